@@ -1,0 +1,23 @@
+// Display-list engine state: the walk over a task's lists.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+struct FamilyTable;
+
+struct EngineState {
+  uint32_t w0 = 0;  // first word of the command being executed, opcode on top
+  uint32_t w1 = 0;
+  uint32_t NextW1 = 0;                 // second word of the following command
+  uint32_t NextNextW1 = 0;             // second word of the command after that
+  uint32_t DisplayListStack[16] = {};  // next command to fetch at each level
+  int32_t StackDepth = 0;
+  uint32_t TaskEnded = 0;
+  uint32_t SegmentTable[16] = {};
+  const FamilyTable *Table = nullptr;  // table of the current family
+  uint32_t CommandsRun = 0;            // commands of the current task
+};
+
+}  // namespace kova

@@ -1,0 +1,34 @@
+// Host interface state: the views the host handed over and the output size.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+struct HostState {
+  void *ModuleInstance = nullptr;
+  void *hWnd = nullptr;
+  void *hStatusBar = nullptr;
+  uint8_t *HEADER = nullptr;
+  uint8_t *RDRAM = nullptr;
+  uint8_t *DMEM = nullptr;
+  uint8_t *IMEM = nullptr;
+  uint32_t *MI_INTR_REG = nullptr;
+  uint32_t *DPC_START_REG = nullptr;
+  uint32_t *VI_STATUS_REG = nullptr;
+  uint32_t *VI_ORIGIN_REG = nullptr;
+  uint32_t *VI_WIDTH_REG = nullptr;
+  uint32_t *VI_H_START_REG = nullptr;
+  uint32_t *VI_V_START_REG = nullptr;
+  uint32_t *VI_X_SCALE_REG = nullptr;
+  uint32_t *VI_Y_SCALE_REG = nullptr;
+  void (*CheckInterrupts)() = nullptr;
+
+  uint32_t FullScreenActive = 0;
+  uint32_t FullScreenAtClose = 0;
+  uint32_t ContextReady = 0;
+  uint32_t ScreenshotRequested = 0;
+  char ScreenshotFolder[260] = {};
+};
+
+}  // namespace kova

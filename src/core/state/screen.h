@@ -1,0 +1,26 @@
+// Emulated screen geometry: console pixels are stretched onto the 1024 x 1024
+// render target by the two scale factors.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+struct ScreenGeometry {
+  float ScreenWidth = 320.0f;
+  float ScreenHeight = 240.0f;
+  float ScaleX = 2.0f;  // render-target pixels per console pixel
+  float ScaleY = 2.0f;
+  float ScreenAspect = 0.0f;
+  int32_t DisplayLeft = 0;  // orthographic projection applied at task start
+  int32_t DisplayRight = 0;
+  int32_t DisplayBottom = 0;
+  int32_t DisplayTop = 0;
+  int32_t DrawableWidth = 0;  // client size of the host window
+  int32_t DrawableHeight = 0;
+  int32_t OutputWidth = 0;  // size used for presentation
+  int32_t OutputHeight = 0;
+  uint32_t PreviousVideoOrigin = 0;
+};
+
+}  // namespace kova

@@ -1,0 +1,60 @@
+// Command tables: one per microcode family, indexed by opcode (w0 >> 24).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+namespace kova {
+
+// Handlers read w0, w1 and the look-ahead words from rs.engine.
+using CommandHandler = void (*)();
+using DispatchTable = std::array<CommandHandler, 256>;
+
+// A family's table and its batch policy: queued triangles are drawn before a
+// command whose FlushWhenQueued entry is set, and before any command once
+// more than kFlushThreshold indices are queued.
+struct FamilyTable {
+  DispatchTable handlers;
+  std::array<bool, 256> FlushWhenQueued;
+};
+
+inline constexpr int kFamilyCount = 9;
+inline constexpr int32_t kFlushThreshold = 200;
+
+// The table of a family 0 to 8; null for any other value.
+const FamilyTable *FamilyTableFor(int32_t family);
+
+// dispatch_shared.cpp
+void EmptyCommand();
+// Fills every slot with the empty handler and 0xC0-0xFF with the rasteriser
+// commands all families share.
+void FillShared(DispatchTable &table);
+
+// Batch policies.
+// Families whose triangle commands accumulate: flush before any other opcode.
+void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes);
+// Families that draw each triangle command on its own: flush before every opcode.
+void FlushBeforeEvery(FamilyTable &family);
+
+// table_family0.cpp ... table_family8.cpp
+void FillFamily0(FamilyTable &family);
+void FillFamily1(FamilyTable &family);
+void FillFamily2(FamilyTable &family);
+void FillFamily3(FamilyTable &family);
+void FillFamily4(FamilyTable &family);
+void FillFamily5(FamilyTable &family);
+void FillFamily6(FamilyTable &family);
+void FillFamily7(FamilyTable &family);
+void FillFamily8(FamilyTable &family);
+
+}  // namespace kova
+
+namespace kova {
+
+// Whether the queued triangles are drawn before a command with this opcode.
+inline bool BatchPolicyFlushes(const FamilyTable &family, uint32_t opcode, int32_t queued) {
+  return queued > kFlushThreshold || (queued > 0 && family.FlushWhenQueued[opcode & 0xFF]);
+}
+
+}  // namespace kova

@@ -1,0 +1,127 @@
+#include "dlist/engine.h"
+
+#include "core/gl.h"
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/dispatch.h"
+#include "pixel/batch.h"
+
+namespace kova {
+
+namespace {
+
+constexpr int kStackLevels = 16;
+
+// The address is already masked; look-ahead words past the end of RDRAM
+// read as 0 rather than wrapping to its start.
+void FetchCommand(uint32_t address) {
+  const mem::View rdram = mem::Rdram();
+  rs.engine.w0 = mem::Read32(rdram, address);
+  rs.engine.w1 = mem::Read32(rdram, address + 4);
+  rs.engine.NextW1 = mem::Read32(rdram, address + 12);
+  rs.engine.NextNextW1 = mem::Read32(rdram, address + 20);
+}
+
+}  // namespace
+
+uint32_t ResolveSegment(uint32_t address) {
+  uint32_t base = rs.engine.SegmentTable[(address >> 24) & 0xF];
+  if (base == 0xFFFFFFFF) base = rs.engine.SegmentTable[0];
+  return (address + base) & mem::kRdramMask;
+}
+
+void CallList(uint32_t address) {
+  const int32_t depth = rs.engine.StackDepth + 1;
+  if (depth >= kStackLevels) return;  // sixteen levels in use: ignored
+  rs.engine.StackDepth = depth;
+  rs.engine.DisplayListStack[depth] = address;
+}
+
+void BranchList(uint32_t address) {
+  rs.engine.DisplayListStack[rs.engine.StackDepth & (kStackLevels - 1)] = address;
+}
+
+void EndList() {
+  if (rs.engine.StackDepth == 0) {
+    rs.engine.TaskEnded = 1;
+  } else {
+    --rs.engine.StackDepth;
+  }
+}
+
+void SkipCommands(uint32_t count) {
+  uint32_t &next = rs.engine.DisplayListStack[rs.engine.StackDepth & (kStackLevels - 1)];
+  next = (next + 8 * count) & mem::kRdramMask;
+}
+
+void DispatchCommand(uint32_t address) {
+  const uint32_t a = address & mem::kRdramMask;
+  FetchCommand(a);
+  if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
+}
+
+void ClearSegments() {
+  for (uint32_t &base : rs.engine.SegmentTable) base = 0;
+}
+
+void RunTask(uint32_t address) {
+  rs.vertices.PerspNorm = 1.0f;
+
+  const FamilyTable *family = FamilyTableFor(rs.settings.MicrocodeFamily);
+  rs.engine.Table = family;
+  if (family == nullptr) return;  // no table for an unknown family: nothing runs
+
+  EngineState &engine = rs.engine;
+  engine.StackDepth = 0;
+  engine.DisplayListStack[0] = address;
+  engine.TaskEnded = 0;
+  engine.CommandsRun = 0;
+  rs.matrices.ModelviewIndex = 0;
+  rs.rdp.FramebufferTextureFlag = 0;
+  rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
+
+  do {
+    uint32_t depth = static_cast<uint32_t>(engine.StackDepth);
+    if (depth >= kStackLevels) {
+      depth = 0;
+      engine.StackDepth = 0;
+      engine.TaskEnded = 1;
+    }
+    const uint32_t a = engine.DisplayListStack[depth] & mem::kRdramMask;
+    FetchCommand(a);
+    // Three zero words in a row: the list has run into empty memory.
+    if (engine.w0 == 0 && engine.w1 == 0 && mem::Read32(mem::Rdram(), a + 8) == 0) {
+      depth = 0;
+      engine.StackDepth = 0;
+      engine.TaskEnded = 1;
+    }
+    engine.DisplayListStack[depth] = (a + 8) & mem::kRdramMask;
+    const uint32_t opcode = engine.w0 >> 24;
+    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) FlushTriangles();
+    family->handlers[opcode]();
+    if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
+    if (++engine.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;
+  } while (!engine.TaskEnded);
+}
+
+void ResetEngineState() {
+  rs.matrices.ModelviewStack[rs.matrices.ModelviewIndex & 15] = kIdentityMatrix;
+  rs.matrices.CombinedDirty = 1;
+  rs.vertices.PerspNorm = 1.0f;
+  for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
+  for (TileDescriptor &tile : rs.textures.Tiles) tile.LoadKind = RDPTD_LOAD_NOT_SET;
+  rs.batch.VertexArraysReady = 0;
+  rs.engine.StackDepth = 0;
+  rs.engine.TaskEnded = 1;
+  rs.vertices.LightCount = 1;
+  rs.textures.CurrentTileIndex = 0;
+  rs.textures.LoadTileIndex = 7;
+  rs.batch.count = 0;
+  rs.matrices.ModelviewIndex = 0;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+}  // namespace kova

@@ -1,0 +1,34 @@
+#include <array>
+
+#include "dlist/dispatch.h"
+
+namespace kova {
+
+namespace {
+
+using FillFamily = void (*)(FamilyTable &);
+
+constexpr FillFamily kFillers[kFamilyCount] = {
+    FillFamily0, FillFamily1, FillFamily2, FillFamily3, FillFamily4,
+    FillFamily5, FillFamily6, FillFamily7, FillFamily8,
+};
+
+std::array<FamilyTable, kFamilyCount> BuildTables() {
+  std::array<FamilyTable, kFamilyCount> tables{};
+  for (int family = 0; family < kFamilyCount; ++family) {
+    FillShared(tables[family].handlers);
+    tables[family].FlushWhenQueued.fill(false);
+    kFillers[family](tables[family]);
+  }
+  return tables;
+}
+
+}  // namespace
+
+const FamilyTable *FamilyTableFor(int32_t family) {
+  static const std::array<FamilyTable, kFamilyCount> tables = BuildTables();
+  if (family < 0 || family >= kFamilyCount) return nullptr;
+  return &tables[family];
+}
+
+}  // namespace kova

@@ -1,0 +1,49 @@
+// The exported functions of the plugin interface.
+#include "core/render_state.h"
+#include "host/host_interface.h"
+#include "kova/plugin.h"
+
+using namespace kova;
+
+extern "C" {
+
+KOVA_EXPORT void GetDllInfo(PluginInfo *info) { host::FillPluginInfo(info); }
+
+KOVA_EXPORT int32_t InitiateGFX(GfxHostInfo info) {
+  host::StoreHostInfo(info);
+  host::ComputeDrawableArea();
+  return 1;
+}
+
+KOVA_EXPORT void RomOpen(void) { host::OpenCartridge(); }
+KOVA_EXPORT void ProcessDList(void) { host::RunGraphicsTask(); }
+KOVA_EXPORT void RomClosed(void) { host::CloseCartridge(); }
+KOVA_EXPORT void CloseDLL(void) {}
+KOVA_EXPORT void ChangeWindow(void) {}
+KOVA_EXPORT int32_t GetFullScreenStatus(void) {
+  return static_cast<int32_t>(rs.host.FullScreenActive);
+}
+KOVA_EXPORT void CaptureScreen(const char *) {}
+KOVA_EXPORT void DllConfig(void *) {}
+KOVA_EXPORT void DllAbout(void *) { host::ShowAboutBox(); }
+KOVA_EXPORT void DllTest(void *) { host::ShowTestBox(); }
+
+KOVA_EXPORT void ProcessRDPList(void) {}
+KOVA_EXPORT void UpdateScreen(void) {}
+KOVA_EXPORT void DrawScreen(void) {}
+KOVA_EXPORT void MoveScreen(int32_t, int32_t) {}
+KOVA_EXPORT void ViStatusChanged(void) {}
+KOVA_EXPORT void ViWidthChanged(void) {}
+KOVA_EXPORT void ShowCFB(void) {}
+KOVA_EXPORT void SetMaxTextureMem(uint32_t) {}
+KOVA_EXPORT void SetOnScreenText(const char *) {}
+KOVA_EXPORT void FBGetFrameBufferInfo(void *) {}
+KOVA_EXPORT void FBRead(uint32_t) {}
+KOVA_EXPORT void FBWrite(uint32_t, uint32_t) {}
+KOVA_EXPORT void FBWList(void *, uint32_t) {}
+
+KOVA_EXPORT void ReadScreen2(void *dest, int *width, int *height, int) {
+  host::CopyPresentedFrame(dest, width, height);
+}
+
+}  // extern "C"

@@ -1,0 +1,145 @@
+#include "host/host_interface.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/engine.h"
+#include "platform/platform.h"
+
+namespace kova::host {
+
+namespace {
+
+constexpr char kProductName[] = "KOVA OpenGL";
+constexpr int kMajorVersion = 0;
+constexpr int kMinorVersion = 9;
+constexpr char kVersionSuffix[] = ".5 02/13/2016";
+
+// Interrupt bits of the MI interrupt register.
+constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
+constexpr uint32_t kSignalProcessorInterrupt = 0x01;
+
+// Task header in DMEM: the address of the task's display list.
+constexpr uint32_t kDisplayListAddressOffset = 0xFF0;
+
+struct NameText {
+  char text[100];
+};
+
+NameText FormatName(const char *format) {
+  NameText name = {};
+  std::snprintf(name.text, sizeof name.text, format, kProductName, kMajorVersion, kMinorVersion,
+                kVersionSuffix);
+  return name;
+}
+
+void RaiseInterrupt(uint32_t bit) {
+  mem::OrRegister(rs.host.MI_INTR_REG, bit);
+  if (rs.host.CheckInterrupts != nullptr) rs.host.CheckInterrupts();
+}
+
+}  // namespace
+
+const char *PluginName() {
+  static const NameText name = FormatName("%s v%i.%i%s");
+  return name.text;
+}
+
+void LibraryEntry(void *moduleInstance) {
+  rs.settings.MicrocodeFamily = -1;
+  rs.settings.SavePending = 0;
+  rs.host.ModuleInstance = moduleInstance;
+}
+
+void FillPluginInfo(PluginInfo *info) {
+  if (info == nullptr) return;
+  info->Version = KOVA_PLUGIN_INTERFACE_VERSION;
+  info->Type = KOVA_PLUGIN_TYPE_GRAPHICS;
+  std::snprintf(info->Name, sizeof info->Name, "%s", PluginName());
+  info->NormalMemory = 0;
+  info->MemoryBswaped = 1;
+}
+
+void StoreHostInfo(const GfxHostInfo &info) {
+  HostState &h = rs.host;
+  h.hWnd = info.hWnd;
+  h.hStatusBar = info.hStatusBar;
+  h.HEADER = info.HEADER;
+  h.RDRAM = info.RDRAM;
+  h.DMEM = info.DMEM;
+  h.IMEM = info.IMEM;
+  h.MI_INTR_REG = info.MI_INTR_REG;
+  h.DPC_START_REG = info.DPC_START_REG;
+  h.VI_STATUS_REG = info.VI_STATUS_REG;
+  h.VI_ORIGIN_REG = info.VI_ORIGIN_REG;
+  h.VI_WIDTH_REG = info.VI_WIDTH_REG;
+  h.VI_H_START_REG = info.VI_H_START_REG;
+  h.VI_V_START_REG = info.VI_V_START_REG;
+  h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
+  h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
+  h.CheckInterrupts = info.CheckInterrupts;
+}
+
+void ComputeDrawableArea() {
+  const platform::Size client = platform::WindowClientSize(rs.host.hWnd);
+  int32_t height = client.height;
+  if (rs.host.hStatusBar != nullptr && !rs.host.FullScreenActive) {
+    height -= platform::WindowClientSize(rs.host.hStatusBar).height;
+  }
+  ScreenGeometry &screen = rs.screen;
+  screen.DrawableWidth = client.width;
+  screen.DrawableHeight = height;
+  screen.ScaleX = static_cast<float>(client.width) / screen.ScreenWidth;
+  screen.ScaleY = static_cast<float>(height) / screen.ScreenHeight;
+}
+
+void RunGraphicsTask() {
+  const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
+  RunTask(address);
+  RaiseInterrupt(kDisplayProcessorInterrupt);
+  RaiseInterrupt(kSignalProcessorInterrupt);
+}
+
+void OpenCartridge() {
+  ClearSegments();
+  if (rs.host.FullScreenAtClose) return;  // window and context were kept
+  rs.host.ContextReady = 1;
+}
+
+void CloseCartridge() {
+  rs.engine.TaskEnded = 1;
+  rs.host.FullScreenAtClose = rs.host.FullScreenActive;
+  if (rs.host.FullScreenActive) return;  // window, context and state stay
+  try {
+    ResetEngineState();
+  } catch (...) {
+    // Closing a cartridge must never fail towards the host.
+  }
+  rs.host.ContextReady = 0;
+}
+
+void ShowAboutBox() {
+  const NameText caption = FormatName("%s v%i.%i%s - About Box");
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "%s\n\nA graphics plugin for Nintendo 64 emulators.\n"
+                "Display lists interpreted at high level and drawn with OpenGL.",
+                PluginName());
+  platform::ShowMessage(nullptr, text, caption.text, platform::MessageButtons::Ok,
+                        platform::MessageIcon::Information);
+}
+
+void ShowTestBox() {
+  platform::ShowMessage(nullptr, "No Test Box yet", "message", platform::MessageButtons::Ok,
+                        platform::MessageIcon::None);
+}
+
+void CopyPresentedFrame(void *, int *width, int *height) {
+  // No frame has been presented yet.
+  if (width != nullptr) *width = 0;
+  if (height != nullptr) *height = 0;
+}
+
+}  // namespace kova::host

@@ -1,0 +1,236 @@
+#include "dlist/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/dispatch.h"
+#include "engine_fixture.h"
+
+namespace kova::test {
+namespace {
+
+using DisplayListEngine = EngineTest;
+
+TEST_F(DisplayListEngine, EndAtFirstCommandRunsOneCommandInEveryFamily) {
+  for (int family = 0; family < kFamilyCount; ++family) {
+    List(family, 0x1000).enddl().spnoop().spnoop();
+    RunList(family, 0x1000);
+    EXPECT_EQ(rs.engine.CommandsRun, 1u) << "family " << family;
+    EXPECT_TRUE(rs.engine.TaskEnded);
+  }
+}
+
+TEST_F(DisplayListEngine, ThreeZeroWordsEndTheTaskAfterTheZeroCommand) {
+  RunList(0, 0x2000);  // nothing written there: all zero
+  EXPECT_EQ(rs.engine.CommandsRun, 1u);
+
+  // A zero command followed by a nonzero word is just a no-op.
+  List(0, 0x3000).spnoop().raw(0xC0000000, 0).enddl();
+  RunList(0, 0x3000);
+  EXPECT_EQ(rs.engine.CommandsRun, 3u);
+}
+
+// Lists at 0x10000 + 0x100 * level; each calls the next, then ends.
+void WriteNestedCalls(Memory &rdram, int family, int levels) {
+  for (int level = 0; level <= levels; ++level) {
+    DisplayListEncoder list(rdram, family, 0x10000 + 0x100 * level);
+    if (level < levels) list.dl(0x10000 + 0x100 * (level + 1));
+    list.spnoop().raw(0xC0000000, 1).enddl();
+  }
+}
+
+TEST_F(DisplayListEngine, FifteenNestedCallsRunAndTheSixteenthIsSkipped) {
+  // Levels 0 to 15: every list runs its call, a no-op pair and its end.
+  WriteNestedCalls(host.rdram, 0, 15);
+  RunList(0, 0x10000);
+  EXPECT_EQ(rs.engine.CommandsRun, 15u * 4 + 3);
+
+  // A sixteenth nested call: the list at level 16 is never entered, the
+  // list that made the call goes on.
+  WriteNestedCalls(host.rdram, 0, 16);
+  RunList(0, 0x10000);
+  EXPECT_EQ(rs.engine.CommandsRun, 16u * 4 + 0);
+}
+
+TEST_F(DisplayListEngine, BranchAtDepthThreeReplacesTheLevelAndEndReturnsToTwo) {
+  List(0, 0x1000).dl(0x1100).enddl();
+  List(0, 0x1100).dl(0x1200).enddl();
+  List(0, 0x1200).dl(0x1300).spnoop().raw(0xC0000000, 0).enddl();
+  List(0, 0x1300).branch(0x1400).enddl().enddl();  // the ends here never run
+  List(0, 0x1400).enddl();
+  RunList(0, 0x1000);
+  // 0x1000: dl, 0x1100: dl, 0x1200: dl, 0x1300: branch, 0x1400: end,
+  // 0x1200: noop, C0, end, 0x1100: end, 0x1000: end.
+  EXPECT_EQ(rs.engine.CommandsRun, 10u);
+}
+
+TEST_F(DisplayListEngine, DisplayListWithParameterTwoOrMoreDoesNothing) {
+  List(0, 0x4000).spnoop().raw(0xC0000000, 0).enddl();
+  for (uint8_t p : {2, 3, 0xFF}) {
+    List(0, 0x1000).dlParam(p, 0x4000).enddl();
+    RunList(0, 0x1000);
+    EXPECT_EQ(rs.engine.CommandsRun, 2u) << "p = " << int{p};
+  }
+}
+
+TEST_F(DisplayListEngine, ResolveSegmentFallsBackToSegmentZero) {
+  rs.engine.SegmentTable[0] = 0x100000;
+  rs.engine.SegmentTable[5] = 0xFFFFFFFF;
+  EXPECT_EQ(ResolveSegment(0x05000010), 0x100010u);
+  rs.engine.SegmentTable[5] = 0x200000;
+  EXPECT_EQ(ResolveSegment(0x05000010), 0x200010u);
+  // The whole address, segment byte included, is added; the mask removes it.
+  rs.engine.SegmentTable[0xF] = 0x7FFFF0;
+  EXPECT_EQ(ResolveSegment(0xFF000020), (0xFF000020u + 0x7FFFF0u) & 0x7FFFFF);
+  EXPECT_LE(ResolveSegment(0xFFFFFFFF), 0x7FFFFFu);
+}
+
+TEST_F(DisplayListEngine, SegmentedCallUsesTheSegmentBase) {
+  rs.engine.SegmentTable[6] = 0x20000;
+  List(0, 0x20100).spnoop().raw(0xC0000000, 0).enddl();
+  List(0, 0x1000).dl(0x06000100).enddl();
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.engine.CommandsRun, 5u);
+}
+
+TEST_F(DisplayListEngine, FamilyTwoCallsWithCount) {
+  List(2, 0x4000).spnoop().raw(0xC0000000, 0).enddl();
+  List(2, 0x1000).op(0xD5, 0x0003, 0x4000).enddl();
+  RunList(2, 0x1000);
+  EXPECT_EQ(rs.engine.CommandsRun, 5u);
+}
+
+struct PolicyCase {
+  int family;
+  uint8_t opcode;
+  int32_t queued;
+  bool flushes;
+};
+
+TEST(BatchPolicy, FlushesByFamilyOpcodeAndCount) {
+  const PolicyCase cases[] = {
+      {0, 0xBF, 3, false},  {0, 0xB1, 6, false},  {0, 0xB5, 3, false},   {0, 0x04, 3, true},
+      {0, 0x04, 0, false},  {0, 0xBF, 201, true}, {0, 0xBF, 200, false}, {1, 0xB5, 3, false},
+      {2, 0xB1, 3, false},  {3, 0xBF, 3, false},  {5, 0xBF, 3, false},   {5, 0xE4, 3, true},
+      {4, 0x05, 3, false},  {4, 0x06, 3, false},  {4, 0x07, 3, false},   {4, 0xBF, 3, true},
+      {4, 0x01, 3, true},   {4, 0x05, 201, true}, {6, 0xBF, 3, true},    {6, 0x00, 0, false},
+      {7, 0x10, 3, true},   {7, 0x05, 3, true},   {8, 0x01, 3, false},   {8, 0xB8, 200, false},
+      {8, 0x05, 201, true},
+  };
+  for (const PolicyCase &c : cases) {
+    EXPECT_EQ(BatchPolicyFlushes(*FamilyTableFor(c.family), c.opcode, c.queued), c.flushes)
+        << "family " << c.family << " opcode " << std::hex << int{c.opcode} << std::dec
+        << " queued " << c.queued;
+  }
+}
+
+TEST_F(DisplayListEngine, FamilyEightKeepsQueuedTrianglesAcrossOtherCommands) {
+  List(8, 0x1000).spnoop().raw(0xE7000000, 0).enddl();
+  rs.batch.count = 6;
+  RunList(8, 0x1000);
+  EXPECT_EQ(rs.batch.count, 6);
+
+  rs.batch.count = 201;
+  RunList(8, 0x1000);
+  EXPECT_EQ(rs.batch.count, 0);
+
+  List(0, 0x1000).spnoop().raw(0xE7000000, 0).enddl();
+  rs.batch.count = 6;
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.batch.count, 0);
+}
+
+TEST_F(DisplayListEngine, LightCountAboveHundredIsResetAfterTheCommand) {
+  for (int32_t count : {101, -1, 1000}) {
+    rs.vertices.LightCount = count;
+    List(0, 0x1000).enddl();
+    RunList(0, 0x1000);
+    EXPECT_EQ(rs.vertices.LightCount, 0) << count;
+  }
+  rs.vertices.LightCount = 100;
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.vertices.LightCount, 100);
+}
+
+TEST_F(DisplayListEngine, UnknownFamilyRunsNoCommandButRaisesInterrupts) {
+  List(0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
+  for (int family : {-1, 9, -2, 1000}) {
+    InterruptLog().clear();
+    RunList(family, 0x1000);
+    EXPECT_EQ(rs.engine.CommandsRun, 0u);
+    EXPECT_EQ(InterruptLog().size(), 2u);
+  }
+}
+
+TEST_F(DisplayListEngine, ListThatNeverEndsStopsAtTheCommandBound) {
+  List(0, 0x1000).branch(0x1000);
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.engine.CommandsRun, kMaxCommandsPerTask);
+  EXPECT_EQ(InterruptLog().size(), 2u);
+}
+
+TEST_F(DisplayListEngine, CommandsAtTheEndOfRdramReadZeroPastIt) {
+  // The last command of RDRAM: its look-ahead words lie past the 8 MiB.
+  PokeWord(host.rdram, 0x7FFFF8, 0xE7000000);
+  PokeWord(host.rdram, 0x7FFFFC, 0x12345678);
+  RunList(0, 0x7FFFF8);
+  EXPECT_EQ(rs.engine.w0, 0u);  // wrapped to address 0, an empty list
+  EXPECT_EQ(rs.engine.CommandsRun, 2u);
+
+  // Addresses are masked to 23 bits: 0x80001000 is 0x1000.
+  List(0, 0x1000).enddl();
+  RunList(0, 0x80001000);
+  EXPECT_EQ(rs.engine.CommandsRun, 1u);
+}
+
+TEST_F(DisplayListEngine, LookAheadWordsAreTheNextTwoCommandsSecondWords) {
+  List(0, 0x1000).raw(0xB8000000, 0x11).raw(0xC0000000, 0x22).raw(0xC0000000, 0x33);
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.engine.w1, 0x11u);
+  EXPECT_EQ(rs.engine.NextW1, 0x22u);
+  EXPECT_EQ(rs.engine.NextNextW1, 0x33u);
+}
+
+TEST_F(DisplayListEngine, TaskStartSetsDepthBitsAndResetsPerTaskState) {
+  rs.rdp.OtherModeL = 0;
+  rs.rdp.FramebufferTextureFlag = 1;
+  rs.matrices.ModelviewIndex = 5;
+  rs.vertices.PerspNorm = 3.0f;
+  List(0, 0x1000).enddl();
+  RunList(0, 0x1000);
+  EXPECT_EQ(rs.rdp.OtherModeL & 0x30, 0x30u);
+  EXPECT_EQ(rs.rdp.FramebufferTextureFlag, 0u);
+  EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
+  EXPECT_EQ(rs.vertices.PerspNorm, 1.0f);
+}
+
+TEST_F(DisplayListEngine, SkipCommandsAdvancesTheCurrentLevel) {
+  rs.engine.StackDepth = 2;
+  rs.engine.DisplayListStack[2] = 0x7FFFF8;
+  SkipCommands(2);
+  EXPECT_EQ(rs.engine.DisplayListStack[2], 0x8u);
+}
+
+TEST_F(DisplayListEngine, ResetAtCartridgeCloseRestoresTheLoadDefaults) {
+  rs.matrices.ModelviewIndex = 3;
+  rs.matrices.ModelviewStack[3].m[0] = 7.0f;
+  rs.batch.count = 9;
+  rs.batch.VertexArraysReady = 1;
+  rs.textures.Tiles[4].LoadKind = RDP_LOADTILE;
+  ResetEngineState();
+  EXPECT_EQ(rs.matrices.ModelviewStack[3].m[0], 1.0f);
+  EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
+  EXPECT_TRUE(rs.matrices.CombinedDirty);
+  EXPECT_EQ(rs.batch.count, 0);
+  EXPECT_EQ(rs.batch.VertexArraysReady, 0u);
+  EXPECT_EQ(rs.textures.Tiles[4].LoadKind, RDPTD_LOAD_NOT_SET);
+  EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
+  EXPECT_EQ(rs.textures.LoadTileIndex, 7);
+  EXPECT_EQ(rs.vertices.LightCount, 1);
+  EXPECT_TRUE(rs.engine.TaskEnded);
+  for (uint32_t base : rs.engine.SegmentTable) EXPECT_EQ(base, 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace kova::test

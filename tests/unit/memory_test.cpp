@@ -1,0 +1,59 @@
+#include "core/memory.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace kova::test {
+namespace {
+
+using MemoryViews = EngineTest;
+
+TEST_F(MemoryViews, ReadsBigEndianDataFromWordSwappedRdram) {
+  PokeBytes(host.rdram, 0x100, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
+  EXPECT_EQ(mem::Rdram32(0x100), 0x12345678u);
+  EXPECT_EQ(mem::Rdram16(0x100), 0x1234u);
+  EXPECT_EQ(mem::Rdram16(0x102), 0x5678u);
+  EXPECT_EQ(mem::Rdram8(0x101), 0x34u);
+  EXPECT_EQ(mem::Rdram8(0x105), 0xBCu);
+  EXPECT_EQ(mem::Rdram32(0xFF800100), 0x12345678u);  // masked to 23 bits
+  uint8_t bytes[6];
+  mem::CopyRdramBytes(bytes, 0x100, 6);
+  EXPECT_EQ(bytes[0], 0x12);
+  EXPECT_EQ(bytes[5], 0xBC);
+}
+
+TEST_F(MemoryViews, NothingLeavesTheEndOfRdram) {
+  PokeWord(host.rdram, 0x7FFFFC, 0xAABBCCDD);
+  EXPECT_EQ(mem::Rdram32(0x7FFFFC), 0xAABBCCDDu);
+  EXPECT_EQ(mem::Read32(mem::Rdram(), 0x7FFFFE), 0u);
+  EXPECT_EQ(mem::Read32(mem::Rdram(), 0x800000), 0u);
+  EXPECT_EQ(mem::Read32(mem::Rdram(), 0xFFFFFFFF), 0u);
+  mem::Write32(mem::Rdram(), 0x7FFFFE, 1);  // dropped
+  EXPECT_EQ(mem::Rdram32(0x7FFFFC), 0xAABBCCDDu);
+  uint8_t bytes[8];
+  mem::CopyRdramBytes(bytes, 0x7FFFFC, 8);
+  EXPECT_EQ(bytes[0], 0xAA);
+  EXPECT_EQ(bytes[3], 0xDD);
+  EXPECT_EQ(bytes[4], 0);
+  EXPECT_EQ(bytes[7], 0);
+}
+
+TEST_F(MemoryViews, WritesLandWhereTheHostExpectsThem) {
+  mem::WriteRdram16(0x202, 0xBEEF);
+  mem::WriteRdram8(0x200, 0x7E);
+  EXPECT_EQ(PeekHalf(host.rdram, 0x202), 0xBEEF);
+  EXPECT_EQ(PeekByte(host.rdram, 0x200), 0x7E);
+  EXPECT_EQ(mem::Rdram32(0x200), 0x7E00BEEFu);
+}
+
+TEST_F(MemoryViews, MissingViewsAndRegistersReadZero) {
+  rs.host.DMEM = nullptr;
+  rs.host.MI_INTR_REG = nullptr;
+  EXPECT_EQ(mem::Read32(mem::Dmem(), 0xFF0), 0u);
+  mem::OrRegister(rs.host.MI_INTR_REG, 0x20);
+  EXPECT_EQ(mem::ReadRegister(rs.host.MI_INTR_REG), 0u);
+}
+
+}  // namespace
+}  // namespace kova::test

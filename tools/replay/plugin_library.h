@@ -1,0 +1,35 @@
+// A host's view of the plugin: the library loaded at run time and its exports
+// looked up by name, as an emulator does it.
+#pragma once
+
+#include <string>
+
+#include "kova/plugin.h"
+
+namespace kova::replay {
+
+struct PluginLibrary {
+  void *handle = nullptr;
+  void (*GetDllInfo)(PluginInfo *) = nullptr;
+  int32_t (*InitiateGFX)(GfxHostInfo) = nullptr;
+  void (*RomOpen)() = nullptr;
+  void (*ProcessDList)() = nullptr;
+  void (*RomClosed)() = nullptr;
+  void (*CloseDLL)() = nullptr;
+  void (*ChangeWindow)() = nullptr;
+  int32_t (*GetFullScreenStatus)() = nullptr;
+  void (*CaptureScreen)(const char *) = nullptr;
+  void (*ReadScreen2)(void *, int *, int *, int) = nullptr;
+};
+
+// Loads the library at path and looks up its exports. On failure returns
+// false and says why in error.
+bool LoadPlugin(const std::string &path, PluginLibrary &plugin, std::string &error);
+void UnloadPlugin(PluginLibrary &plugin);
+
+// loader_posix.cpp / loader_win32.cpp
+void *OpenLibrary(const std::string &path, std::string &error);
+void *FindSymbol(void *library, const char *name);
+void CloseLibrary(void *library);
+
+}  // namespace kova::replay
