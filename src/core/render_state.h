@@ -3,9 +3,15 @@
 #pragma once
 
 #include "core/state/batch.h"
+#include "core/state/blender.h"
+#include "core/state/capture.h"
+#include "core/state/combiner.h"
+#include "core/state/dialog.h"
 #include "core/state/engine.h"
+#include "core/state/framebuffer.h"
 #include "core/state/host.h"
 #include "core/state/matrices.h"
+#include "core/state/output.h"
 #include "core/state/rdp.h"
 #include "core/state/screen.h"
 #include "core/state/settings.h"
@@ -15,15 +21,21 @@
 namespace kova {
 
 struct RenderState {
-  HostState host;
-  ScreenGeometry screen;
-  SettingsState settings;
-  EngineState engine;
-  MatrixState matrices;
-  VertexState vertices;
-  TriangleBatch batch;
-  RdpState rdp;
-  TextureState textures;
+  HostState host;                // host/: the host's views and registers
+  OutputState output;            // host/: window, context, display modes, gamma
+  ScreenGeometry screen;         // host/: emulated screen size and presentation
+  SettingsState settings;        // settings/
+  DialogState dialog;            // settings/: configuration dialog
+  EngineState engine;            // dlist/
+  MatrixState matrices;          // geometry/
+  VertexState vertices;          // geometry/
+  TriangleBatch batch;           // pixel/
+  CombinerState combiner;        // pixel/
+  BlenderState blender;          // pixel/
+  RdpState rdp;                  // rdp/
+  TextureState textures;         // texture/
+  FramebufferState framebuffer;  // framebuffer/
+  CaptureState capture;          // capture/
 };
 
 extern RenderState rs;

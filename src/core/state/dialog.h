@@ -1,0 +1,10 @@
+// The configuration dialog: its pending copies of the settings.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+struct DialogState {};
+
+}  // namespace kova
