@@ -24,4 +24,24 @@ enum class MessageAnswer { Ok, Yes, No };
 MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
                           MessageButtons buttons, MessageIcon icon);
 
+// An OpenGL context and the surface it draws to. What the handles are is the
+// platform's business; a record with a null context holds nothing.
+struct GlContext {
+  void *display = nullptr;
+  void *surface = nullptr;
+  void *context = nullptr;
+  void *window = nullptr;
+};
+
+// Creates a desktop OpenGL context with fixed-function support (RGBA 8888,
+// depth 24 or more, double-buffered) drawing into the window, or into an
+// off-screen surface of the given size where there is no window. Returns
+// false and leaves the record empty on failure.
+bool CreateGlContext(void *window, Size size, GlContext &gl);
+void DestroyGlContext(GlContext &gl);
+bool MakeGlContextCurrent(const GlContext &gl);
+void SwapGlBuffers(const GlContext &gl);
+// Entry points beyond OpenGL 1.1, looked up by name once a context is current.
+void *GetGlProcAddress(const char *name);
+
 }  // namespace kova::platform
