@@ -16,7 +16,7 @@ if [ "$profile" = all ]; then
   packages+=(
     clang clang-format
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
-    wine64 xvfb xauth
+    wine64 xvfb xauth dpkg-dev
   )
 fi
 

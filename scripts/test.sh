@@ -26,8 +26,10 @@ stage "native build" build native
 stage "native tests" ctest --test-dir build --output-on-failure
 stage "sanitizer build" build sanitize
 stage "sanitizer tests" ctest --test-dir build-sanitize --output-on-failure
+stage "windows i686 libjpeg" scripts/build-windows-libjpeg.sh i686
 stage "windows i686 build" build win32
 stage "windows i686 exports" scripts/check-exports.sh build-win32/kova_ogl.dll i686-w64-mingw32-objdump
+stage "windows x86_64 libjpeg" scripts/build-windows-libjpeg.sh x86_64
 stage "windows x86_64 build" build win64
 stage "windows x86_64 exports" scripts/check-exports.sh build-win64/kova_ogl.dll x86_64-w64-mingw32-objdump
 stage "windows x86_64 under wine" scripts/wine-test.sh build-win64
