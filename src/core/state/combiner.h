@@ -50,6 +50,8 @@ struct CombinerResult {
   uint32_t AlphaFlags1 = 0;
   uint32_t ColorFlags2 = 0;
   uint32_t AlphaFlags2 = 0;
+
+  bool operator==(const CombinerResult &) const = default;
 };
 
 // Selectors packed per cycle: colour A | B << 4 | C << 8 | D << 13, alpha
