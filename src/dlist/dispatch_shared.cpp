@@ -1,4 +1,5 @@
 #include "dlist/dispatch.h"
+#include "pixel/combiner.h"
 
 namespace kova {
 
@@ -9,6 +10,7 @@ void FillShared(DispatchTable &t) {
   // 0xC0-0xFF: the rasteriser commands, one handler per opcode in every
   // family. Opcodes without a handler (G_NOOP 0xC0, the RDP triangles
   // 0xC8-0xCF, the syncs) do nothing.
+  t[0xFC] = SetCombine;  // G_SETCOMBINE
 }
 
 void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes) {
