@@ -78,6 +78,10 @@ Texel Palette8(const TileReader &reader, uint32_t b) { return reader.palette[b ^
 Texel Intensity16(const TileReader &, uint32_t v) { return Grey(v >> 8, v >> 8); }
 Texel IntensityAlpha16(const TileReader &, uint32_t v) { return Grey(v >> 8, v & 0xFF); }
 Texel Rgba16(const TileReader &, uint32_t v) { return Rgba16Table[v]; }
+Texel Rgba32(const TileReader &, uint32_t v) {
+  return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
 
 using ColourOf = Texel (*)(const TileReader &, uint32_t);
 
@@ -97,41 +101,22 @@ void Convert4(const TileReader &reader, Texel *out) {
   }
 }
 
-template <ColourOf Colour>
-void Convert8(const TileReader &reader, Texel *out) {
+// 8-, 16- and 32-bit texels: kBytes bytes, big-endian, at a multiple of
+// kBytes. An aligned index stays aligned after the wrap, so every byte of a
+// texel comes from inside Tmem. Odd rows of 32-bit texels exchange the 64-bit
+// halves of each 128-bit pair.
+template <uint32_t kBytes, ColourOf Colour>
+void ConvertWhole(const TileReader &reader, Texel *out) {
+  const uint32_t rowTexels = reader.line / kBytes;
   for (uint32_t y = 0; y < reader.height; ++y, out += reader.width) {
-    const uint32_t exchange = RowExchange(reader, y, 4);
-    const uint32_t row = reader.base + (y & reader.tmask) * reader.line;
-    for (uint32_t x = 0; x < reader.width; ++x) {
-      out[x] = Colour(reader, reader.tmem[((row + (x & reader.smask)) ^ exchange) & kTmemMask]);
-    }
-  }
-}
-
-// 16-bit texels are big-endian; an even index stays even after the wrap, so
-// both bytes come from inside Tmem.
-template <ColourOf Colour>
-void Convert16(const TileReader &reader, Texel *out) {
-  const uint32_t rowTexels = reader.line / 2;
-  for (uint32_t y = 0; y < reader.height; ++y, out += reader.width) {
-    const uint32_t exchange = RowExchange(reader, y, 4);
+    const uint32_t exchange = RowExchange(reader, y, kBytes == 4 ? 8 : 4);
     const uint32_t row = (y & reader.tmask) * rowTexels;
     for (uint32_t x = 0; x < reader.width; ++x) {
-      const uint32_t k = ((reader.base + 2 * ((x & reader.smask) + row)) ^ exchange) & kTmemMask;
-      out[x] = Colour(reader, (uint32_t{reader.tmem[k]} << 8) | reader.tmem[k + 1]);
-    }
-  }
-}
-
-// 32-bit texels: red, green, blue, alpha bytes, four-aligned.
-void ConvertRgba32(const TileReader &reader, Texel *out) {
-  const uint32_t rowTexels = reader.line / 4;
-  for (uint32_t y = 0; y < reader.height; ++y, out += reader.width) {
-    const uint32_t exchange = RowExchange(reader, y, 8);
-    const uint32_t row = (y & reader.tmask) * rowTexels;
-    for (uint32_t x = 0; x < reader.width; ++x) {
-      const uint32_t k = ((reader.base + 4 * ((x & reader.smask) + row)) ^ exchange) & kTmemMask;
-      out[x] = {reader.tmem[k], reader.tmem[k + 1], reader.tmem[k + 2], reader.tmem[k + 3]};
+      const uint32_t k =
+          ((reader.base + kBytes * ((x & reader.smask) + row)) ^ exchange) & kTmemMask;
+      uint32_t value = 0;
+      for (uint32_t i = 0; i < kBytes; ++i) value = (value << 8) | reader.tmem[k + i];
+      out[x] = Colour(reader, value);
     }
   }
 }
@@ -142,16 +127,16 @@ void ConvertPlaceholder(const TileReader &reader, Texel *out) {
 }
 
 constexpr TexelConverter kPalette4 = Convert4<Palette4>;
-constexpr TexelConverter kPalette8 = Convert8<Palette8>;
-constexpr TexelConverter kRgba16 = Convert16<Rgba16>;
-constexpr TexelConverter kRgba32 = ConvertRgba32;
+constexpr TexelConverter kPalette8 = ConvertWhole<1, Palette8>;
+constexpr TexelConverter kRgba16 = ConvertWhole<2, Rgba16>;
+constexpr TexelConverter kRgba32 = ConvertWhole<4, Rgba32>;
 constexpr TexelConverter kYuv = ConvertPlaceholder;
 constexpr TexelConverter kIa4 = Convert4<IntensityAlpha4>;
-constexpr TexelConverter kIa8 = Convert8<IntensityAlpha8>;
-constexpr TexelConverter kIa16 = Convert16<IntensityAlpha16>;
+constexpr TexelConverter kIa8 = ConvertWhole<1, IntensityAlpha8>;
+constexpr TexelConverter kIa16 = ConvertWhole<2, IntensityAlpha16>;
 constexpr TexelConverter kI4 = Convert4<Intensity4, true>;
-constexpr TexelConverter kI8 = Convert8<Intensity8>;
-constexpr TexelConverter kI16 = Convert16<Intensity16>;
+constexpr TexelConverter kI8 = ConvertWhole<1, Intensity8>;
+constexpr TexelConverter kI16 = ConvertWhole<2, Intensity16>;
 
 // Index format x 4 + size. RGBA and CI share their converters (a 4- or 8-bit
 // RGBA tile goes through the palette, a 16-bit CI tile is RGBA 5551), and
