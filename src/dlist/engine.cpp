@@ -5,6 +5,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "pixel/batch.h"
+#include "texture/tiles.h"
 
 namespace kova {
 
@@ -109,7 +110,7 @@ void ResetEngineState() {
   rs.matrices.CombinedDirty = 1;
   rs.vertices.PerspNorm = 1.0f;
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
-  for (TileDescriptor &tile : rs.textures.Tiles) tile.LoadKind = RDPTD_LOAD_NOT_SET;
+  ResetTilesAtCartridgeClose();
   rs.batch.VertexArraysReady = 0;
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;

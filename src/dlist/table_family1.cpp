@@ -2,6 +2,7 @@
 // patches and the branch to a recorded list address.
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "texture/tiles.h"
 
 namespace kova {
 
@@ -10,6 +11,7 @@ void FillFamily1(FamilyTable &family) {
   t[0x06] = DisplayListCommand;                      // G_DL
   t[0xB8] = EndDisplayListCommand;                   // G_ENDDL
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xBB] = TextureCommand;                          // G_TEXTURE
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1
 }
 

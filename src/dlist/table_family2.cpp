@@ -3,6 +3,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "texture/tiles.h"
 
 namespace kova {
 
@@ -20,6 +21,8 @@ void FillFamily2(FamilyTable &family) {
   t[0xD5] = CallListWithCount;
   t[0xDE] = DisplayListCommand;                      // G_DL
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xBB] = TextureCommand;                          // G_TEXTURE
+  t[0xD7] = TextureCommand;                          // G_TEXTURE
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1
 }
 

@@ -2,6 +2,7 @@
 // own texture coordinates.
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "texture/tiles.h"
 
 namespace kova {
 
@@ -9,6 +10,7 @@ void FillFamily6(FamilyTable &family) {
   DispatchTable &t = family.handlers;
   t[0x06] = DisplayListCommand;     // G_DL
   t[0xB8] = EndDisplayListCommand;  // G_ENDDL
+  t[0xBB] = TextureCommand;         // G_TEXTURE
   // Each triangle command draws on its own before the next command runs.
   FlushBeforeEvery(family);
 }

@@ -2,6 +2,7 @@
 // entry for most opcodes in 0xB1-0xBC.
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "texture/tiles.h"
 
 namespace kova {
 
@@ -11,6 +12,7 @@ void FillFamily8(FamilyTable &family) {
   t[0xDE] = DisplayListCommand;     // G_DL
   t[0xB8] = EndDisplayListCommand;  // G_ENDDL
   t[0xDF] = EndDisplayListCommand;  // G_ENDDL
+  t[0xD7] = TextureCommand;         // G_TEXTURE
   // Queued triangles are not drawn before other commands in this family,
   // only once more than 200 indices are queued.
   family.FlushWhenQueued.fill(false);

@@ -2,8 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kova {
+
+// The rasteriser's texture memory.
+inline constexpr uint32_t kTmemSize = 16384;
+inline constexpr uint32_t kTileCount = 8;
+inline constexpr uint32_t kLoadRecordCount = 1024;
+// Room in a tile's texel buffer: mirrored and repeated copies of a decoded
+// tile are built in place by the texture cache.
+inline constexpr uint32_t kTileTexelCapacity = 1048576;
 
 // Load kind of a tile descriptor: which command last filled its texels.
 enum TileLoadKind : int32_t {
@@ -12,14 +21,98 @@ enum TileLoadKind : int32_t {
   RDP_LOADTILE = 2,
 };
 
+// One decoded texel, bytes in the order OpenGL's RGBA / unsigned byte reads.
+struct Texel {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 0;
+  friend bool operator==(const Texel &, const Texel &) = default;
+};
+
 struct TileDescriptor {
-  int32_t LoadKind = 0;
+  uint8_t format = 0;   // 0 RGBA, 1 YUV, 2 CI, 3 IA, 4 I
+  uint8_t size = 0;     // 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+  uint32_t line = 0;    // bytes per texel row in Tmem
+  uint32_t tmem = 0;    // start of the tile's data, in 64-bit words
+  uint8_t Palette = 0;  // palette bank of a 4-bit colour-indexed tile
+  uint8_t clamp_t = 0;
+  uint8_t mirror_t = 0;
+  uint8_t mask_t = 0;   // 0: no wrap
+  uint8_t shift_t = 0;  // 10-15: a right shift by 16 - value
+  uint8_t clamp_s = 0;
+  uint8_t mirror_s = 0;
+  uint8_t mask_s = 0;
+  uint8_t shift_s = 0;
+  uint32_t width = 0;  // texel columns decoded for the tile
+  uint32_t height = 0;
+  uint8_t on = 0;  // low byte of the last G_TEXTURE for this tile
+  float scaleS = 0.0f;
+  float scaleT = 0.0f;
+  int32_t LoadKind = 0;  // a TileLoadKind once a cartridge has closed
+  // Set from the load history before a tile is decoded.
+  const uint8_t *Address = nullptr;  // start of RDRAM in host memory
+  uint32_t Offset = 0;               // RDRAM address of the tile's first byte
+  uint16_t uls = 0;                  // bounds in whole texels
+  uint16_t ult = 0;
+  uint16_t lrs = 0;
+  uint16_t lrt = 0;
+  int32_t CRC = 0;         // last texture checksum; -2 when the tile is too large
+  uint32_t Swaped = 0;     // odd rows are stored with 32-bit words exchanged
+  uint32_t Pitch = 0;      // texel width of the load that filled the tile
+  uint16_t LineWidth = 0;  // bytes per row of the load that filled the tile
+  uint16_t slot = 0;       // tile index the tile was last decoded under
+  // Decoded texels, width x height, row after row. Empty until the tile is
+  // first decoded; then room for kTileTexelCapacity texels.
+  std::vector<Texel> texels;
+  uint32_t Length = 0;  // size of the load that filled the tile, in 64-bit words
+};
+
+// Palette store. Slots are filled from the host's word-swapped RDRAM image
+// two bytes at a time, so slot s holds palette entry s ^ 1.
+struct PaletteStore {
+  uint16_t slots[256] = {};
+  uint32_t BankCrc[16] = {};  // one checksum per bank of 16 slots
+  uint32_t PaletteCrc = 0;    // over all 256 slots
+  uint32_t BankCrcComplement[16] = {};
+  uint32_t PaletteCrcComplement = 0;
+  Texel PaletteRgbaTable[256] = {};  // per slot, RGBA 5551 entries
+  Texel PaletteIaTable[256] = {};    // per slot, IA 8.8 entries
+};
+
+// One load into Tmem, kept so a tile can later be traced to its RDRAM source.
+struct LoadRecord {
+  uint32_t imageAddress = 0;  // TextureImage address at the time of the load
+  uint32_t source = 0;        // first byte loaded (tile loads) or the image address
+  uint32_t tmemStart = 0;     // first 64-bit word written
+  uint32_t tmemEnd = 0;       // one past the last word
+  uint32_t width = 0;         // tile loads: texel width; block loads: 0
+  uint16_t lineBytes = 0;
+  uint16_t dxtZero = 0;  // block loads with a zero line step
+  uint32_t kind = 0;     // RDP_LOADBLOCK or RDP_LOADTILE
+  uint32_t words = 0;
+};
+
+// Factors that turn a tile's texel coordinates into OpenGL coordinates.
+struct CoordScale {
+  float scaleT = 0.0f;
+  float scaleS = 0.0f;
+  float widthFactor = 0.0f;  // 1 / (width scaled by shift_s)
+  float heightFactor = 0.0f;
 };
 
 struct TextureState {
-  TileDescriptor Tiles[8] = {};
-  int32_t CurrentTileIndex = 0;  // tile the next draw samples from
-  int32_t LoadTileIndex = 0;     // tile the load commands use
+  uint8_t Tmem[kTmemSize] = {};  // bytes in RDRAM (big-endian) order
+  TileDescriptor Tiles[kTileCount] = {};
+  PaletteStore Tlut;
+  LoadRecord LoadRecords[kLoadRecordCount] = {};
+  uint32_t NextLoadRecord = 0;
+  CoordScale TileCoordScale[kTileCount] = {};
+  int32_t CurrentTileIndex = 0;       // tile the next draw samples from
+  int32_t LoadTileIndex = 0;          // tile the load commands use
+  uint32_t TlutType = 0;              // OtherModeH bits 14-15: 3 selects the IA 8.8 palette
+  uint32_t TexMode = 0;               // which parts of the two textures the combiner uses
+  std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
 };
 
 }  // namespace kova

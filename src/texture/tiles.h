@@ -1,0 +1,36 @@
+// Tile descriptors, texture-memory loads and the palette store.
+#pragma once
+
+#include <cstdint>
+
+#include "core/render_state.h"
+
+namespace kova {
+
+// Byte addresses into Tmem wrap within its 16 KiB, as the rasteriser's
+// address lines do.
+inline constexpr uint32_t kTmemMask = kTmemSize - 1;
+
+// tile_commands.cpp
+void SetTileCommand();      // G_SETTILE
+void SetTileSizeCommand();  // G_SETTILESIZE
+void TextureCommand();      // G_TEXTURE
+// Recomputes TileCoordScale[tile] from the tile's size, shifts, mirrors and scales.
+void RescaleTile(uint32_t tile);
+
+// loads.cpp
+void LoadBlockCommand();  // G_LOADBLOCK
+void LoadTileCommand();   // G_LOADTILE
+void LoadTlutCommand();   // G_LOADTLUT
+// Traces a tile to the load that filled it: sets Address, Offset, Pitch,
+// LineWidth, Swaped, LoadKind and Length from the load history.
+void FindLoadOrigin(TileDescriptor &tile);
+// Cartridge close: every tile forgets its load and releases its texels.
+void ResetTilesAtCartridgeClose();
+
+// palette.cpp
+// Checksums of the palette banks and of the whole palette, and the two colour
+// tables the palette converters read; run after every palette load.
+void RecomputePaletteChecksums();
+
+}  // namespace kova
