@@ -8,7 +8,7 @@ set -euo pipefail
 profile=${1:-all}
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
