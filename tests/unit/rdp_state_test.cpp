@@ -24,7 +24,9 @@ class RdpCommands : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(platform::MakeGlContextCurrent(SharedGlContext())) << "no OpenGL context";
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
   }
+  void TearDown() override { glPopAttrib(); }
 
   // Runs the commands as one task of the family.
   void Run(int family, std::initializer_list<Command> commands) {
