@@ -15,15 +15,17 @@ namespace {
 static_assert(GL_SRC_ALPHA == 0x0302 && GL_ONE_MINUS_SRC_ALPHA == 0x0303,
               "BlendSrc and BlendDst start as alpha blending");
 
-// What a row does besides setting its blend function.
+// What a row does besides setting its blend function. Rows name the blender
+// inputs by their dump labels without the bl_ and clr_ prefixes; two-cycle
+// rows show cycle 1 | cycle 2.
 enum class Rule : uint8_t {
-  Blend,                  // blending on
-  BlendIfCoverageSelect,  // blending only with alpha coverage select
-  // As above, and the alpha test follows the threshold compare alone.
-  BlendIfCoverageSelectThresholdTest,
+  Blend,           // blending on
+  CoverageSelect,  // blending only with alpha coverage select
+  // As above, and the alpha test on exactly for the threshold compare.
+  CoverageSelectThreshold,
   // Alpha blending when coverage times alpha and alpha coverage select are
-  // both set, otherwise the row's factors.
-  AlphaBlendIfFullCoverage,
+  // both set, otherwise the row's factors; blending on.
+  FullCoverageAlpha,
   AlphaTestOn,  // blending on and the alpha test on
 };
 
@@ -38,46 +40,49 @@ constexpr GLenum kSrcAlpha = GL_SRC_ALPHA;
 constexpr GLenum kInvSrcAlpha = GL_ONE_MINUS_SRC_ALPHA;
 
 // Keyed by the cycle-1 selectors, w & 0xCCCC; sorted.
+// clang-format off
 constexpr BlenderRow kOneCycleTable[] = {
-    {0x0000, GL_ONE, GL_ZERO, Rule::Blend},                  // clr_in * a_in + clr_in * 1ma
-    {0x0040, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_in * a_in + clr_mem * 1ma
-    {0x0044, GL_ONE, GL_ZERO, Rule::Blend},                  // clr_in * a_in + clr_mem * a_mem
-    {0x00C0, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_in * a_in + clr_fog * 1ma
-    {0x0440, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_in * a_fog + clr_mem * 1ma
-    {0x0C08, GL_ONE, GL_ZERO, Rule::BlendIfCoverageSelect},  // clr_in * 0 + clr_in * 1
-    {0x0C48, GL_ZERO, GL_ONE, Rule::Blend},                  // clr_in * 0 + clr_mem * 1
-    {0x4044, GL_ZERO, GL_DST_ALPHA, Rule::Blend},            // clr_mem * a_in + clr_mem * a_mem
-    {0x44C0, GL_ONE, GL_ZERO, Rule::Blend},                  // clr_mem * a_fog + clr_fog * 1ma
-    {0x4C40, GL_ZERO, GL_ONE, Rule::Blend},                  // clr_mem * 0 + clr_mem * 1ma
-    {0x8040, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_bl * a_in + clr_mem * 1ma
-    {0x8400, GL_ONE, GL_ZERO, Rule::Blend},                  // clr_bl * a_fog + clr_in * 1ma
-    {0x8C88, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_bl * 0 + clr_bl * 1
-    {0xC400, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, Rule::Blend},  // clr_fog * a_fog + clr_in * 1ma
-    {0xC440, kSrcAlpha, kInvSrcAlpha, Rule::Blend},          // clr_fog * a_fog + clr_mem * 1ma
-    {0xC800, GL_ONE, GL_ZERO, Rule::Blend},                  // clr_fog * a_shade + clr_in * 1ma
-    {0xCC48, GL_ZERO, GL_ONE, Rule::Blend},                  // clr_fog * 0 + clr_mem * 1
+    {0x0000, GL_ONE,       GL_ZERO,       Rule::Blend},           // in * a_in + in * 1ma
+    {0x0040, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // in * a_in + mem * 1ma
+    {0x0044, GL_ONE,       GL_ZERO,       Rule::Blend},           // in * a_in + mem * a_mem
+    {0x00C0, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // in * a_in + fog * 1ma
+    {0x0440, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // in * a_fog + mem * 1ma
+    {0x0C08, GL_ONE,       GL_ZERO,       Rule::CoverageSelect},  // in * 0 + in * 1
+    {0x0C48, GL_ZERO,      GL_ONE,        Rule::Blend},           // in * 0 + mem * 1
+    {0x4044, GL_ZERO,      GL_DST_ALPHA,  Rule::Blend},           // mem * a_in + mem * a_mem
+    {0x44C0, GL_ONE,       GL_ZERO,       Rule::Blend},           // mem * a_fog + fog * 1ma
+    {0x4C40, GL_ZERO,      GL_ONE,        Rule::Blend},           // mem * 0 + mem * 1ma
+    {0x8040, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // bl * a_in + mem * 1ma
+    {0x8400, GL_ONE,       GL_ZERO,       Rule::Blend},           // bl * a_fog + in * 1ma
+    {0x8C88, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // bl * 0 + bl * 1
+    {0xC400, kInvSrcAlpha, GL_ZERO,       Rule::Blend},           // fog * a_fog + in * 1ma
+    {0xC440, kSrcAlpha,    kInvSrcAlpha,  Rule::Blend},           // fog * a_fog + mem * 1ma
+    {0xC800, GL_ONE,       GL_ZERO,       Rule::Blend},           // fog * a_shade + in * 1ma
+    {0xCC48, GL_ZERO,      GL_ONE,        Rule::Blend},           // fog * 0 + mem * 1
 };
+// clang-format on
 constexpr BlenderRow kOneCycleOther = {0, kSrcAlpha, kInvSrcAlpha, Rule::AlphaTestOn};
 
 // Keyed by the whole blender word; sorted.
+// clang-format off
 constexpr BlenderRow kTwoCycleTable[] = {
-    {0x0011, GL_ONE, GL_ZERO, Rule::Blend},
-    {0x04D1, GL_ONE, GL_ZERO, Rule::Blend},
-    // Cycle 2 passes cycle 1 through, yet the word blends with alpha.
-    {0x07C2, kSrcAlpha, kInvSrcAlpha, Rule::Blend},
-    {0x0C19, GL_ONE, GL_ZERO, Rule::AlphaBlendIfFullCoverage},
-    {0x0F0A, GL_ONE, GL_ZERO, Rule::BlendIfCoverageSelectThresholdTest},
-    {0x1D19, GL_ZERO, GL_DST_ALPHA, Rule::Blend},
-    {0x8411, GL_ONE, GL_ZERO, Rule::Blend},
-    {0xC411, GL_ONE, GL_ZERO, Rule::Blend},
-    {0xC702, GL_ONE, GL_ZERO, Rule::BlendIfCoverageSelectThresholdTest},
-    {0xC800, GL_ONE, GL_ZERO, Rule::Blend},
-    {0xC811, GL_ONE, GL_ZERO, Rule::Blend},
-    {0xCB01, kSrcAlpha, GL_ZERO, Rule::Blend},
-    {0xCC08, GL_ONE, GL_ZERO, Rule::Blend},
+    {0x0011, GL_ONE,    GL_ZERO,      Rule::Blend},                    // in*a_in + in*1ma     | in*a_in + mem*a_mem
+    {0x04D1, GL_ONE,    GL_ZERO,      Rule::Blend},                    // in*a_fog + fog*1ma   | in*a_in + mem*a_mem
+    {0x07C2, kSrcAlpha, kInvSrcAlpha, Rule::Blend},                    // in*a_fog + fog*1ma   | in*0 + in*1
+    {0x0C19, GL_ONE,    GL_ZERO,      Rule::FullCoverageAlpha},        // in*0 + in*1          | in*a_in + mem*a_mem
+    {0x0F0A, GL_ONE,    GL_ZERO,      Rule::CoverageSelectThreshold},  // in*0 + in*1          | in*0 + in*1
+    {0x1D19, GL_ZERO,   GL_DST_ALPHA, Rule::Blend},                    // in*0 + in*1          | mem*a_fog + mem*a_mem
+    {0x8411, GL_ONE,    GL_ZERO,      Rule::Blend},                    // bl*a_fog + in*1ma    | in*a_in + mem*a_mem
+    {0xC411, GL_ONE,    GL_ZERO,      Rule::Blend},                    // fog*a_fog + in*1ma   | in*a_in + mem*a_mem
+    {0xC702, GL_ONE,    GL_ZERO,      Rule::CoverageSelectThreshold},  // fog*a_fog + in*1ma   | in*0 + in*1
+    {0xC800, GL_ONE,    GL_ZERO,      Rule::Blend},                    // fog*a_shade + in*1ma | in*a_in + in*1ma
+    {0xC811, GL_ONE,    GL_ZERO,      Rule::Blend},                    // fog*a_shade + in*1ma | in*a_in + mem*a_mem
+    {0xCB01, kSrcAlpha, GL_ZERO,      Rule::Blend},                    // fog*a_shade + in*1ma | in*0 + in*a_mem
+    {0xCC08, GL_ONE,    GL_ZERO,      Rule::Blend},                    // fog*0 + in*1         | in*a_in + in*1ma
 };
-// Cycle 2 = clr_in * 0 + clr_in * 1: the word is whatever cycle 1 gives,
-// drawn opaque.
+// clang-format on
+// Cycle 2 = in * 0 + in * 1 passes cycle 1 on: opaque unless a row above
+// (0x07C2) says otherwise.
 constexpr uint32_t kCycle2Mask = 0x3333;
 constexpr uint32_t kCycle2PassThrough = 0x0302;
 constexpr BlenderRow kTwoCyclePassThrough = {0, GL_ONE, GL_ZERO, Rule::Blend};
@@ -128,16 +133,16 @@ void ApplyRow(const BlenderRow &row, uint32_t otherModeL) {
       SetBlendFunction(row.source, row.destination);
       glEnable(GL_BLEND);
       break;
-    case Rule::BlendIfCoverageSelect:
+    case Rule::CoverageSelect:
       SetBlendFunction(row.source, row.destination);
       SetGlCapability(GL_BLEND, coverageSelect);
       break;
-    case Rule::BlendIfCoverageSelectThresholdTest:
+    case Rule::CoverageSelectThreshold:
       SetBlendFunction(row.source, row.destination);
       SetGlCapability(GL_BLEND, coverageSelect);
       SetGlCapability(GL_ALPHA_TEST, (otherModeL & kAlphaCompareMask) == 1);
       break;
-    case Rule::AlphaBlendIfFullCoverage:
+    case Rule::FullCoverageAlpha:
       if (coverageSelect && (otherModeL & kCoverageTimesAlpha)) {
         SetBlendFunction(kSrcAlpha, kInvSrcAlpha);
       } else {
