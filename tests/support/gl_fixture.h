@@ -14,9 +14,20 @@ const platform::GlContext &SharedGlContext();
 
 class GlTest : public ::testing::Test {
  protected:
+  // The context outlives each test: the state a test changes is put back
+  // afterwards so that no test sees another's enables, blend function, depth
+  // or scissor.
   void SetUp() override {
     ASSERT_TRUE(platform::MakeGlContextCurrent(SharedGlContext())) << "no OpenGL context";
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    attributesPushed_ = true;
   }
+  void TearDown() override {
+    if (attributesPushed_) glPopAttrib();
+  }
+
+ private:
+  bool attributesPushed_ = false;
 };
 
 }  // namespace kova::test

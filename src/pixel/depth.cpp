@@ -1,0 +1,27 @@
+#include "core/render_state.h"
+#include "pixel/blender.h"
+
+namespace kova {
+
+void ApplyDepthMode(uint32_t v) {
+  const bool compare = v & 1;
+  const bool update = v & 2;
+  SetGlCapability(GL_DEPTH_TEST, compare || update);
+  glDepthMask(update ? GL_TRUE : GL_FALSE);
+  // Update without compare writes every pixel's depth; OpenGL writes depth
+  // only with the test enabled, so the test is on and always passes.
+  glDepthFunc(compare ? GL_LEQUAL : GL_ALWAYS);
+}
+
+void ApplyOtherModeDepthWrites() {
+  const bool writes = (rs.rdp.OtherModeL & kDepthUpdate) || rs.settings.ForceDepth;
+  glDepthMask(writes ? GL_TRUE : GL_FALSE);
+}
+
+void ApplyOtherModeDepth() {
+  // ForceDepth stands for depth compare and update whatever the game set:
+  // applied beneath the depth mode it would be undone at once.
+  ApplyDepthMode(rs.settings.ForceDepth ? 3 : (rs.rdp.OtherModeL >> 4) & 3);
+}
+
+}  // namespace kova

@@ -1,0 +1,61 @@
+#include "core/render_state.h"
+#include "rdp/state_commands.h"
+
+namespace kova {
+
+namespace {
+
+void SetComponents(RdpColor &color, float red, float green, float blue, float alpha) {
+  const float values[4] = {red, green, blue, alpha};
+  for (int i = 0; i < 4; ++i) {
+    color.components[i] = values[i];
+    color.complements[i] = 1.0f - values[i];
+  }
+}
+
+// Eight bits per component, red in the top byte.
+void SetRgba8888(RdpColor &color) {
+  const uint32_t w1 = rs.engine.w1;
+  color.raw = w1;
+  // clang-format off
+  SetComponents(color,
+                static_cast<float>((w1 >> 24) & 255) / 255.0f,
+                static_cast<float>((w1 >> 16) & 255) / 255.0f,
+                static_cast<float>((w1 >>  8) & 255) / 255.0f,
+                static_cast<float>( w1        & 255) / 255.0f);
+  // clang-format on
+}
+
+}  // namespace
+
+void SetFillColorCommand() {
+  // The fill colour is one 16-bit RGBA 5551 pixel (repeated in the upper half
+  // for the 16-bit frame); its coverage bit is not an alpha, so the fill is
+  // opaque.
+  const uint32_t w1 = rs.engine.w1;
+  RdpColor &color = rs.rdp.FillColor;
+  color.raw = w1;
+  // clang-format off
+  SetComponents(color,
+                static_cast<float>((w1 >> 11) & 31) / 31.0f,
+                static_cast<float>((w1 >>  6) & 31) / 31.0f,
+                static_cast<float>((w1 >>  1) & 31) / 31.0f,
+                1.0f);
+  // clang-format on
+}
+
+void SetFogColorCommand() { SetRgba8888(rs.rdp.FogColor); }
+void SetBlendColorCommand() { SetRgba8888(rs.rdp.BlendColor); }
+void SetEnvColorCommand() { SetRgba8888(rs.rdp.EnvColor); }
+
+void SetPrimColorCommand() {
+  SetRgba8888(rs.rdp.PrimColor);
+  // The minimum level of detail in w0 bits 8-12 has no use here.
+  const float fraction = static_cast<float>(rs.engine.w0 & 255) / 255.0f;
+  rs.rdp.PrimLodFrac[0] = fraction;
+  rs.rdp.PrimLodFrac[1] = 1.0f - fraction;
+  rs.rdp.PrimLodFrac[2] = fraction;
+  rs.rdp.PrimLodFrac[3] = 1.0f - fraction;
+}
+
+}  // namespace kova
