@@ -454,5 +454,31 @@ TEST_F(VertexPipeline, PointsWordMovesTheScreenPositionWithTheMatrixAsItStands) 
   }
 }
 
+TEST(SeparateTransforms, ModelviewThenProjectionTimesPerspNorm) {
+  ResetRenderState();
+  rs.matrices.ModelviewIndex = 2;
+  rs.matrices.ModelviewStack[2] = kIdentityMatrix;
+  rs.matrices.ModelviewStack[2].m[0] = 3.0f;   // x scaled by 3
+  rs.matrices.ModelviewStack[2].m[13] = 5.0f;  // y moved by 5
+  rs.matrices.Projection = kIdentityMatrix;
+  rs.matrices.Projection.m[11] = 1.0f;  // w picks up z
+  rs.vertices.PerspNorm = 0.5f;
+
+  const geometry::Vec4 mv = geometry::TransformByModelview({1, 2, 3});
+  EXPECT_EQ(mv.x, 3.0f);
+  EXPECT_EQ(mv.y, 7.0f);
+  EXPECT_EQ(mv.w, 1.0f);
+  const geometry::Vec4 p = geometry::TransformByProjection({1, 2, 3});
+  EXPECT_EQ(p.x, 0.5f);
+  EXPECT_EQ(p.z, 1.5f);
+  EXPECT_EQ(p.w, 2.0f);  // (3 + 1) x 0.5
+  // Directions ignore the translation and come back unit length.
+  const geometry::Vec3 d = geometry::DirectionByModelview({0, 4, 0});
+  EXPECT_EQ(d.x, 0.0f);
+  EXPECT_EQ(d.y, 1.0f);
+  const geometry::Vec3 zero = geometry::DirectionByModelview({0, 0, 0});
+  EXPECT_EQ(zero.y, 0.0f);
+}
+
 }  // namespace
 }  // namespace kova::test
