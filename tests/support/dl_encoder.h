@@ -71,7 +71,74 @@ struct DisplayListEncoder {
               (tile & 7u) << 24 | (lrs & 0xFFF) << 12 | (lrt & 0xFFF));
   }
 
+  // Matrices. Parameter bits as the F3D layout gives them; the later layout
+  // moves projection to bit 2 and pushes when bit 0 is clear.
+  static constexpr uint8_t G_MTX_PROJECTION = 1;
+  static constexpr uint8_t G_MTX_LOAD = 2;
+  static constexpr uint8_t G_MTX_PUSH = 4;
+  DisplayListEncoder &mtx(uint32_t address, uint8_t params) {
+    if (LaterGeometry()) {
+      const uint32_t p = ((params & G_MTX_PROJECTION) ? 4u : 0u) | (params & G_MTX_LOAD) |
+                         ((params & G_MTX_PUSH) ? 0u : 1u);
+      return op(0xDA, 0x380000 | p, address);
+    }
+    return op(0x01, (uint32_t{params} << 16) | 0x40, address);
+  }
+  DisplayListEncoder &popmtx() { return LaterGeometry() ? op(0xD8, 0x380002, 64) : op(0xBD, 0, 0); }
+
+  // G_VTX: count vertices from address into entries first onwards.
+  DisplayListEncoder &vtx(uint32_t first, uint32_t count, uint32_t address) {
+    switch (family) {
+      case 1:
+      case 3:
+        return op(0x04, (first << 17) | (((count << 10) | (16 * count - 1)) & 0xFFFF), address);
+      case 2: return op(0x04, ((first * 5) << 16) | (count ? count * 528 - 1 : 0), address);
+      case 4:
+      case 8: return op(0x01, (count << 12) | ((first + count) << 1), address);
+      default:  // 0 and 5: sixteen entries, one to sixteen vertices
+        return op(0x04, ((count - 1) << 20) | (first << 16) | (count * (family == 5 ? 12 : 16)),
+                  address);
+    }
+  }
+
+  // G_MOVEMEM with its index; offset is the later layout's byte offset.
+  DisplayListEncoder &movemem(uint8_t index, uint32_t address, uint32_t offset = 0) {
+    if (LaterGeometry()) return op(0xDC, ((offset / 8) << 8) | index, address);
+    return op(0x03, (uint32_t{index} << 16) | 0x10, address);
+  }
+  DisplayListEncoder &viewport(uint32_t address) {
+    return movemem(LaterGeometry() ? 8 : 0x80, address);  // G_MV_VIEWPORT
+  }
+  // Light n's 16-byte record (G_MV_L0 + 2n, or G_MV_LIGHT at 48 + 24n).
+  DisplayListEncoder &light(uint32_t n, uint32_t address) {
+    if (family == 7) return op(0xDC, ((48 + 24 * n) << 6) | 10, address);
+    if (LaterGeometry()) return movemem(10, address, 48 + 24 * n);
+    return movemem(static_cast<uint8_t>(0x86 + 2 * n), address);
+  }
+
+  // G_MOVEWORD with its index and offset.
+  DisplayListEncoder &moveword(uint8_t index, uint32_t offset, uint32_t value) {
+    if (LaterGeometry()) return op(0xDB, (uint32_t{index} << 16) | (offset & 0xFFFF), value);
+    return op(0xBC, ((offset & 0xFFFF) << 8) | index, value);
+  }
+  // G_MW_NUMLIGHT for n directional lights, in the family's encoding.
+  DisplayListEncoder &numlight(uint32_t n) {
+    switch (family) {
+      case 0:
+      case 2:
+      case 5: return moveword(2, 0, 0x80000000u + 32 * (n + 1));
+      case 1:
+      case 3: return moveword(2, 0, 32 * (n + 1));
+      case 6: return moveword(2, 0, n);
+      case 7: return moveword(2, 0, 48 * n);
+      default: return moveword(2, 0, 24 * n);
+    }
+  }
+  DisplayListEncoder &perspnorm(uint16_t value) { return moveword(14, 0, value); }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
+  // Families whose matrix, vertex, memory and word commands use the later layout.
+  bool LaterGeometry() const { return family == 4 || family == 7 || family == 8; }
   uint8_t DlOpcode() const { return LaterLayout() ? 0xDE : 0x06; }
   uint8_t EnddlOpcode() const { return LaterLayout() ? 0xDF : 0xB8; }
 };

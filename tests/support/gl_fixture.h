@@ -12,18 +12,30 @@ namespace kova::test {
 // Creates the context on first use; fails the test if none can be had.
 const platform::GlContext &SharedGlContext();
 
+// Makes the shared context current, forgets errors an earlier test left
+// behind and saves the whole GL state; EndGlTest puts it back.
+inline ::testing::AssertionResult BeginGlTest() {
+  if (!platform::MakeGlContextCurrent(SharedGlContext())) {
+    return ::testing::AssertionFailure() << "no OpenGL context";
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  return ::testing::AssertionSuccess();
+}
+inline void EndGlTest() { glPopAttrib(); }
+
 class GlTest : public ::testing::Test {
  protected:
   // The context outlives each test: the state a test changes is put back
   // afterwards so that no test sees another's enables, blend function, depth
   // or scissor.
   void SetUp() override {
-    ASSERT_TRUE(platform::MakeGlContextCurrent(SharedGlContext())) << "no OpenGL context";
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ASSERT_TRUE(BeginGlTest());
     attributesPushed_ = true;
   }
   void TearDown() override {
-    if (attributesPushed_) glPopAttrib();
+    if (attributesPushed_) EndGlTest();
   }
 
  private:

@@ -23,10 +23,9 @@ class RdpCommands : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_TRUE(platform::MakeGlContextCurrent(SharedGlContext())) << "no OpenGL context";
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ASSERT_TRUE(BeginGlTest());
   }
-  void TearDown() override { glPopAttrib(); }
+  void TearDown() override { EndGlTest(); }
 
   // Runs the commands as one task of the family.
   void Run(int family, std::initializer_list<Command> commands) {

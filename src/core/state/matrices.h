@@ -12,13 +12,17 @@ struct Matrix4 {
 
 inline constexpr Matrix4 kIdentityMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
+inline constexpr uint32_t kModelviewDepth = 16;
+
 struct MatrixState {
-  Matrix4 ModelviewStack[16] = {};
+  Matrix4 ModelviewStack[kModelviewDepth] = {};
   uint16_t ModelviewIndex = 0;
-  Matrix4 Projection = {};
+  Matrix4 Projection = {};  // there is no projection stack
   Matrix4 CombinedMatrix = {};
-  uint32_t CombinedDirty = 0;
+  uint32_t CombinedDirty = 0;  // CombinedMatrix no longer matches modelview x projection
+  // Family 6 keeps its matrices in slots selected by the commands.
   Matrix4 MatrixSlots[4] = {};
+  uint8_t CurrentMatrixSlot = 0;  // may be set above 3 by a word command
 };
 
 }  // namespace kova

@@ -7,8 +7,9 @@
 namespace kova {
 
 struct SettingsState {
-  int32_t MicrocodeFamily = -1;  // selected family, -1 = unknown
-  uint32_t SavePending = 0;      // a family chosen in the dialog awaits saving
+  int32_t MicrocodeFamily = -1;    // selected family, -1 = unknown
+  uint32_t SavePending = 0;        // a family chosen in the dialog awaits saving
+  uint32_t MicrocodeChecksum = 0;  // of the current task's microcode
   // Per-cartridge options.
   uint32_t FrameBuffer = 0;  // write finished colour images back into RDRAM
   uint32_t FogEmulation = 0;

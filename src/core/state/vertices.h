@@ -1,14 +1,62 @@
-// Vertex pipeline state.
+// Vertex pipeline state: the vertex buffer, lights, viewport and the mode
+// bits the vertex commands read.
 #pragma once
 
 #include <cstdint>
 
 namespace kova {
 
+// One transformed vertex, as triangle commands refer to it by index.
+struct SpVertex {
+  float x, y, z, w;  // clip space; no clipping or division is done
+  uint16_t flag;     // fourth 16-bit word of the input vertex, kept as read
+  float s, t;        // 10.5 texel coordinates as integers, or 0..1 when generated
+  uint8_t color[4];  // raw bytes: red, green, blue, alpha or normal x, y, z, alpha
+  float nx, ny, nz;  // unit normal from the raw bytes, or the generated-texture normal
+  float r, g, b, a;  // colour handed to drawing
+};
+
+// Loads reach entry 190 at most; the vertex-patch commands name entries far
+// beyond and are bounded by this size.
+inline constexpr uint32_t kVertexBufferSize = 1077;
+
+struct Light {
+  float color[4];           // r, g, b / 255 and 1.0 (family 7: its fourth byte / 255)
+  float copy[4];            // the record's second colour; takes no part in lighting
+  float direction[4];       // as loaded, fourth component 1.0
+  float ModelDirection[4];  // direction in model space, normalised; recomputed lazily
+};
+
+// The light-count word of the F3D-style families can set up to 100 lights
+// (the engine clears larger counts after the command); lighting reads the
+// ambient colour at slot LightCount, so slots 0 to 100 are all reachable.
+inline constexpr uint32_t kLightSlots = 101;
+
+// N64 pixels; the RDRAM values carry two fraction bits.
+struct ViewportRecord {
+  float scale[4];      // x, y, z, w
+  float translate[4];  // x, y, z, w
+};
+
+// GeometryMode bits read by the vertex pipeline.
+inline constexpr uint32_t kGeometryLighting = 0x20000;
+inline constexpr uint32_t kGeometryTextureGen = 0x40000;
+
 struct VertexState {
-  float PerspNorm = 0.0f;
-  int32_t LightCount = 0;
-  uint32_t LightsDirty = 0;
+  SpVertex VertexBuffer[kVertexBufferSize] = {};
+  Light LightTable[kLightSlots] = {};
+  uint32_t LightCount = 0;   // directional lights; slot LightCount is the ambient colour
+  uint32_t LightsDirty = 0;  // model-space light directions must be recomputed
+  ViewportRecord Viewport = {};
+  float PerspNorm = 0.0f;  // perspective normalisation, read by family 7's transform
+  uint32_t GeometryMode = 0;
+  uint32_t VertexColorBase = 0;      // colour table of family 5's colour-indexed vertices
+  uint32_t VertexColorLighting = 0;  // lighting bit recorded beside it; nothing reads it
+  // Family 6.
+  uint8_t BillboardFlag = 0;  // loaded vertices are offset by entry 0's position
+  // Family 7.
+  uint32_t AmbientLightIndex = 0;  // slot whose colour is the ambient term
+  uint32_t NormalBase = 0;         // RDRAM address of the normal array for texture generation
 };
 
 }  // namespace kova

@@ -1,0 +1,51 @@
+#include <algorithm>
+
+#include "geometry/matrix.h"
+#include "geometry/vertex.h"
+
+namespace kova::geometry {
+
+namespace {
+
+// The engine clears counts above 100 after each command; anything that still
+// names a slot beyond the table reads the last slot.
+uint32_t BoundedLightCount() { return std::min(rs.vertices.LightCount, kLightSlots - 1); }
+
+}  // namespace
+
+// Directions are loaded in camera space; times the transpose of the
+// modelview's rotation they come into model space, where the normals are.
+void UpdateLightDirections() {
+  const float *m = CurrentModelview().m;
+  const uint32_t count = BoundedLightCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    Light &light = rs.vertices.LightTable[i];
+    const float x = light.direction[0], y = light.direction[1], z = light.direction[2];
+    const Vec3 t = {x * m[0] + y * m[1] + z * m[2], x * m[4] + y * m[5] + z * m[6],
+                    x * m[8] + y * m[9] + z * m[10]};
+    const Vec3 n = Normalise(t);
+    light.ModelDirection[0] = n.x;
+    light.ModelDirection[1] = n.y;
+    light.ModelDirection[2] = n.z;
+  }
+  rs.vertices.LightsDirty = 0;
+}
+
+Vec4 LightVertex(Vec3 normal) {
+  const uint32_t count = BoundedLightCount();
+  const float *ambient = rs.vertices.LightTable[count].color;
+  Vec4 c = {ambient[0], ambient[1], ambient[2], 1.0f};
+  if (rs.vertices.LightsDirty) UpdateLightDirections();
+  for (uint32_t i = 0; i < count; ++i) {
+    const Light &light = rs.vertices.LightTable[i];
+    float d = normal.x * light.ModelDirection[0] + normal.y * light.ModelDirection[1] +
+              normal.z * light.ModelDirection[2];
+    if (d < 0.0f) d = 0.0f;
+    c.x += d * light.color[0];
+    c.y += d * light.color[1];
+    c.z += d * light.color[2];
+  }
+  return c;
+}
+
+}  // namespace kova::geometry

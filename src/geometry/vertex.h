@@ -1,0 +1,81 @@
+// The vertex pipeline: transforms, lighting, vertex loads and patches, and
+// the memory and word commands that feed lights, viewport and light counts.
+#pragma once
+
+#include <cstdint>
+
+#include "core/render_state.h"
+
+namespace kova::geometry {
+
+struct Vec3 {
+  float x, y, z;
+};
+struct Vec4 {
+  float x, y, z, w;
+};
+
+// vertex_transform.cpp
+
+// Square root at double precision, rounded to a float.
+float Length(Vec3 v);
+// v / |v|, or the zero vector when the length is 0.
+Vec3 Normalise(Vec3 v);
+// (x, y, z, 1) x m.
+Vec4 TransformPoint(const Matrix4 &m, Vec3 v);
+// (x, y, z) x the upper-left 3 x 3 of m.
+Vec3 TransformDirection(const Matrix4 &m, Vec3 v);
+// Families 6 and 7: the modelview and the projection applied one after the other.
+Vec4 TransformByModelview(Vec3 v);
+Vec4 TransformByProjection(Vec3 v);  // then times PerspNorm
+Vec3 DirectionByModelview(Vec3 v);   // normalised
+
+// lighting.cpp
+
+void UpdateLightDirections();
+// Ambient plus every directional light facing the normal; not clamped.
+Vec4 LightVertex(Vec3 normal);
+
+// vertex_load.cpp
+
+// The unit normal from the raw bytes (steps shared with family 6's load) and
+// the colour: lit when GeometryMode has the lighting bit, else the raw bytes.
+void NormalAndColour(SpVertex &v);
+
+void LoadVertices_Family0();  // G_VTX 0x04
+void LoadVertices_Family1();  // G_VTX 0x04
+void LoadVertices_Family2();  // G_VTX 0x04
+void LoadVertices_Family3();  // G_VTX 0x04, clip y negated
+void LoadVertices_Later();    // G_VTX 0x01 of families 4 and 8 (and 0x04 of family 8)
+void LoadVertices_Family5();  // G_VTX 0x04, colour-indexed
+void SetVertexColorBase();    // 0x07
+
+// vertex_patch.cpp
+
+void ModifyVertex_Family1();  // G_MODIFYVTX: s and t as given
+void ModifyVertex_Family4();  // G_MODIFYVTX: s and t doubled
+// G_MW_POINTS: a new screen position for the entry whose 40-byte record
+// holds the offset.
+void PatchVertexPosition(uint32_t offset, uint32_t w1);
+
+// movemem.cpp
+
+void LoadViewport(uint32_t address);
+void MoveMemory_Family0();  // G_MOVEMEM 0x03
+void MoveMemory_Family1();  // G_MOVEMEM 0x03 of families 1 and 3: traced, forced matrix
+void MoveMemory_Family2();  // G_MOVEMEM 0x03
+void MoveMemory_Family5();  // G_MOVEMEM 0x03 of families 5 and 6
+void MoveMemory_Later();    // G_MOVEMEM 0xDC of families 2, 4 and 8
+void MoveMemory_Family7();  // UC7_MOVEMEM 0xDC
+
+// moveword.cpp
+
+void MoveWord_Family0();  // G_MOVEWORD 0xBC of families 0, 2 and 5
+void MoveWord_Family1();  // G_MOVEWORD 0xBC
+void MoveWord_Family3();  // G_MOVEWORD 0xBC: family 1's without G_MW_POINTS
+void MoveWord_Later();    // G_MOVEWORD 0xDB of families 2 and 4
+void MoveWord_Family6();  // G_MOVEWORD 0xBC
+void MoveWord_Family7();  // UC7_MOVEWORD 0xDB
+void MoveWord_Family8();  // G_MOVEWORD 0xBC and 0xDB
+
+}  // namespace kova::geometry

@@ -1,0 +1,151 @@
+// G_VTX: vertices from RDRAM into the vertex buffer, transformed to clip
+// space, lit or coloured, with optional texture generation.
+#include "core/memory.h"
+#include "dlist/engine.h"
+#include "geometry/matrix.h"
+#include "geometry/vertex.h"
+
+namespace kova::geometry {
+
+namespace {
+
+enum class ClipAdjust { None, NegateY, RaiseZ };
+
+struct VertexFormat {
+  bool colourIndexed;  // family 5: 12-byte vertices, colour from a table
+  ClipAdjust adjust;
+};
+
+constexpr VertexFormat kStandard = {false, ClipAdjust::None};
+
+float Signed16(uint32_t address) {
+  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
+}
+
+void ReadStandard(SpVertex &v, uint32_t a) {
+  v.flag = mem::Rdram16(a + 6);
+  v.s = Signed16(a + 8);
+  v.t = Signed16(a + 10);
+  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
+}
+
+// Byte 7 indexes the colour table; the flag is left as it was.
+void ReadColourIndexed(SpVertex &v, uint32_t a) {
+  v.s = Signed16(a + 8);
+  v.t = Signed16(a + 10);
+  const uint32_t colour = rs.vertices.VertexColorBase + mem::Rdram8(a + 7);
+  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(colour + i);
+}
+
+Vec3 RawNormal(const SpVertex &v) {
+  return {static_cast<float>(static_cast<int8_t>(v.color[0])),
+          static_cast<float>(static_cast<int8_t>(v.color[1])),
+          static_cast<float>(static_cast<int8_t>(v.color[2]))};
+}
+
+// Spherical mapping from the normal turned by the combined matrix. A normal
+// that vanishes under the matrix has no direction: it maps to the centre.
+void GenerateTexture(SpVertex &v) {
+  const Vec3 t = TransformDirection(rs.matrices.CombinedMatrix, RawNormal(v));
+  v.nx = t.x;
+  v.ny = t.y;
+  v.nz = t.z;
+  const float length = Length(t);
+  if (length == 0.0f) {
+    v.s = 0.5f;
+    v.t = 0.5f;
+    return;
+  }
+  v.s = 0.5f * t.x / length + 0.5f;
+  v.t = 0.5f - 0.5f * t.y / length;
+}
+
+void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat format) {
+  if (count == 0 || first < 0) return;
+  EnsureCombined();
+  const uint32_t start = static_cast<uint32_t>(first);
+  const uint32_t stride = format.colourIndexed ? 12 : 16;
+  const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
+  const Matrix4 &m = rs.matrices.CombinedMatrix;
+  for (uint32_t k = 0; k < count && start + k < kVertexBufferSize; ++k) {
+    SpVertex &v = rs.vertices.VertexBuffer[start + k];
+    const uint32_t a = address + stride * k;
+    const Vec4 p = TransformPoint(m, {Signed16(a), Signed16(a + 2), Signed16(a + 4)});
+    v.x = p.x;
+    v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
+    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + 0.4f : p.z;
+    v.w = p.w;
+    if (format.colourIndexed) {
+      ReadColourIndexed(v, a);
+    } else {
+      ReadStandard(v, a);
+    }
+    NormalAndColour(v);
+    if (generate) GenerateTexture(v);
+  }
+}
+
+uint32_t VertexAddress() { return ResolveSegment(rs.engine.w1); }
+
+}  // namespace
+
+void NormalAndColour(SpVertex &v) {
+  const Vec3 n = Normalise(RawNormal(v));
+  v.nx = n.x;
+  v.ny = n.y;
+  v.nz = n.z;
+  if (rs.vertices.GeometryMode & kGeometryLighting) {
+    const Vec4 c = LightVertex(n);
+    v.r = c.x;
+    v.g = c.y;
+    v.b = c.z;
+    v.a = c.w;
+  } else {
+    v.r = v.color[0] / 255.0f;
+    v.g = v.color[1] / 255.0f;
+    v.b = v.color[2] / 255.0f;
+    v.a = v.color[3] / 255.0f;
+  }
+}
+
+void LoadVertices_Family0() {
+  const uint32_t w0 = rs.engine.w0;
+  rs.textures.LoadTileIndex = 0;
+  LoadVertices(VertexAddress(), (w0 >> 16) & 0xF, ((w0 >> 20) & 0xF) + 1, kStandard);
+}
+
+void LoadVertices_Family1() {
+  const uint32_t w0 = rs.engine.w0;
+  LoadVertices(VertexAddress(), (w0 >> 17) & 0x7F, ((w0 & 0xFFFF) + 1) >> 10, kStandard);
+}
+
+void LoadVertices_Family2() {
+  const uint32_t w0 = rs.engine.w0;
+  LoadVertices(VertexAddress(), ((w0 >> 16) & 0xFF) / 5, ((w0 & 0xFFFF) + 1) / 528, kStandard);
+}
+
+void LoadVertices_Family3() {
+  const uint32_t w0 = rs.engine.w0;
+  LoadVertices(VertexAddress(), (w0 >> 17) & 0x7F, ((w0 & 0xFFFF) + 1) >> 10,
+               {false, ClipAdjust::NegateY});
+}
+
+// The command gives the end index; a count beyond it loads nothing.
+void LoadVertices_Later() {
+  const uint32_t w0 = rs.engine.w0;
+  const uint32_t count = (w0 >> 12) & 0xFF;
+  const auto first = static_cast<int32_t>((w0 >> 1) & 0x7F) - static_cast<int32_t>(count);
+  LoadVertices(VertexAddress(), first, count, {false, ClipAdjust::RaiseZ});
+}
+
+void LoadVertices_Family5() {
+  const uint32_t w0 = rs.engine.w0;
+  LoadVertices(VertexAddress(), (w0 >> 16) & 0xF, ((w0 >> 20) & 0xF) + 1, {true, ClipAdjust::None});
+}
+
+void SetVertexColorBase() {
+  rs.vertices.VertexColorBase = ResolveSegment(rs.engine.w1);
+  rs.vertices.VertexColorLighting = rs.vertices.GeometryMode & kGeometryLighting;
+}
+
+}  // namespace kova::geometry

@@ -1,0 +1,53 @@
+// Matrices, vertices and light records written into test RDRAM in the
+// console's formats.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "emulated_memory.h"
+
+namespace kova::test {
+
+using Elements = std::array<float, 16>;
+
+inline constexpr Elements kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A 15.16 fixed-point matrix: integer halves in bytes 0-31, fractions after.
+inline void PokeFixedMatrix(Memory &rdram, uint32_t address, const Elements &m) {
+  for (uint32_t k = 0; k < 16; ++k) {
+    const auto fixed = static_cast<int32_t>(std::lround(m[k] * 65536.0));
+    PokeHalf(rdram, address + 2 * k, static_cast<uint16_t>(static_cast<uint32_t>(fixed) >> 16));
+    PokeHalf(rdram, address + 32 + 2 * k, static_cast<uint16_t>(fixed & 0xFFFF));
+  }
+}
+
+struct InputVertex {
+  int16_t x, y, z;
+  uint16_t flag;
+  int16_t s, t;
+  uint8_t colour[4];  // red, green, blue, alpha or normal x, y, z, alpha
+};
+
+// The 16-byte vertex of families 0 to 4 and 8.
+inline void PokeVertex(Memory &rdram, uint32_t address, const InputVertex &v) {
+  PokeHalf(rdram, address + 0, static_cast<uint16_t>(v.x));
+  PokeHalf(rdram, address + 2, static_cast<uint16_t>(v.y));
+  PokeHalf(rdram, address + 4, static_cast<uint16_t>(v.z));
+  PokeHalf(rdram, address + 6, v.flag);
+  PokeHalf(rdram, address + 8, static_cast<uint16_t>(v.s));
+  PokeHalf(rdram, address + 10, static_cast<uint16_t>(v.t));
+  PokeBytes(rdram, address + 12, v.colour, 4);
+}
+
+// A 16-byte light record: colour, copy, signed direction bytes.
+inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> colour,
+                      std::array<int8_t, 3> direction, std::array<uint8_t, 3> copy = {}) {
+  PokeBytes(rdram, address, {colour[0], colour[1], colour[2], 0, copy[0], copy[1], copy[2], 0});
+  for (uint32_t i = 0; i < 3; ++i) {
+    PokeByte(rdram, address + 8 + i, static_cast<uint8_t>(direction[i]));
+  }
+}
+
+}  // namespace kova::test
