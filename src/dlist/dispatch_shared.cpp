@@ -1,4 +1,5 @@
 #include "dlist/dispatch.h"
+#include "framebuffer/color_image.h"
 
 namespace kova {
 
@@ -9,6 +10,7 @@ void FillShared(DispatchTable &t) {
   // 0xC0-0xFF: the rasteriser commands, one handler per opcode in every
   // family. Opcodes without a handler (G_NOOP 0xC0, the RDP triangles
   // 0xC8-0xCF, the syncs) do nothing.
+  t[0xFF] = SetColorImage;  // G_SETCIMG
 }
 
 void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes) {

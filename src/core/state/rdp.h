@@ -20,6 +20,7 @@ struct RdpState {
   uint8_t CycleType = 0;
   TextureImage textureImage;
   uint32_t FramebufferTextureFlag = 0;
+  uint32_t DepthImageAddress = 0;  // G_SETZIMG
 };
 
 }  // namespace kova
