@@ -35,6 +35,11 @@ struct DisplayListEncoder {
   DisplayListEncoder &enddl() { return op(EnddlOpcode(), 0, 0); }
   DisplayListEncoder &spnoop() { return op(0x00, 0, 0); }
 
+  // Rasteriser commands, the same in every family.
+  DisplayListEncoder &setcimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
+    return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
+  }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
   uint8_t DlOpcode() const { return LaterLayout() ? 0xDE : 0x06; }
   uint8_t EnddlOpcode() const { return LaterLayout() ? 0xDF : 0xB8; }

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "host/host_interface.h"
@@ -123,7 +125,10 @@ std::string LibraryFolder() {
   if (dladdr(reinterpret_cast<void *>(&OnLibraryLoad), &info) == 0 || info.dli_fname == nullptr) {
     return "./";
   }
-  return FolderOf(info.dli_fname);
+  // The name the loader was given may be relative to the folder current then.
+  char resolved[PATH_MAX];
+  if (realpath(info.dli_fname, resolved) == nullptr) return FolderOf(info.dli_fname);
+  return FolderOf(resolved);
 }
 
 std::string ExecutableFolder() {
