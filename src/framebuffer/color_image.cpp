@@ -95,10 +95,12 @@ void SetColorImage() {
   if (!sameImage) ResolveColorImage();
 
   ColorImage &image = fb.colorImage;
-  image.format = (w0 >> 21) & 7;
-  image.size = (w0 >> 19) & 3;
-  image.width = (w0 & 0xFFF) + 1;
+  // clang-format off
+  image.format  = (w0 >> 21) & 7;
+  image.size    = (w0 >> 19) & 3;
+  image.width   = (w0 & 0xFFF) + 1;
   image.address = address;
+  // clang-format on
 
   const float width = image.width;
   screen.ScreenWidth = width;

@@ -27,7 +27,8 @@ void RegisterOutputWindowClass(void *moduleInstance);
 // Whether the handle names a window to draw into. Where there is no window
 // system a null handle is valid too: it means off-screen output.
 bool HasOutputWindow(void *window);
-// Client size of a host window; {0, 0} for a null handle.
+// Client size of a host window; for a null handle {0, 0}, or the size of the
+// off-screen output where there is no window system.
 Size WindowClientSize(void *window);
 // Outer rectangle of a window in screen coordinates, frame included.
 Rect WindowRect(void *window);
