@@ -1,4 +1,5 @@
 #include "dlist/dispatch.h"
+#include "framebuffer/color_image.h"
 #include "pixel/combiner.h"
 #include "rdp/state_commands.h"
 #include "texture/tiles.h"
@@ -37,6 +38,7 @@ void FillShared(DispatchTable &t) {
   t[0xFC] = SetCombine;              // G_SETCOMBINE
   t[0xFD] = SetTextureImageCommand;  // G_SETTIMG
   t[0xFE] = SetDepthImageCommand;    // G_SETZIMG
+  t[0xFF] = SetColorImage;           // G_SETCIMG
 }
 
 void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes) {

@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
+#include "host/screen_geometry.h"
 #include "pixel/batch.h"
 #include "texture/tiles.h"
 
@@ -66,6 +67,8 @@ void ClearSegments() {
 }
 
 void RunTask(uint32_t address) {
+  if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) UpdateGeometryFromVideo();
+  PresentFinishedFrame();
   rs.vertices.PerspNorm = 1.0f;
 
   const FamilyTable *family = FamilyTableFor(rs.settings.MicrocodeFamily);
@@ -79,7 +82,15 @@ void RunTask(uint32_t address) {
   engine.CommandsRun = 0;
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
+  ApplyDisplayBounds();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
   rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
+  const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
+  rs.screen.ScaleX = slot.ScaleX;
+  rs.screen.ScaleY = slot.ScaleY;
+  // Degenerate video registers: start again from the default geometry.
+  if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) ResetScreenGeometry();
 
   do {
     uint32_t depth = static_cast<uint32_t>(engine.StackDepth);

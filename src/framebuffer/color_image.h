@@ -1,15 +1,24 @@
-// What the rasteriser's texture-image command needs of colour-image tracking.
+// Colour-image tracking: which render target the game draws into, and the
+// copy of a finished image into the scratch target and RDRAM.
 #pragma once
 
 #include <cstdint>
 
 namespace kova {
 
-// color_image_access.cpp
-// RDRAM address of the colour image being drawn.
+// color_image.cpp
+
+// G_SETCIMG.
+void SetColorImage();
 uint32_t CurrentColorImageAddress();
-// Copies the current colour image into the scratch target if it has not been
-// since the last colour-image switch.
+
+// resolve.cpp
+
+// Copies the current slot's image, at console resolution, into the scratch
+// target and, with "FrameBuffer" on, back into RDRAM.
+void ResolveColorImage();
+// Resolves once after a colour-image switch, when the frame is read back as
+// a texture.
 void ResolveColorImageIfPending();
 
 }  // namespace kova

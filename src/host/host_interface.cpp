@@ -6,6 +6,8 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
+#include "host/output.h"
+#include "host/screen_geometry.h"
 #include "platform/platform.h"
 
 namespace kova::host {
@@ -51,6 +53,7 @@ void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
   rs.settings.SavePending = 0;
   rs.host.ModuleInstance = moduleInstance;
+  platform::RegisterOutputWindowClass(moduleInstance);
 }
 
 void FillPluginInfo(PluginInfo *info) {
@@ -97,6 +100,7 @@ void ComputeDrawableArea() {
 
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
+  ApplyDisplayBounds();
   RunTask(address);
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
@@ -104,16 +108,30 @@ void RunGraphicsTask() {
 
 void OpenCartridge() {
   ClearSegments();
-  if (rs.host.FullScreenAtClose) return;  // window and context were kept
+  if (rs.host.FullScreenAtClose) {
+    // Window and context were kept in full screen; only the menu, which
+    // the host put back, comes off again.
+    if (void *menu = platform::WindowMenu(rs.host.hWnd)) {
+      rs.output.RemovedMenu = menu;
+      platform::WaitMilliseconds(100);
+      platform::SetWindowMenu(rs.host.hWnd, nullptr);
+    }
+    return;
+  }
+  PrepareOutput();
+  // Set even after a failed preparation, so it is not tried again until a
+  // windowed close releases what was made.
   rs.host.ContextReady = 1;
 }
 
 void CloseCartridge() {
   rs.engine.TaskEnded = 1;
+  SetGamma(0.0f);
   rs.host.FullScreenAtClose = rs.host.FullScreenActive;
   if (rs.host.FullScreenActive) return;  // window, context and state stay
   try {
     ResetEngineState();
+    ReleaseOutput();
   } catch (...) {
     // Closing a cartridge must never fail towards the host.
   }
@@ -136,10 +154,8 @@ void ShowTestBox() {
                         platform::MessageIcon::None);
 }
 
-void CopyPresentedFrame(void *, int *width, int *height) {
-  // No frame has been presented yet.
-  if (width != nullptr) *width = 0;
-  if (height != nullptr) *height = 0;
+void CopyPresentedFrame(void *dest, int *width, int *height) {
+  ReadPresentedFrame(dest, width, height);
 }
 
 }  // namespace kova::host

@@ -1,5 +1,6 @@
-// Emulated screen geometry: the game's viewport on the 1024 x 1024 render
-// target.
+// Emulated screen geometry: console pixels stretched onto the 1024 x 1024
+// render target, the game's viewport on it, and the presentation of a
+// finished frame in the window.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,39 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
                       ViewportRectangle &out);
 // Sets the OpenGL viewport from Viewport and the scale factors.
 void ApplyViewport();
+
+// screen_geometry_video.cpp
+
+// Screen height, scale factors and aspect from the video registers.
+void UpdateGeometryFromVideo();
+// Drawable size, scale factors and display bounds back to their start, then
+// the geometry from the video registers.
+void ResetScreenGeometry();
+// Viewport over the whole emulated screen, applied.
+void ResetViewport();
+// Multiplies the current matrix by the orthographic projection of the
+// display bounds.
+void ApplyDisplayBounds();
+// Truncation toward zero of a float product; values outside the 32-bit range
+// saturate and a NaN gives 0, so unset video registers cannot overflow.
+int32_t TruncateToInt(float value);
+
+// presentation.cpp
+
+// The letterbox of a 4:3 picture in a window: x0 bars left and right, y0
+// top and bottom.
+struct Letterbox {
+  int32_t x0;
+  int32_t y0;
+};
+Letterbox LetterboxFor(int32_t width, int32_t height);
+// Draws a slot's target into the window, letterboxed, and swaps.
+void PresentSlot(int32_t slot);
+// At task start: when the video origin has moved onto a recorded colour
+// image, presents it.
+void PresentFinishedFrame();
+// The last presented frame as 24-bit RGB, top row first; with dest null
+// only its size. 0 x 0 when none has been presented.
+void ReadPresentedFrame(void *dest, int *width, int *height);
 
 }  // namespace kova

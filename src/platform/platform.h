@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kova::platform {
 
@@ -11,8 +12,131 @@ struct Size {
   int32_t height;
 };
 
-// Client size of a host window; {0, 0} for a null handle.
+struct Rect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// --- Windows: metrics, placement, menus, styles -----------------------------
+
+// The class of the output window, registered once per process at load.
+void RegisterOutputWindowClass(void *moduleInstance);
+
+// Whether the handle names a window to draw into. Where there is no window
+// system a null handle is valid too: it means off-screen output.
+bool HasOutputWindow(void *window);
+// Client size of a host window; for a null handle {0, 0}, or the size of the
+// off-screen output where there is no window system.
 Size WindowClientSize(void *window);
+// Outer rectangle of a window in screen coordinates, frame included.
+Rect WindowRect(void *window);
+// The window's normal (restored) rectangle from its placement.
+Rect WindowNormalRect(void *window);
+
+enum class ZOrder { Keep, Topmost, NotTopmost };
+// What a placement call changes and shows; combined as bits.
+enum PlaceFlags : uint32_t {
+  kPlaceNoSize = 1,
+  kPlaceNoMove = 2,
+  kPlaceNoRedraw = 4,
+  kPlaceShow = 8,
+  kPlaceFrameChanged = 16,
+};
+void PlaceWindow(void *window, ZOrder order, Rect rect, uint32_t flags);
+
+enum class ShowMode { Hide, Normal, Show };
+void SetWindowVisibility(void *window, ShowMode mode);
+void ActivateWindow(void *window);
+
+// The window's menu bar, or null; a null menu removes the bar.
+void *WindowMenu(void *window);
+void SetWindowMenu(void *window, void *menu);
+
+// The window's style word, as the system keeps it.
+uint32_t WindowStyle(void *window);
+void SetWindowStyle(void *window, uint32_t style);
+// A borderless popup over everything: no caption, frame, system menu or
+// minimise and maximise boxes, topmost.
+void SetFullScreenStyle(void *window);
+
+void SetCursorVisible(bool visible);
+void WaitMilliseconds(uint32_t milliseconds);
+
+// --- Display modes and gamma ------------------------------------------------
+
+struct DisplayMode {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t bitsPerPixel = 0;
+  uint32_t frequency = 0;
+};
+
+// Resolution of the primary screen in its current mode.
+Size ScreenSize();
+bool CurrentDisplayMode(DisplayMode &mode);
+// The system's list of modes, by index; false past its end.
+bool EnumDisplayMode(int32_t index, DisplayMode &mode);
+// A temporary change, for full screen only.
+bool ChangeDisplayModeFullScreen(const DisplayMode &mode);
+// Whether the mode stored in the system settings can be set.
+bool TestRegistryDisplayMode();
+// Returns the display to the mode stored in the system settings.
+void RestoreRegistryDisplayMode();
+// Sets a mode with the reset flag (the change is applied at once).
+void ResetDisplayMode(const DisplayMode &mode);
+
+// One 256-entry ramp per channel: red, green, blue.
+using GammaRamp = uint16_t[3][256];
+bool SetGammaRamp(const GammaRamp &ramp);
+
+// --- OpenGL context ---------------------------------------------------------
+
+// An OpenGL context and the surface it draws to. What the handles are is the
+// platform's business; a record with a null context holds nothing.
+struct GlContext {
+  void *display = nullptr;  // the window's device context
+  void *surface = nullptr;
+  void *context = nullptr;  // the rendering context
+  void *window = nullptr;
+  void *config = nullptr;  // the chosen pixel format
+  Size size = {0, 0};      // of an off-screen surface
+};
+
+// The steps of context creation, each reported on its own so that the caller
+// can say which failed. OpenGlDevice takes the window's device context;
+// ChooseGlPixelFormat and SetGlPixelFormat select RGBA 8888, depth 24 or
+// more, double-buffered (where there is no window system, setting the format
+// makes an off-screen surface of the given size); CreateGlRenderContext makes
+// a desktop context with fixed-function support.
+bool OpenGlDevice(void *window, GlContext &gl);
+bool ChooseGlPixelFormat(GlContext &gl);
+bool SetGlPixelFormat(GlContext &gl, Size size);
+bool CreateGlRenderContext(GlContext &gl);
+bool MakeGlContextCurrent(const GlContext &gl);
+// Makes no context current on this thread.
+void ClearCurrentGlContext();
+// Releases the device context (and an off-screen surface with it).
+void ReleaseGlDevice(GlContext &gl);
+// Deletes the rendering context with every object in it.
+void DeleteGlRenderContext(GlContext &gl);
+
+// All the steps at once; false and an empty record on failure.
+bool CreateGlContext(void *window, Size size, GlContext &gl);
+void DestroyGlContext(GlContext &gl);
+
+// Matches an off-screen surface to the output size (the context stays
+// current); a window's surface follows the window and needs nothing.
+bool FitGlSurface(GlContext &gl, Size size);
+void SwapGlBuffers(const GlContext &gl);
+// The colour buffer that holds the frame last swapped to the screen
+// (GL_FRONT or GL_BACK).
+uint32_t PresentedGlBuffer();
+// Entry points beyond OpenGL 1.1, looked up by name once a context is current.
+void *GetGlProcAddress(const char *name);
+
+// --- Messages ---------------------------------------------------------------
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -24,24 +148,14 @@ enum class MessageAnswer { Ok, Yes, No };
 MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
                           MessageButtons buttons, MessageIcon icon);
 
-// An OpenGL context and the surface it draws to. What the handles are is the
-// platform's business; a record with a null context holds nothing.
-struct GlContext {
-  void *display = nullptr;
-  void *surface = nullptr;
-  void *context = nullptr;
-  void *window = nullptr;
-};
+// --- Files and folders ------------------------------------------------------
 
-// Creates a desktop OpenGL context with fixed-function support (RGBA 8888,
-// depth 24 or more, double-buffered) drawing into the window, or into an
-// off-screen surface of the given size where there is no window. Returns
-// false and leaves the record empty on failure.
-bool CreateGlContext(void *window, Size size, GlContext &gl);
-void DestroyGlContext(GlContext &gl);
-bool MakeGlContextCurrent(const GlContext &gl);
-void SwapGlBuffers(const GlContext &gl);
-// Entry points beyond OpenGL 1.1, looked up by name once a context is current.
-void *GetGlProcAddress(const char *name);
+// The folder holding the plugin library and the host's executable, each
+// with a trailing separator.
+std::string LibraryFolder();
+std::string ExecutableFolder();
+bool IsFolder(const char *path);
+// Creates one folder; true when it exists afterwards.
+bool CreateFolder(const char *path);
 
 }  // namespace kova::platform

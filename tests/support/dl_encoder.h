@@ -136,6 +136,11 @@ struct DisplayListEncoder {
   }
   DisplayListEncoder &perspnorm(uint16_t value) { return moveword(14, 0, value); }
 
+  // Rasteriser commands, the same in every family.
+  DisplayListEncoder &setcimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
+    return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
+  }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
   // Families whose matrix, vertex, memory and word commands use the later layout.
   bool LaterGeometry() const { return family == 4 || family == 7 || family == 8; }

@@ -24,6 +24,14 @@ class RdpCommands : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(BeginGlTest());
+    UseScale(2.0f, 2.0f);
+  }
+
+  // Each task takes the scale factors of the colour image being drawn.
+  static void UseScale(float x, float y) {
+    ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
+    slot.ScaleX = rs.screen.ScaleX = x;
+    slot.ScaleY = rs.screen.ScaleY = y;
   }
   void TearDown() override { EndGlTest(); }
 
@@ -206,8 +214,7 @@ TEST_F(RdpCommands, ScissorOnTheRenderTarget) {
   };
   for (const ScissorCase &c : cases) {
     SCOPED_TRACE(Hex(c.w0) + " " + Hex(c.w1));
-    rs.screen.ScaleX = c.scaleX;
-    rs.screen.ScaleY = c.scaleY;
+    UseScale(c.scaleX, c.scaleY);
     glDisable(GL_SCISSOR_TEST);
     Run({{c.w0, c.w1}});
     GLint box[4] = {};

@@ -5,6 +5,44 @@
 
 namespace kova {
 
-struct FramebufferState {};
+// One 1024 x 1024 render target and the colour image it mirrors.
+struct ColorImageSlot {
+  uint32_t framebuffer = 0;  // OpenGL names
+  uint32_t colorTexture = 0;
+  uint32_t depthTexture = 0;
+  uint32_t address = 0;  // RDRAM address of the image; 0 = free
+  uint32_t size = 0;     // texel-size code: 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+  int32_t width = 0;     // console pixels
+  int32_t height = 0;    // trunc(width * ScreenAspect) when last selected
+  // Screen geometry when the slot was last selected.
+  float ScreenWidth = 0.0f;
+  float ScreenHeight = 0.0f;
+  float ScaleX = 0.0f;
+  float ScaleY = 0.0f;
+  float ScreenAspect = 0.0f;
+};
+
+// The last colour-image command.
+struct ColorImage {
+  uint8_t format = 0;  // w0 bits 21-23
+  uint8_t size = 0;    // w0 bits 19-20
+  uint16_t width = 0;  // (w0 & 0xFFF) + 1
+  uint32_t address = 0;
+};
+
+// Slots 0 to 4 receive images; 5 to 8 are created and bound like them but
+// never receive one; 9 is the scratch target the finished image is copied to.
+inline constexpr int kColorImageSlots = 10;
+inline constexpr int kImageSlots = 5;
+inline constexpr int kScratchSlot = 9;
+
+struct FramebufferState {
+  ColorImageSlot ColorImageSlots[kColorImageSlots] = {};
+  int32_t CurrentSlot = 0;  // the slot all drawing goes to
+  ColorImage colorImage;
+  uint32_t PreviousColorImageAddress = 0;
+  uint32_t ResolvePending = 0;     // set after every colour-image switch
+  uint32_t DepthClearPending = 0;  // the game cleared its depth image by filling it
+};
 
 }  // namespace kova

@@ -1,0 +1,43 @@
+// Framebuffer-object entry points beyond OpenGL 1.1, looked up by name when
+// the context is made. Until then (and where a lookup fails) each one does
+// nothing, so no call can jump through a null pointer.
+#pragma once
+
+#include "core/gl.h"
+
+#ifndef APIENTRY
+#define APIENTRY
+#endif
+
+namespace kova::gl {
+
+using GenFramebuffersFn = void(APIENTRY *)(GLsizei count, GLuint *names);
+using BindFramebufferFn = void(APIENTRY *)(GLenum target, GLuint name);
+using FramebufferTextureFn = void(APIENTRY *)(GLenum target, GLenum attachment, GLuint texture,
+                                              GLint level);
+using CheckFramebufferStatusFn = GLenum(APIENTRY *)(GLenum target);
+using DrawBuffersFn = void(APIENTRY *)(GLsizei count, const GLenum *buffers);
+using GenerateMipmapFn = void(APIENTRY *)(GLenum target);
+using DeleteRenderbuffersFn = void(APIENTRY *)(GLsizei count, const GLuint *names);
+
+extern GenFramebuffersFn GenFramebuffers;
+extern BindFramebufferFn BindFramebuffer;
+extern FramebufferTextureFn FramebufferTexture;
+extern CheckFramebufferStatusFn CheckFramebufferStatus;
+extern DrawBuffersFn DrawBuffers;
+extern GenerateMipmapFn GenerateMipmap;
+extern DeleteRenderbuffersFn DeleteRenderbuffers;
+
+// Looks every entry point up in the current context; false when one is
+// missing (that one keeps doing nothing).
+bool LoadFramebufferEntryPoints();
+
+// Constants of OpenGL 3.0 and later that GL/gl.h 1.x does not define.
+inline constexpr GLenum kFramebuffer = 0x8D40;
+inline constexpr GLenum kDrawFramebuffer = 0x8CA9;
+inline constexpr GLenum kFramebufferComplete = 0x8CD5;
+inline constexpr GLenum kColorAttachment0 = 0x8CE0;
+inline constexpr GLenum kDepthAttachment = 0x8D00;
+inline constexpr GLenum kClampToEdge = 0x812F;
+
+}  // namespace kova::gl

@@ -1,0 +1,26 @@
+// The ten 1024 x 1024 render targets that mirror the game's colour images.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+// render_targets.cpp
+
+inline constexpr int kTargetSize = 1024;
+
+// Creates the framebuffer object, colour and depth textures of every slot,
+// initialising the OpenGL state of each; false when one is not complete.
+bool CreateRenderTargets();
+// Draws into the slot's target: its framebuffer, colour attachment 0 alone,
+// the whole 1024 x 1024 viewport.
+void BindRenderTarget(int32_t slot);
+// Draws into the window's own framebuffer with the plugin's context.
+void BindWindow();
+void BindTargetTexture(int32_t slot);
+// Forgets the targets' framebuffer names; the objects go with the context.
+void ReleaseRenderTargets();
+// Frees every slot: address and width 0.
+void ClearColorImageSlots();
+
+}  // namespace kova

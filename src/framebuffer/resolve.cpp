@@ -1,0 +1,164 @@
+// Copies of a finished colour image: into the scratch target, and from
+// there back into RDRAM in the image's own pixel format.
+#include <vector>
+
+#include "core/gl.h"
+#include "core/gl_extensions.h"
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "framebuffer/color_image.h"
+#include "framebuffer/render_targets.h"
+#include "framebuffer/scratch.h"
+#include "host/output.h"
+#include "host/screen_geometry.h"
+
+namespace kova {
+
+namespace {
+
+constexpr uint16_t kSquareImageWidth = 64;
+
+struct TexturedVertex {
+  float s, t;
+  float x, y;
+};
+
+// Draws slot's colour texture as one strip into the scratch target, with
+// the 1024 x 1024 target mapped y-down, and binds the current slot again.
+void DrawIntoScratch(int32_t slot, GLint wrap, const TexturedVertex (&strip)[4]) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, kTargetSize, kTargetSize, 0, -1.0, 32768.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, kTargetSize, kTargetSize);
+  glEnable(GL_TEXTURE_2D);
+  BindTargetTexture(slot);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBegin(GL_TRIANGLE_STRIP);
+  for (const TexturedVertex &v : strip) {
+    glTexCoord2f(v.s, v.t);
+    glVertex2f(v.x, v.y);
+  }
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  BindRenderTarget(rs.framebuffer.CurrentSlot);
+}
+
+// Read-back rows, bottom up: row r holds image line ih - r.
+struct ReadBack {
+  std::vector<uint8_t> pixels;  // RGBA
+  int32_t rowPixels;
+};
+
+void WriteBack16(const ColorImageSlot &slot, const ReadBack &image, int32_t iw, int32_t ih) {
+  if (ih <= 10) return;
+  // Pixels go in pairs: a line covers iw rounded up to even.
+  const int32_t span = (iw + 1) & ~1;
+  for (int32_t k = 0; k <= ih - 11; ++k) {
+    const uint8_t *row = &image.pixels[static_cast<size_t>(ih - 6 - k) * image.rowPixels * 4];
+    const uint32_t line = slot.address + static_cast<uint32_t>(5 + k) * 2u * iw;
+    for (int32_t x = 0; x < span; ++x) {
+      mem::WriteRdram16(line + 2u * x, PackPixel16(row + 4 * x));
+    }
+  }
+}
+
+void WriteBack8(const ColorImageSlot &slot, const ReadBack &image, int32_t iw, int32_t ih) {
+  if (ih <= 6) return;
+  // Pixels go in fours: a line covers iw rounded up to a multiple of 4.
+  const int32_t span = (iw + 3) & ~3;
+  for (int32_t k = 0; k <= ih - 7; ++k) {
+    const uint8_t *row = &image.pixels[static_cast<size_t>(ih - 4 - k) * image.rowPixels * 4];
+    const uint32_t line = slot.address + static_cast<uint32_t>(3 + k) * static_cast<uint32_t>(iw);
+    for (int32_t x = 0; x < span; ++x) mem::WriteRdram8(line + x, PackPixel8(row + 4 * x));
+  }
+}
+
+}  // namespace
+
+uint16_t PackPixel16(const uint8_t *rgba) {
+  return static_cast<uint16_t>((rgba[0] & 0xF8) << 8 | (rgba[1] & 0xF8) << 3 |
+                               ((rgba[2] | 4) >> 2));
+}
+
+uint8_t PackPixel8(const uint8_t *rgba) { return rgba[0] | rgba[1] | rgba[2]; }
+
+void CaptureIntoScratch() {
+  const FramebufferState &fb = rs.framebuffer;
+  const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
+  if (s.ScaleX < 0.001f || s.ScaleY < 0.001f || s.height < 0) return;
+  const float pw = static_cast<float>(TruncateToInt(s.ScaleX * rs.screen.ScreenWidth + 0.5f));
+  const float ph = static_cast<float>(TruncateToInt(s.ScaleY * rs.screen.ScreenHeight + 0.5f));
+  const float w = fb.colorImage.width == kSquareImageWidth ? 64.0f : static_cast<float>(s.width);
+  const float h = static_cast<float>(TruncateToInt(s.ScreenAspect * static_cast<float>(s.width)));
+
+  glFlush();
+  BindRenderTarget(kScratchSlot);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glAlphaFunc(GL_GEQUAL, 0.021f);
+  glEnable(GL_BLEND);
+  const float right = pw / kTargetSize;
+  const float bottom = 1.0f - ph / kTargetSize;
+  DrawIntoScratch(fb.CurrentSlot, GL_REPEAT,
+                  {{0, 1, 0, 0}, {0, bottom, 0, h}, {right, 1, w, 0}, {right, bottom, w, h}});
+}
+
+void ResolveColorImage() {
+  const FramebufferState &fb = rs.framebuffer;
+  const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
+  if (s.address == 0) return;
+  int32_t iw = TruncateToInt(rs.screen.ScreenWidth);
+  int32_t ih = TruncateToInt(rs.screen.ScreenHeight);
+  // Images taller than wide are not resolved.
+  if (ih > iw || ih < 0) return;
+  if (fb.colorImage.width == kSquareImageWidth) iw = ih = 64;
+
+  BindRenderTarget(kScratchSlot);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glEnable(GL_BLEND);
+  glAlphaFunc(GL_ALWAYS, 0.021f);
+  // Upright in the bottom-left corner, one pixel above the bottom edge.
+  const float top = 1023.0f - static_cast<float>(ih);
+  const float right = static_cast<float>(iw);
+  DrawIntoScratch(fb.CurrentSlot, gl::kClampToEdge,
+                  {{0, 1, 0, top}, {0, 0, 0, 1023}, {1, 1, right, top}, {1, 0, right, 1023}});
+
+  if (!rs.settings.FrameBuffer || !host::HasGlContext() || ih == 0) return;
+  // Wide enough for the rounded-up spans of both pixel sizes.
+  static ReadBack image;
+  image.rowPixels = (iw + 3) & ~3;
+  image.pixels.assign(static_cast<size_t>(image.rowPixels) * ih * 4, 0);
+  BindRenderTarget(kScratchSlot);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, image.rowPixels, ih, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  BindRenderTarget(fb.CurrentSlot);
+  switch (s.size) {
+    case 2: WriteBack16(s, image, iw, ih); break;
+    case 1: WriteBack8(s, image, iw, ih); break;
+    default: break;  // other pixel sizes are not written back
+  }
+}
+
+void ResolveColorImageIfPending() {
+  if (!rs.framebuffer.ResolvePending) return;
+  ResolveColorImage();
+  rs.framebuffer.ResolvePending = 0;
+}
+
+}  // namespace kova

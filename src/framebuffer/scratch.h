@@ -1,0 +1,21 @@
+// The scratch target (slot 9): finished images are copied into it at
+// console resolution.
+#pragma once
+
+#include <cstdint>
+
+namespace kova {
+
+// resolve.cpp
+
+// With "FrameBuffer" on, before switching back to an image already seen:
+// the current slot's emulated screen, scaled to the image's console size,
+// into the top-left corner of the scratch target.
+void CaptureIntoScratch();
+
+// Console pixels as they go back into RDRAM: 5-5-5 with the coverage bit
+// set for 16-bit images, the OR of the three channels for 8-bit ones.
+uint16_t PackPixel16(const uint8_t *rgba);
+uint8_t PackPixel8(const uint8_t *rgba);
+
+}  // namespace kova

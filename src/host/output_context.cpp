@@ -1,0 +1,110 @@
+// The OpenGL context of the output window: preparation when a cartridge
+// opens, the initial state of every render target, release when it closes.
+#include <cstdio>
+
+#include "core/gl.h"
+#include "core/gl_extensions.h"
+#include "core/render_state.h"
+#include "framebuffer/render_targets.h"
+#include "host/host_interface.h"
+#include "host/output.h"
+#include "host/screen_geometry.h"
+
+namespace kova::host {
+
+namespace {
+
+void ShowError(const char *text) {
+  platform::ShowMessage(rs.output.OutputWindow, text, rs.output.Caption,
+                        platform::MessageButtons::Ok, platform::MessageIcon::Error);
+}
+
+}  // namespace
+
+bool HasGlContext() { return rs.output.Gl.context != nullptr; }
+
+bool PrepareOutput() {
+  OutputState &out = rs.output;
+  std::snprintf(out.Caption, sizeof out.Caption, "%s", PluginName());
+  out.OutputWindow = rs.host.hWnd;
+  if (!platform::HasOutputWindow(out.OutputWindow)) {
+    platform::ShowMessage(nullptr, "Could not create edit box.", "Error",
+                          platform::MessageButtons::Ok, platform::MessageIcon::Error);
+  }
+
+  platform::GlContext device;
+  if (!platform::OpenGlDevice(out.OutputWindow, device)) {
+    ShowError("GetDC on main window failed");
+    return false;
+  }
+  ClearColorImageSlots();
+  if (rs.host.ContextReady) {
+    // The context of the previous cartridge stays; a second device context
+    // of the same window would only leak.
+    platform::ReleaseGlDevice(device);
+    return true;
+  }
+  out.Gl = device;
+
+  SizeOutputWindow();
+  if (!platform::ChooseGlPixelFormat(out.Gl)) {
+    ShowError("ChoosePixelFormat failed\n");
+    return false;
+  }
+  if (!platform::SetGlPixelFormat(out.Gl, {rs.screen.OutputWidth, rs.screen.OutputHeight})) {
+    ShowError("SetPixelFormat failed\n");
+    return false;
+  }
+  if (!platform::CreateGlRenderContext(out.Gl)) {
+    ShowError("wglCreateContext failed!\n");
+    ReleaseOutput();
+    return false;
+  }
+  if (!platform::MakeGlContextCurrent(out.Gl)) {
+    ShowError("wglMakeCurrent failed!\n");
+    ReleaseOutput();
+    return false;
+  }
+  gl::LoadFramebufferEntryPoints();
+  if (!CreateRenderTargets()) return false;
+  rs.host.ContextReady = 1;
+  return true;
+}
+
+void InitializeGlState() {
+  glViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  ResetScreenGeometry();
+  ApplyDisplayBounds();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glShadeModel(GL_SMOOTH);
+  glAlphaFunc(GL_GEQUAL, 0.021f);
+  glDisable(GL_ALPHA_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_DEPTH_TEST);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+}
+
+void ReleaseOutput() {
+  OutputState &out = rs.output;
+  platform::ClearCurrentGlContext();
+  platform::ReleaseGlDevice(out.Gl);
+  ReleaseRenderTargets();
+  platform::DeleteGlRenderContext(out.Gl);
+  out.PresentedWidth = 0;
+  out.PresentedHeight = 0;
+  rs.host.ContextReady = 0;
+}
+
+}  // namespace kova::host

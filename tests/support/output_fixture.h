@@ -1,0 +1,79 @@
+// The plugin's own output: a host with a window, a cartridge opened through
+// RomOpen (so the real context and render targets exist) and closed again
+// after the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/gl.h"
+#include "core/gl_extensions.h"
+#include "core/render_state.h"
+#include "framebuffer/color_image.h"
+#include "framebuffer/render_targets.h"
+#include "host/output.h"
+#include "kova/plugin.h"
+#include "test_host.h"
+
+namespace kova::test {
+
+// Video registers of a 320 x 240 picture: x scale 0.5, y scale 1.0, 640
+// clocks across from 108, 480 half-lines down from 37.
+inline void SetVideo320x240(TestHost &host) {
+  host.VI_X_SCALE_REG = 0x200;
+  host.VI_Y_SCALE_REG = 0x400;
+  host.VI_H_START_REG = 108 << 16 | 748;
+  host.VI_V_START_REG = 37 << 16 | 517;
+  host.VI_WIDTH_REG = 320;
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRenderState();
+    InterruptLog().clear();
+    rs.settings.WindowModeNo = 0;
+    InitiateGFX(host.Info());
+    RomOpen();
+    ASSERT_TRUE(host::HasGlContext()) << "no context after RomOpen";
+  }
+  void TearDown() override {
+    if (rs.host.FullScreenActive) ChangeWindow();
+    rs.host.FullScreenAtClose = 0;
+    RomClosed();
+  }
+
+  // G_SETCIMG as the engine runs it.
+  void SelectColorImage(uint8_t size, uint32_t width, uint32_t address) {
+    rs.engine.w0 = 0xFF000000u | uint32_t{size} << 19 | ((width - 1) & 0xFFF);
+    rs.engine.w1 = address;
+    SetColorImage();
+  }
+
+  // Fills a slot's whole target with one colour; the plugin's clear colour
+  // stays as it was.
+  static void ClearTarget(int32_t slot, float r, float g, float b) {
+    GLfloat saved[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+    BindRenderTarget(slot);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(saved[0], saved[1], saved[2], saved[3]);
+    BindRenderTarget(rs.framebuffer.CurrentSlot);
+  }
+
+  // One RGBA pixel of a slot's target, y from the bottom.
+  static std::vector<uint8_t> TargetPixel(int32_t slot, int32_t x, int32_t y) {
+    std::vector<uint8_t> pixel(4);
+    BindRenderTarget(slot);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    BindRenderTarget(rs.framebuffer.CurrentSlot);
+    return pixel;
+  }
+
+  TestHost host;
+};
+
+}  // namespace kova::test

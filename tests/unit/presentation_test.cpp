@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/render_state.h"
+#include "dl_encoder.h"
+#include "host/screen_geometry.h"
+#include "output_fixture.h"
+
+namespace kova::test {
+namespace {
+
+constexpr uint32_t kFrame = 0x200000;
+constexpr uint32_t kList = 0x1000;
+
+// A finished 320 x 240 frame in slot 0 whose target holds a colour.
+class Presentation : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    SetVideo320x240(host);
+    rs.settings.MicrocodeFamily = 0;
+    DisplayListEncoder(host.rdram, 0, kList).setcimg(0, 2, 320, kFrame).enddl();
+    RunTask();
+    ClearTarget(0, 0.2f, 0.6f, 1.0f);
+  }
+
+  void RunTask() {
+    host.SetDisplayList(kList);
+    ProcessDList();
+  }
+
+  struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *At(int x, int y) const { return &rgb[(y * width + x) * 3]; }
+  };
+
+  static Frame Read() {
+    Frame frame;
+    ReadScreen2(nullptr, &frame.width, &frame.height, 0);
+    frame.rgb.assign(static_cast<size_t>(frame.width) * frame.height * 3, 0x55);
+    if (!frame.rgb.empty()) ReadScreen2(frame.rgb.data(), &frame.width, &frame.height, 0);
+    return frame;
+  }
+
+  static void ExpectColour(const Frame &frame, int x, int y, int r, int g, int b) {
+    const uint8_t *p = frame.At(x, y);
+    EXPECT_NEAR(p[0], r, 1) << "at " << x << ", " << y;
+    EXPECT_NEAR(p[1], g, 1) << "at " << x << ", " << y;
+    EXPECT_NEAR(p[2], b, 1) << "at " << x << ", " << y;
+  }
+};
+
+TEST_F(Presentation, NothingIsReadBeforeAFrameIsPresented) {
+  const Frame frame = Read();
+  EXPECT_EQ(frame.width, 0);
+  EXPECT_EQ(frame.height, 0);
+}
+
+TEST_F(Presentation, FrameFillsTheLetterboxAndTheBarsAreBlack) {
+  struct Case {
+    int32_t width, height, x0, y0;
+  };
+  for (const Case &c : {Case{800, 600, 0, 0}, Case{1000, 600, 100, 0}, Case{800, 700, 0, 50}}) {
+    rs.screen.OutputWidth = c.width;
+    rs.screen.OutputHeight = c.height;
+    PresentSlot(0);
+    const Frame frame = Read();
+    ASSERT_EQ(frame.width, c.width);
+    ASSERT_EQ(frame.height, c.height);
+    const int cx = c.width / 2;
+    const int cy = c.height / 2;
+    ExpectColour(frame, cx, cy, 51, 153, 255);
+    ExpectColour(frame, c.x0 + 2, c.y0 + 2, 51, 153, 255);
+    ExpectColour(frame, c.width - c.x0 - 3, c.height - c.y0 - 3, 51, 153, 255);
+    if (c.x0 > 0) {
+      ExpectColour(frame, c.x0 - 2, cy, 0, 0, 0);
+      ExpectColour(frame, c.width - c.x0 + 1, cy, 0, 0, 0);
+    }
+    if (c.y0 > 0) {
+      ExpectColour(frame, cx, c.y0 - 2, 0, 0, 0);
+      ExpectColour(frame, cx, c.height - c.y0 + 1, 0, 0, 0);
+    }
+  }
+}
+
+TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {
+  // Console row 0 is the target's top row (highest OpenGL row).
+  BindRenderTarget(0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 512, 1024, 512);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  rs.screen.OutputWidth = 400;
+  rs.screen.OutputHeight = 300;
+  PresentSlot(0);
+  const Frame frame = Read();
+  ExpectColour(frame, 200, 10, 255, 0, 0);
+  ExpectColour(frame, 200, 290, 51, 153, 255);
+}
+
+TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
+  // Five lines of slack: 320 pixels * 5 = 1600.
+  host.VI_ORIGIN_REG = kFrame + 1599;
+  RunTask();
+  Frame frame = Read();
+  ASSERT_EQ(frame.width, 320);  // the window mode's size
+  ASSERT_EQ(frame.height, 240);
+  ExpectColour(frame, 160, 120, 51, 153, 255);
+
+  // Same origin again: nothing new is presented.
+  ClearTarget(0, 1.0f, 1.0f, 0.0f);
+  RunTask();
+  ExpectColour(Read(), 160, 120, 51, 153, 255);
+
+  // Origin moved, but outside the slack or to a video width of another size.
+  host.VI_ORIGIN_REG = kFrame + 1600;
+  RunTask();
+  ExpectColour(Read(), 160, 120, 51, 153, 255);
+  host.VI_ORIGIN_REG = kFrame;
+  host.VI_WIDTH_REG = 640;
+  RunTask();
+  ExpectColour(Read(), 160, 120, 51, 153, 255);
+
+  host.VI_WIDTH_REG = 320;
+  host.VI_ORIGIN_REG = kFrame - 1599;
+  RunTask();
+  ExpectColour(Read(), 160, 120, 255, 255, 0);
+}
+
+TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
+  glMatrixMode(GL_PROJECTION);
+  GLfloat projection[16], afterProjection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  rs.screen.OutputWidth = 640;
+  rs.screen.OutputHeight = 480;
+  PresentSlot(0);
+  glGetFloatv(GL_PROJECTION_MATRIX, afterProjection);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], afterProjection[i]);
+  GLint framebuffer = 0;
+  glGetIntegerv(0x8CA6, &framebuffer);
+  EXPECT_EQ(static_cast<GLuint>(framebuffer), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 1024);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Presentation, TaskWithEveryVideoRegisterZeroResetsTheGeometry) {
+  host = TestHost();
+  InitiateGFX(host.Info());
+  rs.framebuffer.ColorImageSlots[0].ScaleX = 0.0f;
+  rs.framebuffer.ColorImageSlots[0].ScaleY = 0.0f;
+  rs.screen.DisplayRight = 0;
+  DisplayListEncoder(host.rdram, 0, kList).enddl();
+  RunTask();
+  EXPECT_EQ(rs.screen.DisplayRight, 1024);  // reset: the scale product was below 0.1
+  EXPECT_EQ(rs.screen.ScaleY, 0.0f);
+  EXPECT_EQ(host.MI_INTR_REG, 0x21u);
+  EXPECT_EQ(Read().width, 0);  // nothing presented
+}
+
+}  // namespace
+}  // namespace kova::test
