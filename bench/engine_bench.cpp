@@ -4,6 +4,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "settings_file_support.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -18,7 +19,8 @@ void BM_EngineDispatchOfSyncCommands(benchmark::State &state) {
   for (int i = 0; i < kCommands; ++i) list.raw(0xE7000000, 0);  // G_RDPPIPESYNC
   list.enddl();
   host.SetDisplayList(0x1000);
-  rs.settings.MicrocodeFamily = 0;
+  UseFreshSettingsFile();
+  WriteCartridgeFamily(0);
   for (auto _ : state) ProcessDList();
   state.SetItemsProcessed(state.iterations() * (kCommands + 1));
 }

@@ -7,6 +7,8 @@
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "platform/platform.h"
+#include "settings/identify.h"
+#include "settings/settings_file.h"
 
 namespace kova::host {
 
@@ -97,6 +99,7 @@ void ComputeDrawableArea() {
 
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
+  rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   RunTask(address);
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
@@ -112,6 +115,7 @@ void CloseCartridge() {
   rs.engine.TaskEnded = 1;
   rs.host.FullScreenAtClose = rs.host.FullScreenActive;
   if (rs.host.FullScreenActive) return;  // window, context and state stay
+  settings::SavePrompt(rs.settings.MicrocodeFamily);
   try {
     ResetEngineState();
   } catch (...) {
