@@ -2,13 +2,18 @@
 // of the test program, never beside the library or in a user's folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/render_state.h"
+#include "kova/plugin.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "temp_files.h"
+#include "test_host.h"
 
 namespace kova::test {
 
@@ -31,5 +36,58 @@ inline void WriteCartridgeFamily(int family) {
   settings::CopyCartridgeHeader();
   settings::WriteSetting(rs.settings.SectionName, "UCode", std::to_string(family));
 }
+
+// Where the microcode fixtures lie in RDRAM.
+inline constexpr uint32_t kMicrocodeAddress = 0x200000;
+
+// A halfword as the host stores it, at a host offset: the microcode checksum
+// reads the memory this way, without the word-swapped half order.
+inline void StoreHostHalf(Memory &memory, uint32_t offset, uint16_t half) {
+  std::memcpy(memory.data() + offset, &half, 2);
+}
+
+// Microcodes of known checksums.
+enum class Microcode {
+  Unknown,   // every half 0x0001: checksum 0xCAF08AEE, in no table
+  BuiltIn4,  // checksum 0xDED257F8, family 4 in the built-in table
+};
+
+// A fresh RenderState and settings file, and a test host with a cartridge.
+class CartridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRenderState();
+    InterruptLog().clear();
+    UseFreshSettingsFile();
+    path = settings::SettingsPath();
+    InitiateGFX(host.Info());
+  }
+
+  void SetCartridge(uint32_t checksum1, uint32_t checksum2, uint8_t country, const char *name) {
+    PokeWord(host.header, 0x10, checksum1);
+    PokeWord(host.header, 0x14, checksum2);
+    for (uint32_t i = 0x20; i < 0x40; ++i) PokeByte(host.header, i, 0);
+    PokeBytes(host.header, 0x20, reinterpret_cast<const uint8_t *>(name), std::strlen(name));
+    PokeByte(host.header, 0x3E, country);
+  }
+
+  void PlaceMicrocode(Microcode microcode) {
+    PokeWord(host.dmem, 0xFD0, kMicrocodeAddress);
+    for (uint32_t i = 0; i < 3072; i += 2) {
+      StoreHostHalf(host.rdram, kMicrocodeAddress + i, microcode == Microcode::Unknown ? 1 : 0);
+    }
+    if (microcode == Microcode::BuiltIn4) {
+      // Found by searching the last two halves of an otherwise empty microcode.
+      StoreHostHalf(host.rdram, kMicrocodeAddress + 3068, 0x79D4);
+      StoreHostHalf(host.rdram, kMicrocodeAddress + 3070, 0x565F);
+    }
+  }
+
+  std::string FileText() const { return ReadWholeFile(path); }
+  bool FileExists() const { return std::filesystem::exists(path); }
+
+  TestHost host;
+  std::string path;
+};
 
 }  // namespace kova::test
