@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace kova::ini {
 
@@ -32,6 +33,24 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// FNV-1a over both names in lower case, a line break between them.
+uint64_t NameHash(std::string_view section, std::string_view key) {
+  uint64_t hash = 0xCBF29CE484222325;
+  const auto add = [&hash](char c) {
+    hash = (hash ^ static_cast<uint8_t>(Lower(c))) * 0x100000001B3;
+  };
+  for (char c : section) add(c);
+  add('\n');
+  for (char c : key) add(c);
+  return hash;
+}
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+  return lower;
 }
 
 std::string_view View(std::string_view text, Span span) {
@@ -79,34 +98,40 @@ std::string_view LineEnd(std::string_view text) {
 }  // namespace
 
 Document Parse(std::string text) {
-  Document document = {std::move(text), {}, {}};
+  Document document = {std::move(text), {}};
   const std::string_view view = document.text;
-  bool inSection = false;
+  std::unordered_set<std::string> sectionsSeen;
   Span section = {0, 0};
+  bool counts = false;  // in the first section of its name
   for (size_t at = 0; at < view.size();) {
     const Line line = LineAt(view, at);
     at = line.next;
     const LineContent content = ReadLine(view, line);
     if (content.kind == LineKind::Section) {
-      inSection = true;
       section = content.name;
-      document.sections.push_back(section);
-    } else if (content.kind == LineKind::Key && inSection) {
-      document.entries.push_back({section, content.name, content.value});
+      counts = sectionsSeen.insert(LowerName(View(view, section))).second;
+    } else if (content.kind == LineKind::Key && counts) {
+      const uint64_t hash = NameHash(View(view, section), View(view, content.name));
+      document.entries.push_back({hash, section, content.name, content.value});
     }
   }
+  std::stable_sort(document.entries.begin(), document.entries.end(),
+                   [](const Entry &a, const Entry &b) { return a.hash < b.hash; });
   return document;
 }
 
 std::optional<std::string_view> Find(const Document &document, std::string_view section,
                                      std::string_view key) {
   const std::string_view text = document.text;
-  const auto header = std::find_if(document.sections.begin(), document.sections.end(),
-                                   [&](Span s) { return SameName(View(text, s), section); });
-  if (header == document.sections.end()) return std::nullopt;
-  for (const Entry &entry : document.entries) {
-    if (entry.section.offset != header->offset || !SameName(View(text, entry.key), key)) continue;
-    std::string_view value = View(text, entry.value);
+  const uint64_t hash = NameHash(section, key);
+  const auto first =
+      std::lower_bound(document.entries.begin(), document.entries.end(), hash,
+                       [](const Entry &entry, uint64_t value) { return entry.hash < value; });
+  for (auto entry = first; entry != document.entries.end() && entry->hash == hash; ++entry) {
+    if (!SameName(View(text, entry->section), section) || !SameName(View(text, entry->key), key)) {
+      continue;
+    }
+    std::string_view value = View(text, entry->value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);

@@ -19,19 +19,21 @@ struct Span {
   size_t length;
 };
 
-// One key line, as spans of the text: its section's name, the key, and the
-// value with surrounding blanks removed.
+// One key line: its section's name, the key, and the value with surrounding
+// blanks removed, with a hash of the two names in lower case to find it.
 struct Entry {
+  uint64_t hash;
   Span section;
   Span key;
   Span value;
 };
 
-// The text of a settings file, its section names and its key lines, in
-// file order. Key lines before the first section belong to none.
+// The text of a settings file and its key lines, sorted by hash and in file
+// order among equal hashes. Only the first section of a name counts, as it
+// is the one a write changes; key lines before the first section belong to
+// none.
 struct Document {
   std::string text;
-  std::vector<Span> sections;
   std::vector<Entry> entries;
 };
 

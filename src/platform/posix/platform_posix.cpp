@@ -1,6 +1,8 @@
 // The platform layer without a window system: output is off-screen and
 // nobody is there to answer a message box.
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -25,6 +27,9 @@ int64_t Nanoseconds(const timespec &time) {
 // The loader's notification: the library was mapped into the process.
 __attribute__((constructor)) void OnLibraryLoad() {
   host::LibraryEntry(reinterpret_cast<void *>(&OnLibraryLoad));
+  // The loader may know the library by a path relative to the current
+  // folder, which the host is free to change later.
+  LibraryFolder();
 }
 
 }  // namespace
@@ -49,16 +54,28 @@ void PauseForUser() {
   }
 }
 
-std::string LibraryFolder() {
+namespace {
+
+std::string FindLibraryFolder() {
   // Any address inside the library names its file; the module handle the
   // loader notification stored is not needed for that.
   Dl_info info = {};
-  if (dladdr(reinterpret_cast<void *>(&LibraryFolder), &info) == 0 || info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<void *>(&FindLibraryFolder), &info) == 0 ||
+      info.dli_fname == nullptr) {
     return {};
   }
-  const std::string file = info.dli_fname;
+  char absolute[PATH_MAX];
+  const std::string file =
+      realpath(info.dli_fname, absolute) != nullptr ? absolute : info.dli_fname;
   const size_t slash = file.rfind('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string LibraryFolder() {
+  static const std::string folder = FindLibraryFolder();
+  return folder;
 }
 
 FileStamp StampFile(const std::string &path) {
