@@ -41,10 +41,16 @@ int32_t SelectedFamily() {
   return std::atomic_ref<int32_t>(rs.settings.MicrocodeFamily).load(std::memory_order_relaxed);
 }
 
+uint32_t &WaitBound() {
+  static uint32_t prompts = 0;
+  return prompts;
+}
+
 // Until the user has chosen a family, in the dialog or by writing "UCode"
 // into the settings file, the task cannot run.
 void WaitForFamily() {
-  while (SelectedFamily() == -1) {
+  for (uint32_t prompts = 0; SelectedFamily() == -1; ++prompts) {
+    if (WaitBound() != 0 && prompts == WaitBound()) return;
     platform::ShowMessage(nullptr, "Config your UCode\nChange to the GUI and click Config",
                           host::PluginName(), platform::MessageButtons::Ok,
                           platform::MessageIcon::None);
@@ -89,6 +95,8 @@ uint32_t MicrocodeChecksum(uint32_t address) {
   }
   return r;
 }
+
+void BoundUnknownMicrocodeWait(uint32_t prompts) { WaitBound() = prompts; }
 
 int32_t IdentifyMicrocode() {
   SettingsState &s = rs.settings;

@@ -19,6 +19,11 @@ uint32_t MicrocodeChecksum(uint32_t address);
 // Decides the family of the current task; may wait for the user to choose
 // one when neither the settings nor the checksum tables know it.
 int32_t IdentifyMicrocode();
+// Test programs only, so that a test that forgot to choose a family fails
+// instead of hanging: after this many prompts the wait gives up and the
+// task runs no family. 0, the plugin's setting, waits for the user however
+// long it takes.
+void BoundUnknownMicrocodeWait(uint32_t prompts);
 
 // microcode_table.cpp
 // The family of a checksum in the built-in table, -1 when it is not there.

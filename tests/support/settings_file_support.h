@@ -17,6 +17,11 @@
 
 namespace kova::test {
 
+// How long in-process tests let an unknown microcode wait for the user (in
+// prompts, about a second each): long enough for the tests that play the
+// user from another thread.
+inline constexpr uint32_t kTestPromptsBeforeGivingUp = 5;
+
 inline const std::string &TestSettingsFolder() {
   static const TemporaryFolder folder;
   return folder.path;

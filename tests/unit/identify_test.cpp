@@ -235,5 +235,18 @@ TEST_F(Identification, TheDialogsChoiceEndsTheWaitWithoutWritingTheFile) {
   EXPECT_EQ(FileText(), kNewCartridge);  // chosen, not saved
 }
 
+TEST_F(Identification, BoundedWaitOfTestProgramsEndsWithNoFamily) {
+  PlaceMicrocode(Microcode::Unknown);
+  settings::BoundUnknownMicrocodeWait(1);
+  testing::internal::CaptureStderr();
+  ProcessDList();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
+  EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
+  EXPECT_EQ(rs.engine.CommandsRun, 0u);
+  EXPECT_EQ(InterruptLog().size(), 2u);
+  EXPECT_NE(messages.find("Config your UCode"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kova::test
