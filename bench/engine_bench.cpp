@@ -6,6 +6,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "settings_file_support.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -29,7 +30,8 @@ void RunRepeatedList(benchmark::State &state, int repeats,
   }
   list.enddl();
   host.SetDisplayList(0x1000);
-  rs.settings.MicrocodeFamily = 0;
+  UseFreshSettingsFile();
+  WriteCartridgeFamily(0);
   for (auto _ : state) ProcessDList();
   const int64_t perTask = static_cast<int64_t>(repeats) * static_cast<int64_t>(commands.size()) + 1;
   state.SetItemsProcessed(state.iterations() * perTask);

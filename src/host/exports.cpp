@@ -3,6 +3,7 @@
 #include "host/host_interface.h"
 #include "host/output.h"
 #include "kova/plugin.h"
+#include "settings/settings_file.h"
 
 using namespace kova;
 
@@ -19,7 +20,7 @@ KOVA_EXPORT int32_t InitiateGFX(GfxHostInfo info) {
 KOVA_EXPORT void RomOpen(void) { host::OpenCartridge(); }
 KOVA_EXPORT void ProcessDList(void) { host::RunGraphicsTask(); }
 KOVA_EXPORT void RomClosed(void) { host::CloseCartridge(); }
-KOVA_EXPORT void CloseDLL(void) {}
+KOVA_EXPORT void CloseDLL(void) { settings::SavePrompt(rs.settings.MicrocodeFamily); }
 KOVA_EXPORT void ChangeWindow(void) { host::ToggleFullScreen(); }
 KOVA_EXPORT int32_t GetFullScreenStatus(void) {
   return static_cast<int32_t>(rs.host.FullScreenActive);

@@ -9,6 +9,8 @@
 #include "host/output.h"
 #include "host/screen_geometry.h"
 #include "platform/platform.h"
+#include "settings/identify.h"
+#include "settings/settings_file.h"
 
 namespace kova::host {
 
@@ -101,6 +103,7 @@ void ComputeDrawableArea() {
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
   ApplyDisplayBounds();
+  rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   RunTask(address);
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
@@ -129,6 +132,7 @@ void CloseCartridge() {
   SetGamma(0.0f);
   rs.host.FullScreenAtClose = rs.host.FullScreenActive;
   if (rs.host.FullScreenActive) return;  // window, context and state stay
+  settings::SavePrompt(rs.settings.MicrocodeFamily);
   try {
     ResetEngineState();
     ReleaseOutput();

@@ -157,5 +157,22 @@ std::string ExecutableFolder();
 bool IsFolder(const char *path);
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const char *path);
+// After a message box that asks the user to act elsewhere (in the
+// configuration dialog, or in the settings file): where the box came back at
+// once because no one can answer it, waits about a second so that a loop
+// around the box polls instead of spinning; where the box itself waited for
+// the user, returns at once.
+void PauseForUser();
+
+// Modification time and size of a file, to notice edits without reading it.
+struct FileStamp {
+  bool exists;
+  int64_t modified;  // nanoseconds since 1970, as the file system records it
+  int64_t size;
+  bool operator==(const FileStamp &) const = default;
+};
+FileStamp StampFile(const std::string &path);
+// The current time on the clock of FileStamp::modified.
+int64_t FileClockNow();
 
 }  // namespace kova::platform

@@ -7,6 +7,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "settings_file_support.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -16,12 +17,14 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     ResetRenderState();
     InterruptLog().clear();
+    UseFreshSettingsFile();
     InitiateGFX(host.Info());
   }
 
-  // Runs one graphics task of the given family on the list at address.
+  // Runs one graphics task of the given family on the list at address. The
+  // family is chosen the way a user does: "UCode" in the settings file.
   void RunList(int family, uint32_t address) {
-    rs.settings.MicrocodeFamily = family;
+    WriteCartridgeFamily(family);
     host.SetDisplayList(address);
     ProcessDList();
   }

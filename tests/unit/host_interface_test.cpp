@@ -47,7 +47,7 @@ TEST_F(ProcessDListTest, RaisesInterruptsForAnEmptyList) {
 TEST_F(ProcessDListTest, ReadsTheListAddressFromTheTaskHeader) {
   List(0, 0x6000).spnoop().raw(0xC0000000, 0).enddl();
   PokeWord(host.dmem, 0xFF0, 0x6000);
-  rs.settings.MicrocodeFamily = 0;
+  WriteCartridgeFamily(0);
   ProcessDList();
   EXPECT_EQ(rs.engine.CommandsRun, 3u);
 }

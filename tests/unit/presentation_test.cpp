@@ -6,6 +6,7 @@
 #include "dl_encoder.h"
 #include "host/screen_geometry.h"
 #include "output_fixture.h"
+#include "settings_file_support.h"
 
 namespace kova::test {
 namespace {
@@ -19,7 +20,7 @@ class Presentation : public OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     SetVideo320x240(host);
-    rs.settings.MicrocodeFamily = 0;
+    WriteCartridgeFamily(0);
     DisplayListEncoder(host.rdram, 0, kList).setcimg(0, 2, 320, kFrame).enddl();
     RunTask();
     ClearTarget(0, 0.2f, 0.6f, 1.0f);

@@ -8,6 +8,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
+#include "settings_file_support.h"
 #include "gl_fixture.h"
 #include "rdp/state_commands.h"
 
@@ -137,7 +138,7 @@ TEST_F(RdpCommands, SetOtherModeSetsBothWordsTheCycleTypeAndTheDepthState) {
   EXPECT_EQ(value, GL_FALSE);
 
   // Unless depth is forced.
-  rs.settings.ForceDepth = 1;
+  WriteCartridgeOption("ForceDepth", "-1");
   Run({{0xEF000000, 0x00000000}});
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   glGetIntegerv(GL_DEPTH_WRITEMASK, &value);

@@ -7,9 +7,8 @@
 namespace kova {
 
 struct SettingsState {
-  int32_t MicrocodeFamily = -1;    // selected family, -1 = unknown
-  uint32_t SavePending = 0;        // a family chosen in the dialog awaits saving
-  uint32_t MicrocodeChecksum = 0;  // of the current task's microcode
+  int32_t MicrocodeFamily = -1;  // selected family, -1 = unknown
+  uint32_t SavePending = 0;      // a family chosen in the dialog awaits saving
   // Per-cartridge options.
   uint32_t FrameBuffer = 0;  // write finished colour images back into RDRAM
   uint32_t FogEmulation = 0;
@@ -20,6 +19,16 @@ struct SettingsState {
   int32_t FullScreenNo = 0;
   uint32_t DumpTexture = 0;
   uint32_t VRMLOutput = 0;
+
+  // Identification of the current task's microcode.
+  uint8_t HeaderCopy[64] = {};     // cartridge header, in cartridge byte order
+  uint32_t MicrocodeChecksum = 0;  // of the current task's microcode
+  int32_t LastIdentifiedFamily = -1;
+  // The cartridge whose header checksums are 0x033F4C13 and 0x319EE7A7
+  // needs its own handling of the geometry mode.
+  uint32_t CartridgeSwitch = 0;
+  char SectionName[24] = {};  // "%08X-%08X-C:%02X": header checksums, country
+  char ChecksumKey[24] = {};  // "uCodeCRC-%08X": microcode checksum
 };
 
 }  // namespace kova

@@ -24,9 +24,18 @@ namespace {
 
 KovaWindow offscreenWindow = {640, 480};
 
+constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec &time) {
+  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
+
 // The loader's notification: the library was mapped into the process.
 __attribute__((constructor)) void OnLibraryLoad() {
   host::LibraryEntry(reinterpret_cast<void *>(&OnLibraryLoad));
+  // The loader may know the library by a path relative to the current
+  // folder, which the host is free to change later.
+  LibraryFolder();
 }
 
 KovaWindow &WindowRecord(void *window) {
@@ -120,15 +129,48 @@ MessageAnswer ShowMessage(void *, const char *text, const char *caption, Message
   return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-std::string LibraryFolder() {
-  Dl_info info = {};
-  if (dladdr(reinterpret_cast<void *>(&OnLibraryLoad), &info) == 0 || info.dli_fname == nullptr) {
-    return "./";
+void PauseForUser() {
+  // Nobody answers a message box here: the user acts by editing the settings
+  // file, which the caller re-reads after this pause.
+  timespec second = {1, 0};
+  while (nanosleep(&second, &second) != 0) {
   }
-  // The name the loader was given may be relative to the folder current then.
-  char resolved[PATH_MAX];
-  if (realpath(info.dli_fname, resolved) == nullptr) return FolderOf(info.dli_fname);
-  return FolderOf(resolved);
+}
+
+namespace {
+
+std::string FindLibraryFolder() {
+  // Any address inside the library names its file; the module handle the
+  // loader notification stored is not needed for that.
+  Dl_info info = {};
+  if (dladdr(reinterpret_cast<void *>(&FindLibraryFolder), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return {};
+  }
+  char absolute[PATH_MAX];
+  const std::string file =
+      realpath(info.dli_fname, absolute) != nullptr ? absolute : info.dli_fname;
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string LibraryFolder() {
+  static const std::string folder = FindLibraryFolder();
+  return folder;
+}
+
+FileStamp StampFile(const std::string &path) {
+  struct stat status = {};
+  if (stat(path.c_str(), &status) != 0) return {false, 0, 0};
+  return {true, Nanoseconds(status.st_mtim), static_cast<int64_t>(status.st_size)};
+}
+
+int64_t FileClockNow() {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
 }
 
 std::string ExecutableFolder() {

@@ -1,6 +1,7 @@
 // The platform layer on Windows: user32 and gdi32.
 #include <windows.h>
 
+#include "core/render_state.h"
 #include "host/host_interface.h"
 #include "platform/platform.h"
 
@@ -233,6 +234,34 @@ bool CreateFolder(const char *path) {
   if (path == nullptr) return false;
   CreateDirectoryA(path, nullptr);
   return IsFolder(path);
+}
+
+void PauseForUser() {
+  // The message box has already waited for the user.
+}
+
+namespace {
+
+// FILETIME counts 100 ns ticks since 1601; FileStamp counts nanoseconds since 1970.
+int64_t Nanoseconds(FILETIME time) {
+  constexpr int64_t kTicksFrom1601To1970 = 116444736000000000;
+  const int64_t ticks = (static_cast<int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return (ticks - kTicksFrom1601To1970) * 100;
+}
+
+}  // namespace
+
+FileStamp StampFile(const std::string &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {false, 0, 0};
+  const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return {true, Nanoseconds(data.ftLastWriteTime), size};
+}
+
+int64_t FileClockNow() {
+  FILETIME now = {};
+  GetSystemTimeAsFileTime(&now);
+  return Nanoseconds(now);
 }
 
 }  // namespace kova::platform

@@ -1,0 +1,124 @@
+#include "settings/identify.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "host/host_interface.h"
+#include "platform/platform.h"
+#include "settings/settings_file.h"
+
+namespace kova::settings {
+
+namespace {
+
+// Task header in DMEM: the RDRAM address of the task's microcode.
+constexpr uint32_t kMicrocodeAddressOffset = 0xFD0;
+constexpr uint32_t kMicrocodeChecksumBytes = 3072;
+
+// Header offsets: the two cartridge checksums, the name and the country.
+constexpr uint32_t kHeaderChecksum1 = 0x10;
+constexpr uint32_t kHeaderChecksum2 = 0x14;
+constexpr uint32_t kInternalNameOffset = 0x20;
+constexpr uint32_t kCountryCodeOffset = 0x3E;
+
+// A 16-bit half as the host stores it, at a host offset in RDRAM; 0 past the
+// end of the 8 MiB view.
+uint16_t HostHalf(uint32_t offset) {
+  const mem::View rdram = mem::Rdram();
+  if (rdram.base == nullptr || offset > rdram.size - 2) return 0;
+  uint16_t half;
+  std::memcpy(&half, rdram.base + offset, 2);
+  return half;
+}
+
+// The dialog, on the host's user-interface thread, sets the selected family
+// with a plain store while this thread waits for it.
+int32_t SelectedFamily() {
+  return std::atomic_ref<int32_t>(rs.settings.MicrocodeFamily).load(std::memory_order_relaxed);
+}
+
+uint32_t &WaitBound() {
+  static uint32_t prompts = 0;
+  return prompts;
+}
+
+// Until the user has chosen a family, in the dialog or by writing "UCode"
+// into the settings file, the task cannot run.
+void WaitForFamily() {
+  for (uint32_t prompts = 0; SelectedFamily() == -1; ++prompts) {
+    if (WaitBound() != 0 && prompts == WaitBound()) return;
+    platform::ShowMessage(nullptr, "Config your UCode\nChange to the GUI and click Config",
+                          host::PluginName(), platform::MessageButtons::Ok,
+                          platform::MessageIcon::None);
+    platform::PauseForUser();
+    if (SelectedFamily() == -1 && ReadCartridgeFamily() != -1) ReadAllSettings();
+  }
+}
+
+}  // namespace
+
+void CopyCartridgeHeader() {
+  SettingsState &s = rs.settings;
+  for (uint32_t i = 0; i < sizeof s.HeaderCopy; ++i) s.HeaderCopy[i] = mem::Read8(mem::Header(), i);
+  const uint32_t checksum1 = mem::Read32(mem::Header(), kHeaderChecksum1);
+  const uint32_t checksum2 = mem::Read32(mem::Header(), kHeaderChecksum2);
+  s.CartridgeSwitch = checksum1 == 0x033F4C13 && checksum2 == 0x319EE7A7;
+  std::snprintf(s.SectionName, sizeof s.SectionName, "%08X-%08X-C:%02X",
+                static_cast<unsigned>(checksum1), static_cast<unsigned>(checksum2),
+                static_cast<unsigned>(s.HeaderCopy[kCountryCodeOffset]));
+}
+
+void InternalName(char *dest, size_t size) {
+  if (size == 0) return;
+  // A name that fills the header without a zero ends with the header.
+  const uint8_t *name = rs.settings.HeaderCopy + kInternalNameOffset;
+  const size_t available = sizeof rs.settings.HeaderCopy - kInternalNameOffset;
+  size_t length = 0;
+  while (length < available && length < size - 1 && name[length] != 0) ++length;
+  std::memcpy(dest, name, length);
+  dest[length] = '\0';
+}
+
+uint32_t MicrocodeChecksum(uint32_t address) {
+  const uint32_t start = address & mem::kRdramMask;
+  uint32_t r = 0;
+  for (uint32_t i = 0; i < kMicrocodeChecksumBytes; i += 2) {
+    const uint32_t w = HostHalf(start + i);
+    const uint32_t s = i & 0xE;
+    uint32_t h = std::rotr(r, static_cast<int>(s + 11)) ^ (w << (s + 7));
+    h ^= h >> (27 - s);
+    r = std::rotr(h, static_cast<int>(s + 11)) + (w << (s + 1));
+  }
+  return r;
+}
+
+void BoundUnknownMicrocodeWait(uint32_t prompts) { WaitBound() = prompts; }
+
+int32_t IdentifyMicrocode() {
+  SettingsState &s = rs.settings;
+  CopyCartridgeHeader();
+  s.MicrocodeChecksum = MicrocodeChecksum(mem::Read32(mem::Dmem(), kMicrocodeAddressOffset));
+  std::snprintf(s.ChecksumKey, sizeof s.ChecksumKey, "uCodeCRC-%08X",
+                static_cast<unsigned>(s.MicrocodeChecksum));
+  ReadAllSettings();
+
+  int32_t byChecksum = BuiltInFamily(s.MicrocodeChecksum);
+  if (byChecksum == -1) byChecksum = ReadLearntFamily();
+
+  // The cartridge's own setting wins; a checksum fills it in when it is not
+  // set, and a setting for an unknown checksum teaches the checksum.
+  if (s.MicrocodeFamily == -1 && byChecksum != -1) s.MicrocodeFamily = byChecksum;
+  if (s.MicrocodeFamily >= 0 && byChecksum == -1) LearnChecksum();
+  if (s.MicrocodeFamily == -1) {
+    WriteNewCartridge();
+    WaitForFamily();
+  }
+  s.LastIdentifiedFamily = SelectedFamily();
+  return s.LastIdentifiedFamily;
+}
+
+}  // namespace kova::settings

@@ -1,0 +1,210 @@
+#include "settings/settings_file.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "core/render_state.h"
+#include "host/host_interface.h"
+#include "platform/platform.h"
+#include "settings/identify.h"
+#include "settings/ini.h"
+
+namespace kova::settings {
+
+namespace {
+
+// A file whose time has not moved is trusted to be unchanged only if that
+// time was already this old when the file was parsed: an edit within the
+// same tick of a coarse file-system clock keeps the time, and often the
+// size, of the text that was parsed.
+constexpr int64_t kSettledAge = 2'000'000'000;  // 2 s in nanoseconds
+
+// Test programs keep their settings in a folder of their own. Outside
+// RenderState so that a reset never sends them back to the library's folder.
+std::string &FolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+// The last parse of the settings file, reused while the file is unchanged.
+// Used from the emulation thread only: the dialog's reads parse afresh.
+struct ParsedFile {
+  std::string path;
+  platform::FileStamp stamp = {false, 0, 0};
+  bool trusted = false;
+  ini::Document document;
+};
+
+ParsedFile &LastParse() {
+  static ParsedFile parsed;
+  return parsed;
+}
+
+std::string ReadFileText(const std::string &path) {
+  std::string text;
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[4096];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+  std::fclose(file);
+  return text;
+}
+
+// Write failures (a read-only folder) go unnoticed: the live values still
+// apply to the current task.
+void WriteFileText(const std::string &path, const std::string &text) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
+ini::Document ReadFresh() { return ini::Parse(ReadFileText(SettingsPath())); }
+
+const ini::Document &ReadCached() {
+  ParsedFile &parsed = LastParse();
+  std::string path = SettingsPath();
+  const int64_t now = platform::FileClockNow();
+  const platform::FileStamp stamp = platform::StampFile(path);
+  if (parsed.trusted && stamp == parsed.stamp && path == parsed.path) return parsed.document;
+  parsed.document = ini::Parse(stamp.exists ? ReadFileText(path) : std::string());
+  parsed.trusted = !stamp.exists || stamp.modified < now - kSettledAge;
+  parsed.stamp = stamp;
+  parsed.path = std::move(path);
+  return parsed.document;
+}
+
+struct KeyValue {
+  const char *key;
+  std::string value;
+};
+
+// Writes several keys of one section with a single rewrite of the file.
+void WriteKeys(const char *section, std::initializer_list<KeyValue> keys) {
+  const std::string path = SettingsPath();
+  const std::string original = ReadFileText(path);
+  std::string text = original;
+  for (const KeyValue &entry : keys) ini::SetValue(text, section, entry.key, entry.value);
+  if (text != original) WriteFileText(path, text);
+}
+
+std::string Decimal(int32_t value) { return std::to_string(value); }
+// Per-cartridge booleans are written -1 and 0, global ones 1 and 0; both
+// read back as on when nonzero.
+std::string CartridgeFlag(int32_t on) { return on != 0 ? "-1" : "0"; }
+std::string GlobalFlag(uint32_t on) { return on != 0 ? "1" : "0"; }
+
+std::string CurrentInternalName() {
+  char name[sizeof rs.settings.HeaderCopy + 1];
+  InternalName(name, sizeof name);
+  return name;
+}
+
+void ReadConfiguration(const ini::Document &file) {
+  SettingsState &s = rs.settings;
+  s.WindowModeNo = ini::ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
+  s.FullScreenNo = ini::ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
+  s.DumpTexture = ini::ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
+  s.VRMLOutput = ini::ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
+}
+
+void WriteConfiguration() {
+  const SettingsState &s = rs.settings;
+  WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
+                                    {"FullScreenNo", Decimal(s.FullScreenNo)},
+                                    {"DumpTexture", GlobalFlag(s.DumpTexture)},
+                                    {"VRMLOutput", GlobalFlag(s.VRMLOutput)}});
+}
+
+}  // namespace
+
+std::string SettingsPath() {
+  const std::string &folder = FolderOverride();
+  return (folder.empty() ? platform::LibraryFolder() : folder) + kSettingsFileName;
+}
+
+void UseSettingsFolder(const std::string &folder) {
+  FolderOverride() = folder;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') FolderOverride() += '/';
+}
+
+void ReadAllSettings() {
+  const ini::Document &file = ReadCached();
+  SettingsState &s = rs.settings;
+  s.MicrocodeFamily = ini::ReadInteger(file, s.SectionName, "UCode", -1);
+  s.FrameBuffer = ini::ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
+  s.FogEmulation = ini::ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0;
+  s.ForceDepth = ini::ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
+  ini::ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
+  ReadConfiguration(file);
+}
+
+int32_t ReadCartridgeFamily() {
+  return ini::ReadInteger(ReadCached(), rs.settings.SectionName, "UCode", -1);
+}
+
+int32_t ReadLearntFamily() {
+  return ini::ReadInteger(ReadCached(), kChecksumSection, rs.settings.ChecksumKey, -1);
+}
+
+int32_t ReadWindowMode() {
+  rs.settings.WindowModeNo =
+      ini::ReadInteger(ReadFresh(), kConfigurationSection, "WindowModeNo", 0);
+  return rs.settings.WindowModeNo;
+}
+
+void ReadGlobalOptions() { ReadConfiguration(ReadFresh()); }
+
+void WriteSetting(const char *section, const char *key, const std::string &value) {
+  WriteKeys(section, {{key, value}});
+}
+
+void WriteNewCartridge() {
+  WriteKeys(rs.settings.SectionName, {{"Internal Name", CurrentInternalName()},
+                                      {"UCode", "-1"},
+                                      {"FrameBuffer", "0"},
+                                      {"FogEmulation", "0"},
+                                      {"ForceDepth", "0"}});
+}
+
+void LearnChecksum() {
+  WriteKeys(kChecksumSection, {{rs.settings.ChecksumKey, Decimal(rs.settings.MicrocodeFamily)}});
+}
+
+void SavePrompt(int32_t family) {
+  if (!rs.settings.SavePending) return;
+  const platform::MessageAnswer answer = platform::ShowMessage(
+      rs.dialog.Window, "Do ya want to Save your selected uCode ??", host::PluginName(),
+      platform::MessageButtons::YesNo, platform::MessageIcon::Question);
+  if (answer == platform::MessageAnswer::Yes) SaveSelection(family);
+}
+
+void SaveSelection(int32_t family) {
+  rs.settings.ForceDepth = rs.dialog.PendingForceDepth != 0;
+  rs.settings.SavePending = 0;
+  WriteConfiguration();
+  // The section of the cartridge the host has open, even when no task has
+  // run since it was opened.
+  CopyCartridgeHeader();
+  const DialogState &d = rs.dialog;
+  WriteKeys(rs.settings.SectionName, {{"Internal Name", CurrentInternalName()},
+                                      {"UCode", Decimal(family)},
+                                      {"FrameBuffer", CartridgeFlag(d.PendingFrameBuffer)},
+                                      {"FogEmulation", CartridgeFlag(d.PendingFogEmulation)},
+                                      {"ForceDepth", CartridgeFlag(d.PendingForceDepth)},
+                                      {"Comments", rs.settings.Comments}});
+}
+
+void SaveGlobalOptions() {
+  SettingsState &s = rs.settings;
+  const DialogState &d = rs.dialog;
+  s.DumpTexture = d.PendingDumpTexture != 0;
+  s.WindowModeNo = d.PendingWindowModeNo;
+  s.FullScreenNo = d.PendingFullScreenNo;
+  s.VRMLOutput = d.PendingVRMLOutput != 0;
+  s.SavePending = 0;
+  WriteConfiguration();
+}
+
+}  // namespace kova::settings

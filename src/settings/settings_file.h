@@ -1,0 +1,53 @@
+// The settings file kova_ogl.ini beside the library: global options, learnt
+// microcode checksums and one section per cartridge, read into the live
+// copies in rs.settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kova::settings {
+
+inline constexpr char kSettingsFileName[] = "kova_ogl.ini";
+inline constexpr char kConfigurationSection[] = "Configuration";
+inline constexpr char kChecksumSection[] = "uCodeCRC";
+
+// settings_file.cpp
+
+// Full path of the settings file: the library's folder and kova_ogl.ini.
+std::string SettingsPath();
+// Keeps the settings file in another folder (test programs, which must not
+// touch a user's file); an empty folder returns to the library's.
+void UseSettingsFolder(const std::string &folder);
+
+// Reads the per-cartridge and global keys into the live copies. Called at
+// every task: the file is parsed again only when it may have changed.
+void ReadAllSettings();
+// The cartridge's "UCode", -1 when absent (same cached read).
+int32_t ReadCartridgeFamily();
+// The learnt family of the current microcode checksum, -1 when absent.
+int32_t ReadLearntFamily();
+// Reads only "WindowModeNo" into its live copy and returns it.
+int32_t ReadWindowMode();
+// Reads the four "Configuration" keys into their live copies.
+void ReadGlobalOptions();
+
+// Writes one key, like the Windows profile writer.
+void WriteSetting(const char *section, const char *key, const std::string &value);
+// A cartridge met for the first time: its name and the default keys.
+void WriteNewCartridge();
+// Records the selected family for the current microcode checksum.
+void LearnChecksum();
+
+// Asks whether to save a family chosen in the dialog, and saves on Yes.
+// Nothing happens while no choice awaits saving; on No the question comes
+// again at the next opportunity.
+void SavePrompt(int32_t family);
+// What Yes to the save question does: the global options and the
+// cartridge's section, from the live and the dialog's pending values.
+void SaveSelection(int32_t family);
+// The dialog's global-options save: pending global values become live and
+// only the "Configuration" section is written.
+void SaveGlobalOptions();
+
+}  // namespace kova::settings

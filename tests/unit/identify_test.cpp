@@ -1,0 +1,252 @@
+#include "settings/identify.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/render_state.h"
+#include "dl_encoder.h"
+#include "kova/plugin.h"
+#include "settings_file_support.h"
+
+namespace kova::test {
+namespace {
+
+using MicrocodeChecksum = CartridgeTest;
+
+TEST_F(MicrocodeChecksum, KnownVectors) {
+  PlaceMicrocode(Microcode::Unknown);
+  EXPECT_EQ(settings::MicrocodeChecksum(kMicrocodeAddress), 0xCAF08AEEu);
+  // Above 23 bits the address wraps into the 8 MiB.
+  EXPECT_EQ(settings::MicrocodeChecksum(0xFF000000 | kMicrocodeAddress), 0xCAF08AEEu);
+  // Halves are read as the host stores them: the word-swapped order of the
+  // two halves of a word would give another checksum.
+  PlaceMicrocode(Microcode::BuiltIn4);
+  EXPECT_EQ(settings::MicrocodeChecksum(kMicrocodeAddress), 0xDED257F8u);
+  EXPECT_EQ(settings::MicrocodeChecksum(0x300000), 0u);  // 3072 zero bytes
+}
+
+TEST_F(MicrocodeChecksum, MicrocodeAtTheEndOfRdramReadsZeroPastIt) {
+  // The last 256 bytes of RDRAM hold halves of 1; the checksum treats the
+  // 2816 bytes past the end as zeros, like the same bytes laid out inside.
+  for (uint32_t i = 0; i < 256; i += 2) {
+    StoreHostHalf(host.rdram, 0x7FFF00 + i, 1);
+    StoreHostHalf(host.rdram, 0x300000 + i, 1);
+  }
+  EXPECT_EQ(settings::MicrocodeChecksum(0x7FFF00), settings::MicrocodeChecksum(0x300000));
+  EXPECT_NE(settings::MicrocodeChecksum(0x300000), 0u);
+}
+
+TEST(BuiltInMicrocodeTable, FindsEachFamilyByExactChecksum) {
+  struct Case {
+    uint32_t checksum;
+    int32_t family;
+  };
+  const Case cases[] = {
+      {0xFF616999, 0},  {0x3C252716, 0},  {0xFEB18051, 1},  {0x014F28B2, 1}, {0x8634D46D, 2},
+      {0xC7E12208, 3},  {0x81B7044C, 3},  {0xDED257F8, 4},  {0x0B041373, 4}, {0xBA53B4A5, 5},
+      {0x8BA4A545, 6},  {0x2B7224D3, 6},  {0x548DB093, 7},  {0x2F2BD9DD, 7}, {0x00000000, -1},
+      {0xFFFFFFFF, -1}, {0xBA53B4A4, -1}, {0xCAF08AEE, -1},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(settings::BuiltInFamily(c.checksum), c.family) << std::hex << c.checksum;
+  }
+}
+
+TEST_F(CartridgeTest, HeaderGivesSectionNameSwitchAndInternalName) {
+  struct Case {
+    uint32_t checksum1;
+    uint32_t checksum2;
+    uint8_t country;
+    const char *section;
+    bool cartridgeSwitch;
+  };
+  const Case cases[] = {
+      {0x033F4C13, 0x319EE7A7, 0x45, "033F4C13-319EE7A7-C:45", true},
+      {0x033F4C13, 0x319EE7A8, 0x45, "033F4C13-319EE7A8-C:45", false},
+      {0x00000001, 0xABCDEF00, 0x0A, "00000001-ABCDEF00-C:0A", false},
+  };
+  for (const Case &c : cases) {
+    SetCartridge(c.checksum1, c.checksum2, c.country, "GAME NAME");
+    settings::CopyCartridgeHeader();
+    EXPECT_STREQ(rs.settings.SectionName, c.section);
+    EXPECT_EQ(rs.settings.CartridgeSwitch, c.cartridgeSwitch ? 1u : 0u) << c.section;
+    EXPECT_EQ(rs.settings.HeaderCopy[0x3E], c.country);
+  }
+  char name[64];
+  settings::InternalName(name, sizeof name);
+  EXPECT_STREQ(name, "GAME NAME");
+  // A name without a zero ends with the header.
+  SetCartridge(1, 2, 3, "");
+  for (uint32_t i = 0x20; i < 0x40; ++i) PokeByte(host.header, i, 'A' + (i & 7));
+  settings::CopyCartridgeHeader();
+  settings::InternalName(name, sizeof name);
+  EXPECT_EQ(std::string(name),
+            "ABCDEFGH"
+            "ABCDEFGH"
+            "ABCDEFGH"
+            "ABCDEFGH");
+}
+
+// The cartridge of every identification test and its section.
+constexpr char kSection[] = "[033F4C13-319EE7A7-C:45]\r\n";
+
+class Identification : public CartridgeTest {
+ protected:
+  void SetUp() override {
+    CartridgeTest::SetUp();
+    SetCartridge(0x033F4C13, 0x319EE7A7, 0x45, "TEST CART");
+    DisplayListEncoder(host.rdram, 0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
+    host.SetDisplayList(0x1000);
+  }
+};
+
+TEST_F(Identification, PrecedenceOfSettingTablesAndLearntChecksums) {
+  struct Case {
+    const char *name;
+    Microcode microcode;
+    std::string before;
+    int32_t family;
+    std::string added;  // text the task appends to the file
+  };
+  const std::string cartridge =
+      "; by hand\r\n" + std::string(kSection) + "Internal Name=TEST CART\r\n";
+  const Case cases[] = {
+      {"a set family teaches an unknown checksum", Microcode::Unknown, cartridge + "UCode=4\r\n", 4,
+       "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=4\r\n"},
+      {"an unset family comes from the built-in table", Microcode::BuiltIn4,
+       cartridge + "UCode=-1\r\n", 4, ""},
+      {"the cartridge's setting wins over the table", Microcode::BuiltIn4,
+       cartridge + "UCode=2\r\n", 2, ""},
+      {"a learnt checksum serves a cartridge without a section", Microcode::Unknown,
+       "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=6\r\n", 6, ""},
+      {"a family out of range is returned unchanged and not learnt", Microcode::Unknown,
+       cartridge + "UCode=-2\r\n", -2, ""},
+      {"a family above 8 is learnt as it is", Microcode::Unknown, cartridge + "UCode=9\r\n", 9,
+       "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=9\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(path, c.before);
+    PlaceMicrocode(c.microcode);
+    ProcessDList();
+    EXPECT_EQ(rs.settings.MicrocodeFamily, c.family);
+    EXPECT_EQ(rs.settings.LastIdentifiedFamily, c.family);
+    EXPECT_EQ(FileText(), c.before + c.added);
+  }
+}
+
+TEST_F(Identification, BuiltInChecksumWithoutAFileWritesNothing) {
+  PlaceMicrocode(Microcode::BuiltIn4);
+  DisplayListEncoder(host.rdram, 4, 0x2000).spnoop().raw(0xC0000000, 0).enddl();
+  host.SetDisplayList(0x2000);
+  ProcessDList();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 4);
+  EXPECT_EQ(rs.settings.MicrocodeChecksum, 0xDED257F8u);
+  EXPECT_EQ(rs.engine.CommandsRun, 3u);  // family 4's G_ENDDL ended the list
+  EXPECT_FALSE(FileExists());
+}
+
+// The cartridge's section with a family and a framebuffer flag of one digit
+// each, so that every version of the file has the same size.
+std::string CartridgeFile(int family, int frameBuffer) {
+  return std::string(kSection) + "UCode=" + std::to_string(family) +
+         "\r\nFrameBuffer=" + std::to_string(frameBuffer) + "\r\n";
+}
+
+TEST_F(Identification, HandEditBetweenTwoTasksIsSeenAtTheSecond) {
+  PlaceMicrocode(Microcode::BuiltIn4);
+  WriteWholeFile(path, CartridgeFile(0, 0));
+  ProcessDList();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 0);
+  EXPECT_EQ(rs.settings.FrameBuffer, 0u);
+  // Same size, and most likely the same file time: the edit comes within
+  // the tick of the file system clock that dated the first text.
+  WriteWholeFile(path, CartridgeFile(5, 1));
+  ProcessDList();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 5);
+  EXPECT_EQ(rs.settings.FrameBuffer, 1u);
+}
+
+// Runs the task of an unknown cartridge with an unknown microcode on this
+// thread while another thread plays the user: it waits for the cartridge's
+// new section to appear, keeps the file text it saw, then acts. Whatever
+// happens, the other thread acts within ten seconds, so the test cannot hang.
+template <typename UserAction>
+std::string RunUnknownTask(const std::string &path, UserAction act) {
+  std::string seen;
+  std::thread user([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      seen = ReadWholeFile(path);
+      if (seen.find("ForceDepth=0\r\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    act();
+  });
+  ProcessDList();
+  user.join();
+  return seen;
+}
+
+const std::string kNewCartridge = std::string(kSection) +
+                                  "Internal Name=TEST CART\r\n"
+                                  "UCode=-1\r\n"
+                                  "FrameBuffer=0\r\n"
+                                  "FogEmulation=0\r\n"
+                                  "ForceDepth=0\r\n";
+
+TEST_F(Identification, NewCartridgeIsRecordedAndTheTaskWaitsUntilUCodeIsWritten) {
+  PlaceMicrocode(Microcode::Unknown);
+  testing::internal::CaptureStderr();
+  const std::string seen = RunUnknownTask(path, [&] {
+    std::string text = ReadWholeFile(path);
+    const size_t at = text.find("UCode=-1");
+    if (at != std::string::npos)
+      text.replace(at, 8, "UCode=3");
+    else
+      text = std::string(kSection) + "UCode=3\r\n";
+    WriteWholeFile(path, text);
+  });
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen, kNewCartridge);
+  EXPECT_NE(messages.find("KOVA OpenGL v0.9.5 02/13/2016: Config your UCode\n"
+                          "Change to the GUI and click Config"),
+            std::string::npos);
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 3);
+  EXPECT_EQ(rs.settings.LastIdentifiedFamily, 3);
+  EXPECT_EQ(rs.engine.CommandsRun, 3u);  // the task ran once the family was known
+  ASSERT_EQ(InterruptLog().size(), 2u);
+}
+
+TEST_F(Identification, TheDialogsChoiceEndsTheWaitWithoutWritingTheFile) {
+  PlaceMicrocode(Microcode::Unknown);
+  testing::internal::CaptureStderr();
+  const std::string seen = RunUnknownTask(path, [] {
+    std::atomic_ref<int32_t>(rs.settings.MicrocodeFamily).store(6, std::memory_order_relaxed);
+  });
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen, kNewCartridge);
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 6);
+  EXPECT_EQ(rs.settings.LastIdentifiedFamily, 6);
+  EXPECT_EQ(FileText(), kNewCartridge);  // chosen, not saved
+}
+
+TEST_F(Identification, BoundedWaitOfTestProgramsEndsWithNoFamily) {
+  PlaceMicrocode(Microcode::Unknown);
+  settings::BoundUnknownMicrocodeWait(1);
+  testing::internal::CaptureStderr();
+  ProcessDList();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
+  EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
+  EXPECT_EQ(rs.engine.CommandsRun, 0u);
+  EXPECT_EQ(InterruptLog().size(), 2u);
+  EXPECT_NE(messages.find("Config your UCode"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kova::test
