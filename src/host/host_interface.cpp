@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/capture.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "platform/platform.h"
+#include "texture/texels.h"
 
 namespace kova::host {
 
@@ -51,6 +53,8 @@ void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
   rs.settings.SavePending = 0;
   rs.host.ModuleInstance = moduleInstance;
+  // Tile decoding writes its dumps through the capture code.
+  TileDump = capture::WriteTileDump;
 }
 
 void FillPluginInfo(PluginInfo *info) {

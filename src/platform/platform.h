@@ -2,6 +2,7 @@
 // plain functions. Implemented once per platform in win32/ and posix/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kova::platform {
@@ -43,5 +44,22 @@ bool MakeGlContextCurrent(const GlContext &gl);
 void SwapGlBuffers(const GlContext &gl);
 // Entry points beyond OpenGL 1.1, looked up by name once a context is current.
 void *GetGlProcAddress(const char *name);
+
+}  // namespace kova::platform
+
+// Folders and files for screenshots and dumps.
+namespace kova::platform {
+
+// The separator between a folder and a name in a path.
+extern const char kPathSeparator;
+
+// True when the path names an existing folder (not a file).
+bool FolderExists(const char *path);
+// Creates one folder (not its parents). Returns false when it could not.
+bool CreateFolder(const char *path);
+// The folder of the process's main executable (the host, not this library),
+// with a trailing separator, as a zero-terminated text in buffer. Returns
+// false, with an empty buffer, when it cannot be found or does not fit.
+bool ExecutableFolder(char *buffer, size_t size);
 
 }  // namespace kova::platform
