@@ -1,9 +1,11 @@
 // The built plugin, loaded with dlopen and driven in the host's call order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "plugin_library.h"
+#include "temp_folder.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -48,6 +50,17 @@ TEST_F(LoadedPlugin, RunsATaskInTheHostCallOrderAndRaisesBothInterrupts) {
   EXPECT_EQ(height, 0);
   plugin.RomClosed();
   plugin.CloseDLL();
+}
+
+TEST_F(LoadedPlugin, CaptureScreenCreatesTheHostsFolder) {
+  ASSERT_EQ(plugin.InitiateGFX(host.Info()), 1);
+  TempFolder temp;
+  const std::filesystem::path folder = temp.path / "Screenshots";
+  plugin.CaptureScreen(folder.c_str());
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  plugin.CaptureScreen(folder.c_str());  // already there
+  plugin.CaptureScreen(nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace
