@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 // jpeglib.h needs FILE and size_t declared first.
@@ -108,8 +109,9 @@ TEST(Letterbox, BarsKeepTheShownPictureAtFourToThree) {
 }
 
 TEST(ScreenshotFileStem, CartridgeNameBecomesAPlainFileName) {
+  using namespace std::string_view_literals;
   struct Case {
-    const char *name;  // up to 20 bytes, the rest zero
+    std::string_view name;  // up to 20 bytes, the rest zero
     const char *stem;
   } cases[] = {
       {"SUPER GAME          ", "SUPER_GAME"},
@@ -121,13 +123,13 @@ TEST(ScreenshotFileStem, CartridgeNameBecomesAPlainFileName) {
       {"\t TAB\x01", "__TAB_"},
       {"                    ", ""},
       {"", ""},
-      {"AB\0CD", "AB"},  // the name ends at its first zero byte
-      {"AB \0 \0", "AB"},
+      {"AB\0CD"sv, "AB"},  // the name ends at its first zero byte
+      {"AB \0 \0"sv, "AB"},
       {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},  // all 20 bytes, no terminator
   };
   for (const Case &c : cases) {
     uint8_t name[20] = {};
-    std::memcpy(name, c.name, std::min<size_t>(20, std::strlen(c.name) + 5));
+    std::memcpy(name, c.name.data(), std::min<size_t>(20, c.name.size()));
     EXPECT_EQ(capture::FileStemFromName(name), c.stem) << '"' << c.name << '"';
   }
 }
