@@ -50,8 +50,9 @@ std::string FileStemFromName(const uint8_t (&name)[20]);
 void RequestScreenshot(const char *folder);
 
 // Called by presentation right after the buffers are swapped, with the size
-// of the output. When a screenshot was asked for, reads the picture inside
-// the letterbox bars from the current OpenGL read buffer and writes it as
+// of the output, while the window's default framebuffer is bound. When a
+// screenshot was asked for, reads the picture inside the letterbox bars
+// from the window's front buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
 void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight);

@@ -39,7 +39,12 @@ void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
   const size_t h = static_cast<size_t>(height);
   std::vector<uint8_t> rgba(w * h * 4);
   std::vector<uint8_t> rgb(w * h * 3);
+  // After the swap the shown picture is in the window's front buffer.
+  GLint readBuffer = GL_FRONT;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_FRONT);
   glReadPixels(bars.x, bars.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
   // OpenGL returns the bottom row first; the file starts with the top row.
   for (size_t k = 0; k < h; ++k) {
     const uint8_t *source = rgba.data() + (h - 1 - k) * w * 4;
