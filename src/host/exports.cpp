@@ -1,4 +1,5 @@
 // The exported functions of the plugin interface.
+#include "capture/capture.h"
 #include "core/render_state.h"
 #include "host/host_interface.h"
 #include "host/output.h"
@@ -25,7 +26,7 @@ KOVA_EXPORT void ChangeWindow(void) { host::ToggleFullScreen(); }
 KOVA_EXPORT int32_t GetFullScreenStatus(void) {
   return static_cast<int32_t>(rs.host.FullScreenActive);
 }
-KOVA_EXPORT void CaptureScreen(const char *) {}
+KOVA_EXPORT void CaptureScreen(const char *folder) { capture::RequestScreenshot(folder); }
 KOVA_EXPORT void DllConfig(void *) {}
 KOVA_EXPORT void DllAbout(void *) { host::ShowAboutBox(); }
 KOVA_EXPORT void DllTest(void *) { host::ShowTestBox(); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/capture.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
+#include "texture/texels.h"
 
 namespace kova::host {
 
@@ -56,6 +58,8 @@ void LibraryEntry(void *moduleInstance) {
   rs.settings.SavePending = 0;
   rs.host.ModuleInstance = moduleInstance;
   platform::RegisterOutputWindowClass(moduleInstance);
+  // Tile decoding writes its dumps through the capture code.
+  TileDump = capture::WriteTileDump;
 }
 
 void FillPluginInfo(PluginInfo *info) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/memory.h"
@@ -90,6 +91,7 @@ void PresentSlot(int32_t slot) {
 
   glBindTexture(GL_TEXTURE_2D, 0);
   platform::SwapGlBuffers(rs.output.Gl);
+  capture::TakeRequestedScreenshot(W, H);
   rs.output.PresentedWidth = W;
   rs.output.PresentedHeight = H;
 

@@ -2,6 +2,7 @@
 // plain functions. Implemented once per platform in win32/ and posix/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -174,5 +175,13 @@ struct FileStamp {
 FileStamp StampFile(const std::string &path);
 // The current time on the clock of FileStamp::modified.
 int64_t FileClockNow();
+
+}  // namespace kova::platform
+
+// Paths for screenshots and dumps.
+namespace kova::platform {
+
+// The separator between a folder and a name in a path.
+extern const char kPathSeparator;
 
 }  // namespace kova::platform

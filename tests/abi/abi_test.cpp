@@ -6,6 +6,7 @@
 
 #include "plugin_library.h"
 #include "temp_files.h"
+#include "temp_folder.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -82,6 +83,17 @@ TEST_F(LoadedPlugin, ProcessDListLearnsTheChecksumInTheFileBesideTheLibrary) {
   EXPECT_EQ(InterruptLog().size(), 2u);
   plugin.RomClosed();
   plugin.CloseDLL();
+}
+
+TEST_F(LoadedPlugin, CaptureScreenCreatesTheHostsFolder) {
+  ASSERT_EQ(plugin.InitiateGFX(host.Info()), 1);
+  TempFolder temp;
+  const std::filesystem::path folder = temp.path / "Screenshots";
+  plugin.CaptureScreen(folder.c_str());
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  plugin.CaptureScreen(folder.c_str());  // already there
+  plugin.CaptureScreen(nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace

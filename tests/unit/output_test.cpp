@@ -218,6 +218,9 @@ TEST(PlatformFolders, CreateFolderMakesOneAndRefusesAFile) {
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   EXPECT_FALSE(platform::CreateFolder(file.c_str()));
+  EXPECT_FALSE(platform::CreateFolder((base + "/a/b").c_str()));  // parents are not made
+  EXPECT_FALSE(platform::IsFolder(nullptr));
+  EXPECT_FALSE(platform::CreateFolder(nullptr));
   std::remove(file.c_str());
   rmdir(folder.c_str());
   rmdir(base.c_str());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/render_state.h"
@@ -7,6 +10,7 @@
 #include "host/screen_geometry.h"
 #include "output_fixture.h"
 #include "settings_file_support.h"
+#include "temp_folder.h"
 
 namespace kova::test {
 namespace {
@@ -84,6 +88,22 @@ TEST_F(Presentation, FrameFillsTheLetterboxAndTheBarsAreBlack) {
       ExpectColour(frame, cx, c.height - c.y0 + 1, 0, 0, 0);
     }
   }
+}
+
+TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
+  TempFolder executable;
+  std::filesystem::create_directory(executable.path / "Screenshots");
+  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+                executable.Text().c_str());
+  PokeBytes(host.header, 0x20, {'D', 'E', 'M', 'O'});
+  CaptureScreen((executable.path / "asked").c_str());
+  rs.screen.OutputWidth = 1000;
+  rs.screen.OutputHeight = 600;
+  PresentSlot(0);
+  EXPECT_EQ(FileNames(executable.path / "Screenshots"), std::vector<std::string>{"DEMO_0000.jpg"});
+  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  PresentSlot(0);  // no new request: no new file
+  EXPECT_EQ(FileNames(executable.path / "Screenshots").size(), 1u);
 }
 
 TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {

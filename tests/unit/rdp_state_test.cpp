@@ -8,9 +8,9 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
-#include "settings_file_support.h"
 #include "gl_fixture.h"
 #include "rdp/state_commands.h"
+#include "settings_file_support.h"
 
 namespace kova::test {
 namespace {

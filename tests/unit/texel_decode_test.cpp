@@ -273,6 +273,7 @@ void RecordDump(uint32_t index, const TileDescriptor &, const Texel *texels, uin
 
 TEST_F(TexelDecode, DecodedTilesGoToTheDumpWriterWhileDumpingIsOn) {
   DumpCalls().clear();
+  const TileDumpWriter installed = TileDump;
   TileDump = RecordDump;
   Tile(2, 4, 1, 3, 5, 8);
   rs.settings.DumpTexture = 0;
@@ -285,6 +286,7 @@ TEST_F(TexelDecode, DecodedTilesGoToTheDumpWriterWhileDumpingIsOn) {
   EXPECT_EQ(DecodeTile(4), kDecodeTooLarge);  // a refused tile is not dumped
   TileDump = nullptr;
   EXPECT_EQ(DecodeTile(2), 0);  // no writer installed: nothing to call
+  TileDump = installed;
 
   ASSERT_EQ(DumpCalls().size(), 1u);
   EXPECT_EQ(DumpCalls()[0].index, 2u);

@@ -1,0 +1,86 @@
+// Screenshots as JPEG files, and dumps of decoded tiles and uploaded textures
+// as bitmaps with a description.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/render_state.h"
+
+namespace kova::capture {
+
+// folders.cpp
+
+// The host executable's folder with a trailing separator, found once and
+// kept in rs.capture. Null when it cannot be found.
+const char *ExecutableFolderText();
+// Creates the folder when nothing of that name is a folder yet. True when
+// the folder is there afterwards.
+bool EnsureFolder(const char *path);
+// Writes the bytes to a new file, replacing one that is there. A file that
+// cannot be opened or written is skipped: diagnostics never stop the game.
+bool WriteWholeFile(const std::string &path, const void *bytes, size_t size);
+
+// jpeg.cpp
+
+// Writes rows of 24-bit RGB pixels, top row first, 3 x width bytes each, as
+// a baseline JPEG of quality 75. Returns false, without a message, when the
+// data is missing, the file cannot be opened or the encoder reports an error.
+bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t *rows);
+
+// screenshot.cpp
+
+// The cartridge's 20-byte internal name turned into a plain file name:
+// trailing blanks and zeros dropped, control characters, path separators
+// and the characters no file name may hold replaced by "_".
+std::string FileStemFromName(const uint8_t (&name)[20]);
+
+// CaptureScreen: creates the host's folder when it is missing, keeps its
+// name and asks for a screenshot of the next presented frame.
+void RequestScreenshot(const char *folder);
+
+// Called by presentation right after the buffers are swapped, with the size
+// of the output, while the window's default framebuffer is bound. When a
+// screenshot was asked for, reads the picture inside the letterbox bars
+// from the window's front buffer and writes it as
+// <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
+// cleared, whether or not the file could be written.
+void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight);
+
+// bitmap.cpp
+
+enum class BitmapPicture { Color, Alpha };
+// A 24-bit uncompressed bitmap file of texels (width x height, top row
+// first): the colour picture as blue, green, red, or the alpha picture as
+// alpha three times. Rows are stored bottom-up, padded to 4 bytes.
+std::vector<uint8_t> EncodeBitmap(const Texel *texels, uint32_t width, uint32_t height,
+                                  BitmapPicture picture);
+
+// dumps.cpp
+
+// The description written beside the dump of tile index.
+std::string TileInfoText(uint32_t index, const TileDescriptor &tile, uint32_t width,
+                         uint32_t height);
+// The description written beside a texture dump.
+std::string TextureInfoText(uint32_t width, uint32_t height, int32_t bufferIndex,
+                            uint32_t bufferAddress);
+
+// Writes Tiles/TileNNNN_RGB.bmp, _Alpha.bmp and _Info.txt below the host
+// folder for a freshly decoded tile. Installed as the tile decoder's dump
+// writer, which calls it while the DumpTexture setting is on.
+void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texels, uint32_t width,
+                   uint32_t height);
+
+// Called by the texture cache after it uploads a new texture: with the
+// DumpTexture setting on, writes Textures/TextureNNNN_RGB.bmp, _Alpha.bmp
+// and _Info.txt below the host folder for the image as uploaded (width x
+// height texels, top row first). The description names the tiles of the
+// textures TexMode uses, tile 7, and the colour-image slot being drawn
+// into. Read rs.capture.TextureDumpNumber before the call for the number
+// the cache entry keeps.
+void WriteTextureDump(const Texel *image, uint32_t width, uint32_t height, int32_t bufferIndex,
+                      uint32_t bufferAddress);
+
+}  // namespace kova::capture

@@ -1,0 +1,117 @@
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "capture/capture.h"
+#include "core/gl.h"
+#include "core/memory.h"
+#include "host/screen_geometry.h"
+#include "platform/platform.h"
+
+namespace kova::capture {
+
+namespace {
+
+// The cartridge header holds the game's internal name at bytes 0x20-0x33.
+constexpr uint32_t kInternalNameOffset = 0x20;
+
+bool ReplacedInFileName(uint8_t c) {
+  // Control characters and blanks; : ; < = > ? @; and the characters no
+  // file name may hold on any system, path separators among them.
+  return (c >= 0x01 && c <= 0x20) || (c >= 0x3A && c <= 0x40) || c == '/' || c == '\\' ||
+         c == '*' || c == '"' || c == '|';
+}
+
+std::string InternalNameStem() {
+  uint8_t name[20];
+  for (uint32_t i = 0; i < sizeof name; ++i) {
+    name[i] = mem::Read8(mem::Header(), kInternalNameOffset + i);
+  }
+  return FileStemFromName(name);
+}
+
+// Reads the picture inside the bars and writes it; the request and the
+// counter are the caller's.
+void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
+                     const std::string &path) {
+  // A letterbox as large as the window leaves no picture.
+  if (width < 1 || height < 1) return;
+  const size_t w = static_cast<size_t>(width);
+  const size_t h = static_cast<size_t>(height);
+  std::vector<uint8_t> rgba(w * h * 4);
+  std::vector<uint8_t> rgb(w * h * 3);
+  // After the swap the shown picture is in the window's front buffer.
+  GLint readBuffer = GL_FRONT;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(bars.x0, bars.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadBuffer(static_cast<GLenum>(readBuffer));
+  // OpenGL returns the bottom row first; the file starts with the top row.
+  for (size_t k = 0; k < h; ++k) {
+    const uint8_t *source = rgba.data() + (h - 1 - k) * w * 4;
+    uint8_t *target = rgb.data() + k * w * 3;
+    for (size_t x = 0; x < w; ++x) {
+      target[3 * x + 0] = source[4 * x + 0];
+      target[3 * x + 1] = source[4 * x + 1];
+      target[3 * x + 2] = source[4 * x + 2];
+    }
+  }
+  WriteJpeg(path.c_str(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb.data());
+}
+
+void TakeScreenshot(int32_t outputWidth, int32_t outputHeight) {
+  const Letterbox bars = LetterboxFor(outputWidth, outputHeight);
+  const int32_t width = outputWidth - 2 * bars.x0;
+  const int32_t height = outputHeight - 2 * bars.y0;
+  const int32_t number = rs.capture.ScreenshotCounter;
+  rs.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
+
+  // The host's folder is only created; the file goes beside the host
+  // executable, into a Screenshots folder that must already exist.
+  const char *base = ExecutableFolderText();
+  if (base == nullptr) return;
+  char *folder = rs.host.ScreenshotFolder;
+  const int folderLength =
+      std::snprintf(folder, sizeof rs.host.ScreenshotFolder, "%sScreenshots", base);
+  if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof rs.host.ScreenshotFolder) {
+    return;  // a cut-off folder name would put the file elsewhere
+  }
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "_%04i.jpg", number);
+  const std::string path =
+      std::string(folder) + platform::kPathSeparator + InternalNameStem() + suffix;
+  WriteScreenshot(bars, width, height, path);
+}
+
+}  // namespace
+
+std::string FileStemFromName(const uint8_t (&name)[20]) {
+  uint8_t text[21] = {};
+  std::memcpy(text, name, sizeof name);
+  for (size_t i = sizeof name; i-- > 0 && (text[i] == 0 || text[i] == ' ');) text[i] = 0;
+  for (size_t i = 0; i < sizeof name; ++i) {
+    if (ReplacedInFileName(text[i])) text[i] = '_';
+  }
+  return std::string(reinterpret_cast<const char *>(text));
+}
+
+void RequestScreenshot(const char *folder) {
+  if (folder != nullptr) {
+    EnsureFolder(folder);
+    std::snprintf(rs.host.ScreenshotFolder, sizeof rs.host.ScreenshotFolder, "%s", folder);
+  }
+  rs.host.ScreenshotRequested = 1;
+}
+
+void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight) {
+  if (!rs.host.ScreenshotRequested) return;
+  try {
+    TakeScreenshot(outputWidth, outputHeight);
+  } catch (const std::bad_alloc &) {
+    // A picture too large for memory is skipped like any failed screenshot.
+  }
+  // Several requests before one frame give one screenshot.
+  rs.host.ScreenshotRequested = 0;
+}
+
+}  // namespace kova::capture
