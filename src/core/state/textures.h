@@ -160,7 +160,7 @@ struct TextureState {
   int32_t CurrentTileIndex = 0;       // tile the next draw samples from
   int32_t LoadTileIndex = 0;          // tile the load commands use
   uint32_t TlutType = 0;              // OtherModeH bits 14-15: 3 selects the IA 8.8 palette
-  uint32_t TexMode = 0;               // which parts of the two textures the combiner uses (texmode)
+  uint32_t TexMode = 0;               // texmode bits: the parts of both textures the combiner uses
   std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
   TextureCache cache;
   // Set by every successful bind: the draw divides its s and t coordinates
