@@ -46,12 +46,15 @@ constexpr char kDialogTitle[] = "KOVA OpenGL Graphics Configuration";
 constexpr char kPluginName[] = "KOVA OpenGL v0.9.5 02/13/2016";
 
 using ConfigFunction = void (*)(void *);
+using CartridgeFunction = void (*)();
 using InitiateFunction = int32_t (*)(GfxHostInfo);
 
 struct Plugin {
   HMODULE module = nullptr;
   ConfigFunction DllConfig = nullptr;
   InitiateFunction InitiateGFX = nullptr;
+  CartridgeFunction RomOpen = nullptr;
+  CartridgeFunction RomClosed = nullptr;
   std::string folder;
 };
 
@@ -281,7 +284,10 @@ bool LoadPlugin(const char *original, Plugin &plugin) {
   if (plugin.module == nullptr) return false;
   plugin.DllConfig = Export<ConfigFunction>(plugin.module, "DllConfig");
   plugin.InitiateGFX = Export<InitiateFunction>(plugin.module, "InitiateGFX");
-  return plugin.DllConfig != nullptr && plugin.InitiateGFX != nullptr;
+  plugin.RomOpen = Export<CartridgeFunction>(plugin.module, "RomOpen");
+  plugin.RomClosed = Export<CartridgeFunction>(plugin.module, "RomClosed");
+  return plugin.DllConfig != nullptr && plugin.InitiateGFX != nullptr &&
+         plugin.RomOpen != nullptr && plugin.RomClosed != nullptr;
 }
 
 struct ExpectedControl {
@@ -503,6 +509,19 @@ int main(int argc, char **argv) {
   } else {
     Check(false, "DllConfig opens the dialog for saving");
   }
+
+  // Once a cartridge has opened, the output window owns the dialog.
+  HWND host = CreateWindowExA(0, "STATIC", "dialog test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              400, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  info.hWnd = host;
+  plugin.InitiateGFX(info);
+  plugin.RomOpen();
+  dialog = OpenDialog(plugin);
+  Check(dialog != nullptr && GetWindow(dialog, GW_OWNER) == host,
+        "the output window owns the dialog after RomOpen");
+  if (dialog != nullptr) Click(dialog, 2);
+  plugin.RomClosed();
+  DestroyWindow(host);
 
   std::printf("%d passed, %d failed\n", passed, failed);
   FreeLibrary(plugin.module);
