@@ -59,7 +59,7 @@ int32_t PendingFlag(uint32_t on) { return on != 0 ? -1 : 0; }
 void CopyComments(char *dest, const char *text) {
   constexpr size_t kLongest = sizeof rs.settings.Comments - 1;
   const size_t length = text != nullptr ? strnlen(text, kLongest) : 0;
-  std::memcpy(dest, text, length);
+  if (length != 0) std::memcpy(dest, text, length);
   dest[length] = '\0';
 }
 
