@@ -4,6 +4,7 @@
 #include "host/host_interface.h"
 #include "host/output.h"
 #include "kova/plugin.h"
+#include "settings/dialog.h"
 #include "settings/settings_file.h"
 
 using namespace kova;
@@ -27,7 +28,7 @@ KOVA_EXPORT int32_t GetFullScreenStatus(void) {
   return static_cast<int32_t>(rs.host.FullScreenActive);
 }
 KOVA_EXPORT void CaptureScreen(const char *folder) { capture::RequestScreenshot(folder); }
-KOVA_EXPORT void DllConfig(void *) {}
+KOVA_EXPORT void DllConfig(void *) { settings::OpenConfigurationDialog(); }
 KOVA_EXPORT void DllAbout(void *) { host::ShowAboutBox(); }
 KOVA_EXPORT void DllTest(void *) { host::ShowTestBox(); }
 

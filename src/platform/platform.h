@@ -72,6 +72,7 @@ struct DisplayMode {
   uint32_t height = 0;
   uint32_t bitsPerPixel = 0;
   uint32_t frequency = 0;
+  char formName[32] = {};  // the system's name for the mode's form, often empty
 };
 
 // Resolution of the primary screen in its current mode.
@@ -148,6 +149,44 @@ enum class MessageAnswer { Ok, Yes, No };
 // for a yes/no question) comes back at once.
 MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
                           MessageButtons buttons, MessageIcon icon);
+
+// --- Configuration dialog -------------------------------------------------
+
+// Whether dialogs can be shown: false where there is no window system.
+bool HasDialogs();
+
+// What the dialog window reports, as it happens, to the plugin's dialog code.
+// All calls come on the thread that created the dialog.
+struct DialogEvents {
+  // The dialog and its three pages exist: fill the controls.
+  void (*opened)(void *dialog, void *const pages[3]);
+  void (*command)(int32_t control);  // a push button or check box was pressed
+  void (*listSelected)(int32_t control, int32_t index);
+  // The text of an edit as it stands, reported before every button press.
+  void (*textChanged)(int32_t control, const char *text);
+  // The slider moved; returns the position it is to show.
+  int32_t (*sliderMoved)(int32_t control, int32_t position);
+  void (*closeBox)();   // the window's close box
+  void (*destroyed)();  // the window is gone, however it went
+};
+// Creates the modeless configuration dialog and its pages from the library's
+// resources and shows it; null when it cannot be created.
+void *CreateConfigurationDialog(void *owner, const DialogEvents &events);
+// Destroys the dialog with its pages.
+void DestroyConfigurationDialog(void *dialog);
+// The dialog's controls, found by id on the dialog or any of its pages.
+void SetDialogCheck(void *dialog, int32_t control, bool checked);
+void SetDialogText(void *dialog, int32_t control, const char *text);
+void FillDialogList(void *dialog, int32_t control, const char *const *entries, size_t count,
+                    int32_t selected);
+struct SliderSetup {
+  int32_t low;
+  int32_t high;
+  int32_t page;
+  int32_t mark;  // shown as the selection
+  int32_t position;
+};
+void SetDialogSlider(void *dialog, int32_t control, const SliderSetup &slider);
 
 // --- Files and folders ------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/render_state.h"
+#include "dl_encoder.h"
 #include "kova/plugin.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
@@ -81,6 +82,14 @@ class CartridgeTest : public ::testing::Test {
     for (uint32_t i = 0x20; i < 0x40; ++i) PokeByte(host.header, i, 0);
     PokeBytes(host.header, 0x20, reinterpret_cast<const uint8_t *>(name), std::strlen(name));
     PokeByte(host.header, 0x3E, country);
+  }
+
+  // The cartridge 033F4C13-319EE7A7-C:45 "TEST CART" and a family-0 list
+  // that ends at once.
+  void UseTestCartridge() {
+    SetCartridge(0x033F4C13, 0x319EE7A7, 0x45, "TEST CART");
+    DisplayListEncoder(host.rdram, 0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
+    host.SetDisplayList(0x1000);
   }
 
   void PlaceMicrocode(Microcode microcode) {

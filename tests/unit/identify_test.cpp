@@ -98,9 +98,7 @@ class Identification : public CartridgeTest {
  protected:
   void SetUp() override {
     CartridgeTest::SetUp();
-    SetCartridge(0x033F4C13, 0x319EE7A7, 0x45, "TEST CART");
-    DisplayListEncoder(host.rdram, 0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
-    host.SetDisplayList(0x1000);
+    UseTestCartridge();
   }
 };
 

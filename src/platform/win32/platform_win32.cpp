@@ -20,7 +20,13 @@ HWND Handle(void *window) { return static_cast<HWND>(window); }
 Rect FromRect(const RECT &rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 DisplayMode FromDevMode(const DEVMODEA &mode) {
-  return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
+  DisplayMode result = {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel,
+                        mode.dmDisplayFrequency};
+  // The form name need not end with a zero when it fills its field.
+  for (size_t i = 0; i + 1 < sizeof result.formName && mode.dmFormName[i] != 0; ++i) {
+    result.formName[i] = static_cast<char>(mode.dmFormName[i]);
+  }
+  return result;
 }
 
 DEVMODEA ToDevMode(const DisplayMode &mode) {

@@ -1,0 +1,67 @@
+// The configuration dialog: what its controls show and what each of them
+// does to the live settings, the chosen family, the gamma and the settings
+// file. The window itself is the platform's; it reports here by control id.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kova::settings {
+
+// Control ids of the dialog resources.
+enum DialogControl : int32_t {
+  kControlOk = 1,
+  kControlCancel = 2,
+  kControlFrameBuffer = 1013,
+  kControlFogEmulation = 1014,
+  kControlFamilyList = 1015,
+  kControlForceDepth = 1018,
+  kControlSaveSelection = 1019,  // "&Save" on the uCODE page
+  kControlSaveGlobal = 1026,     // "&Save" on the Configuration page
+  kControlApply = 1027,
+  kControlComments = 2001,
+  kControlDumpTexture = 3002,
+  kControlVRMLOutput = 3003,
+  kControlWindowMode = 3004,
+  kControlFullScreenMode = 3005,
+  kControlSectionName = 3014,
+  kControlInternalName = 3015,
+  kControlTabs = 4001,
+  kControlGamma = 4019,
+};
+
+// The gamma slider: 0 to 200 for gamma -1.0 to 1.0.
+inline constexpr int32_t kGammaSliderHigh = 200;
+
+// dialog.cpp
+
+// Texts of the microcode list, one per family.
+extern const char *const kFamilyNames[9];
+// Texts of the window-size list, one per "WindowModeNo".
+extern const char *const kWindowModeNames[9];
+// One line per display mode the system lists, in its order.
+std::vector<std::string> DisplayModeLines();
+
+// DllConfig: opens the dialog unless it is open already; where there are no
+// dialogs, tells the user how to set the same values in the settings file.
+void OpenConfigurationDialog();
+// The dialog and its pages exist: fills every control from the settings.
+void InitializeDialog(void *window, void *const pages[3]);
+// A push button or check box was pressed.
+void DialogCommand(int32_t control);
+void DialogListSelected(int32_t control, int32_t index);
+void DialogTextChanged(int32_t control, const char *text);
+// Returns the position the slider is to show.
+int32_t DialogSliderMoved(int32_t control, int32_t position);
+// Pending and list choices become live (window modes, flags, comments).
+void ApplyDialog();
+// Closes the dialog, without restoring the gamma (the close box).
+void CloseDialog();
+
+// dialog_help.cpp
+
+// Where the settings file is and how to write in it what the dialog sets.
+std::string ConfigurationHelpText();
+
+}  // namespace kova::settings
