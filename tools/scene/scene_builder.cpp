@@ -50,6 +50,8 @@ SceneBuilder StartScene(const std::string &name, const std::string &description,
   builder.scene.description = description;
   WriteDemoHeader(builder.scene);
   builder.scene.settings.push_back({"", "UCode", std::to_string(family)});
+  // A 640 x 480 window, so the frames show the 1024 x 1024 target's detail.
+  builder.scene.settings.push_back({"Configuration", "WindowModeNo", "3"});
   // A 320 x 240 picture: x scale 0.5, y scale 1.0, 640 clocks across from
   // 108, 480 half-lines down from 37.
   VideoRegisters &video = builder.video;
