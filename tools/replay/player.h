@@ -48,10 +48,11 @@ using FrameSink = std::function<bool(const Frame &frame, uint32_t index)>;
 
 bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, ReplaySession &session,
                  std::string &error);
-// Plays the scene's tasks once from cleared memories. A task that moves the
-// video origin shows a frame, as the host's screen would; it goes to sink
-// when the plugin has presented one. Stops early when the sink says so;
-// false when a write does not fit its memory.
+// Plays the scene's tasks once from cleared memories. After each task that
+// moves the video origin, the picture on the screen goes to sink: the one the
+// plugin presented, or its last one again when the origin points at no
+// colour image it knows. Nothing goes to sink before the first presentation. Stops early when the
+// sink says so; false when a write does not fit its memory.
 bool PlayTasks(ReplaySession &session, const scene::Scene &scene, const FrameSink &sink,
                std::string &error);
 void CloseSession(ReplaySession &session);
