@@ -8,6 +8,6 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-output=$(timeout 600 xvfb-run -a /usr/lib/wine/wine64 "$build/kova-replay.exe" "$build/kova_ogl.dll" 2>&1)
+output=$(timeout 600 xvfb-run -a /usr/lib/wine/wine64 "$build/kova-replay.exe" --plugin "$build/kova_ogl.dll" --info 2>&1)
 echo "$output" | grep -v '^wine:' || true
 grep -q '^KOVA OpenGL v0.9.5 02/13/2016 (interface 0103, type 2)' <<<"$output"

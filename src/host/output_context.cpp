@@ -9,6 +9,7 @@
 #include "host/host_interface.h"
 #include "host/output.h"
 #include "host/screen_geometry.h"
+#include "settings/settings_file.h"
 
 namespace kova::host {
 
@@ -46,6 +47,8 @@ bool PrepareOutput() {
   }
   out.Gl = device;
 
+  // Settings are otherwise read at the first task, after the window exists.
+  settings::ReadWindowMode();
   SizeOutputWindow();
   if (!platform::ChooseGlPixelFormat(out.Gl)) {
     ShowError("ChoosePixelFormat failed\n");

@@ -14,6 +14,7 @@
 #include "framebuffer/render_targets.h"
 #include "host/output.h"
 #include "kova/plugin.h"
+#include "settings_file_support.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -33,6 +34,7 @@ class OutputTest : public ::testing::Test {
   void SetUp() override {
     ResetRenderState();
     InterruptLog().clear();
+    UseFreshSettingsFile();  // no window mode left behind by another test
     rs.settings.WindowModeNo = 0;
     InitiateGFX(host.Info());
     RomOpen();

@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "plugin_library.h"
 
 namespace kova::replay {
@@ -13,5 +15,12 @@ void *OpenLibrary(const std::string &path, std::string &error) {
 void *FindSymbol(void *library, const char *name) { return dlsym(library, name); }
 
 void CloseLibrary(void *library) { dlclose(library); }
+
+std::string PluginBesideProgram(const std::string &program) {
+  std::error_code failure;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) self = program;
+  return (self.parent_path() / "kova_ogl.so").string();
+}
 
 }  // namespace kova::replay

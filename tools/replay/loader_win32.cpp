@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <filesystem>
+
 #include "plugin_library.h"
 
 namespace kova::replay {
@@ -15,5 +17,14 @@ void *FindSymbol(void *library, const char *name) {
 }
 
 void CloseLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+std::string PluginBesideProgram(const std::string &program) {
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::filesystem::path path = length > 0 && length < MAX_PATH
+                                         ? std::filesystem::path(std::string(self, length))
+                                         : std::filesystem::path(program);
+  return (path.parent_path() / "kova_ogl.dll").string();
+}
 
 }  // namespace kova::replay

@@ -1,19 +1,100 @@
 // kova-replay: a host program that loads the plugin through its exports, the
-// way an emulator does.
+// way an emulator does, plays scenes through it and writes each presented
+// frame as an image.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "demo_scenes.h"
+#include "frame.h"
+#include "player.h"
 #include "plugin_library.h"
+#include "scene.h"
 
-int main(int argc, char **argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PLUGIN\n", argv[0]);
-    return 2;
+namespace {
+
+using kova::replay::Frame;
+using kova::scene::Scene;
+
+constexpr unsigned long kMaxFrames = 100000;
+
+const char kUsage[] =
+    "usage: kova-replay [options] [SCENE...]\n"
+    "Plays scenes through the plugin and writes each frame it presents as an image.\n"
+    "  SCENE           a scene file or the name of a demo scene; all demo scenes when none\n"
+    "  --out FOLDER    where the frames go (default: frames)\n"
+    "  --frames N      frames per scene, repeating the scene to make them\n"
+    "                  (default: each frame the scene shows, once)\n"
+    "  --plugin PATH   the plugin (default: the one beside this program)\n"
+    "  --list          list the demo scenes\n"
+    "  --save FOLDER   write the chosen scenes as scene files instead of playing them\n"
+    "  --info          print the plugin's name\n";
+
+struct Options {
+  std::vector<std::string> scenes;
+  std::string out = "frames";
+  std::string plugin;
+  std::string save;
+  unsigned long frames = 0;
+  bool list = false;
+  bool info = false;
+};
+
+int Usage(const char *problem) {
+  std::fprintf(stderr, "kova-replay: %s\n%s", problem, kUsage);
+  return 2;
+}
+
+// 0 when the arguments are good, else the exit code.
+int ParseOptions(int argc, char **argv, Options &options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", kUsage);
+      return -1;
+    } else if (arg == "--list") {
+      options.list = true;
+    } else if (arg == "--info") {
+      options.info = true;
+    } else if (arg == "--out" || arg == "--plugin" || arg == "--save" || arg == "--frames") {
+      if (!hasValue) return Usage((arg + " needs a value").c_str());
+      const std::string value = argv[++i];
+      if (arg == "--out") options.out = value;
+      if (arg == "--plugin") options.plugin = value;
+      if (arg == "--save") options.save = value;
+      if (arg == "--frames") {
+        char *end = nullptr;
+        options.frames = std::strtoul(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || options.frames == 0 || options.frames > kMaxFrames) {
+          return Usage("--frames takes a number from 1 to 100000");
+        }
+      }
+    } else if (arg.starts_with("--")) {
+      return Usage(("unknown option " + arg).c_str());
+    } else {
+      options.scenes.push_back(arg);
+    }
   }
+  return 0;
+}
+
+int ListDemoScenes() {
+  for (kova::scene::SceneFunction build : kova::scene::DemoScenes()) {
+    const Scene scene = build();
+    std::printf("%-24s %s\n", scene.name.c_str(), scene.description.c_str());
+  }
+  return 0;
+}
+
+int PrintPluginInfo(const std::string &path) {
   kova::replay::PluginLibrary plugin;
   std::string error;
-  if (!kova::replay::LoadPlugin(argv[1], plugin, error)) {
-    std::fprintf(stderr, "%s: cannot load plugin: %s\n", argv[1], error.c_str());
+  if (!kova::replay::LoadPlugin(path, plugin, error)) {
+    std::fprintf(stderr, "%s: cannot load plugin: %s\n", path.c_str(), error.c_str());
     return 1;
   }
   PluginInfo info = {};
@@ -21,4 +102,101 @@ int main(int argc, char **argv) {
   std::printf("%s (interface %04X, type %u)\n", info.Name, info.Version, info.Type);
   kova::replay::UnloadPlugin(plugin);
   return 0;
+}
+
+// A scene file when the argument names a file, else a demo scene.
+bool LoadScene(const std::string &argument, Scene &scene, std::string &error) {
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(argument, ignored)) {
+    return kova::scene::ReadSceneFile(argument, scene, error);
+  }
+  if (kova::scene::FindDemoScene(argument, scene)) return true;
+  error = argument + ": no such scene file or demo scene (see --list)";
+  return false;
+}
+
+bool SaveScene(const Scene &scene, const std::string &folder) {
+  const std::string path = (std::filesystem::path(folder) / (scene.name + ".kscene")).string();
+  std::string error;
+  if (!kova::scene::WriteSceneFile(path, scene, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+bool PlayAndWrite(const Scene &scene, const Options &options) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> paths;
+  std::string error;
+  const kova::replay::FrameSink write = [&](const Frame &frame, uint32_t index) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03u", index);
+    const std::string path = (std::filesystem::path(options.out) /
+                              (scene.name + number + kova::replay::FrameFileExtension()))
+                                 .string();
+    if (!kova::replay::WriteFrameFile(path, frame, error)) return false;
+    paths.push_back(path);
+    return true;
+  };
+  uint32_t frames = 0;
+  const bool played = kova::replay::PlayScene(
+      options.plugin, scene, static_cast<uint32_t>(options.frames), write, frames, error);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  if (!played || !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", scene.name.c_str(), error.c_str());
+    return false;
+  }
+  std::printf("%s: %zu tasks, %u frame%s in %lld ms\n", scene.name.c_str(), scene.tasks.size(),
+              frames, frames == 1 ? "" : "s", static_cast<long long>(ms));
+  for (const std::string &path : paths) std::printf("  %s\n", path.c_str());
+  std::fflush(stdout);
+  if (frames == 0) {
+    std::fprintf(stderr, "%s: the plugin presented no frame\n", scene.name.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options options;
+  if (const int code = ParseOptions(argc, argv, options); code != 0) return code < 0 ? 0 : code;
+  if (options.list) return ListDemoScenes();
+  if (options.plugin.empty()) {
+    options.plugin = kova::replay::PluginBesideProgram(argc > 0 ? argv[0] : "");
+  }
+  if (options.info) return PrintPluginInfo(options.plugin);
+
+  std::vector<Scene> scenes;
+  bool ok = true;
+  if (options.scenes.empty()) {
+    for (kova::scene::SceneFunction build : kova::scene::DemoScenes()) scenes.push_back(build());
+  }
+  for (const std::string &argument : options.scenes) {
+    Scene scene;
+    std::string error;
+    if (LoadScene(argument, scene, error)) {
+      scenes.push_back(std::move(scene));
+    } else {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      ok = false;
+    }
+  }
+
+  const std::string folder = options.save.empty() ? options.out : options.save;
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    std::fprintf(stderr, "%s: cannot create: %s\n", folder.c_str(), failure.message().c_str());
+    return 1;
+  }
+  for (const Scene &scene : scenes) {
+    ok = (options.save.empty() ? PlayAndWrite(scene, options) : SaveScene(scene, folder)) && ok;
+  }
+  return ok ? 0 : 1;
 }

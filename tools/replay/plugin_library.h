@@ -31,5 +31,8 @@ void UnloadPlugin(PluginLibrary &plugin);
 void *OpenLibrary(const std::string &path, std::string &error);
 void *FindSymbol(void *library, const char *name);
 void CloseLibrary(void *library);
+// The plugin's file in the folder of the running program; program is the
+// program's own path as started, used when the system cannot tell.
+std::string PluginBesideProgram(const std::string &program);
 
 }  // namespace kova::replay

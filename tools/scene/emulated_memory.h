@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace kova::test {
+namespace kova::scene {
 
 using Memory = std::vector<uint8_t>;
 
@@ -38,4 +38,9 @@ inline void PokeBytes(Memory &memory, uint32_t address, const uint8_t *bytes, si
   for (size_t i = 0; i < count; ++i) PokeByte(memory, address++, bytes[i]);
 }
 
+}  // namespace kova::scene
+
+// The tests write memory with these helpers from their own namespace.
+namespace kova::test {
+using namespace kova::scene;
 }  // namespace kova::test

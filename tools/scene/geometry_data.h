@@ -1,4 +1,4 @@
-// Matrices, vertices and light records written into test RDRAM in the
+// Matrices, vertices and light records written into emulated RDRAM in the
 // console's formats.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "emulated_memory.h"
 
-namespace kova::test {
+namespace kova::scene {
 
 using Elements = std::array<float, 16>;
 
@@ -50,4 +50,4 @@ inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> co
   }
 }
 
-}  // namespace kova::test
+}  // namespace kova::scene

@@ -1,12 +1,13 @@
-// Writes display lists into test RDRAM by the commands' console names, with
-// the opcodes of the chosen microcode family.
+// Writes display lists into emulated RDRAM by the commands' console names,
+// with the opcodes of the chosen microcode family. Used by the demo scenes and
+// the tests.
 #pragma once
 
 #include <cstdint>
 
 #include "emulated_memory.h"
 
-namespace kova::test {
+namespace kova::scene {
 
 struct DisplayListEncoder {
   Memory &rdram;
@@ -148,4 +149,4 @@ struct DisplayListEncoder {
   uint8_t EnddlOpcode() const { return LaterLayout() ? 0xDF : 0xB8; }
 };
 
-}  // namespace kova::test
+}  // namespace kova::scene

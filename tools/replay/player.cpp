@@ -1,0 +1,240 @@
+#include "player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace kova::replay {
+
+namespace {
+
+// Bounds on the size ReadScreen2 reports, so a confused plugin cannot make
+// the host allocate without limit.
+constexpr int kMaxFrameSide = 16384;
+
+void IgnoreInterrupts() {}
+
+GfxHostInfo HostInfo(ReplayHost &host) {
+  scene::VideoRegisters &vi = host.video;
+  GfxHostInfo info = {};
+  // No window: the plugin draws off screen at 640 x 480.
+  info.hWnd = nullptr;
+  info.hStatusBar = nullptr;
+  info.MemoryBswaped = 1;
+  info.HEADER = host.header.data();
+  info.RDRAM = host.rdram.data();
+  info.DMEM = host.dmem.data();
+  info.IMEM = host.imem.data();
+  info.MI_INTR_REG = &host.MI_INTR_REG;
+  info.DPC_START_REG = &host.DPC[0];
+  info.DPC_END_REG = &host.DPC[1];
+  info.DPC_CURRENT_REG = &host.DPC[2];
+  info.DPC_STATUS_REG = &host.DPC[3];
+  info.DPC_CLOCK_REG = &host.DPC[4];
+  info.DPC_BUFBUSY_REG = &host.DPC[5];
+  info.DPC_PIPEBUSY_REG = &host.DPC[6];
+  info.DPC_TMEM_REG = &host.DPC[7];
+  info.VI_STATUS_REG = &vi.VI_STATUS_REG;
+  info.VI_ORIGIN_REG = &vi.VI_ORIGIN_REG;
+  info.VI_WIDTH_REG = &vi.VI_WIDTH_REG;
+  info.VI_INTR_REG = &vi.VI_INTR_REG;
+  info.VI_V_CURRENT_LINE_REG = &vi.VI_V_CURRENT_LINE_REG;
+  info.VI_TIMING_REG = &vi.VI_TIMING_REG;
+  info.VI_V_SYNC_REG = &vi.VI_V_SYNC_REG;
+  info.VI_H_SYNC_REG = &vi.VI_H_SYNC_REG;
+  info.VI_LEAP_REG = &vi.VI_LEAP_REG;
+  info.VI_H_START_REG = &vi.VI_H_START_REG;
+  info.VI_V_START_REG = &vi.VI_V_START_REG;
+  info.VI_V_BURST_REG = &vi.VI_V_BURST_REG;
+  info.VI_X_SCALE_REG = &vi.VI_X_SCALE_REG;
+  info.VI_Y_SCALE_REG = &vi.VI_Y_SCALE_REG;
+  info.CheckInterrupts = IgnoreInterrupts;
+  return info;
+}
+
+bool MakeTemporaryFolder(std::filesystem::path &folder, std::string &error) {
+  std::error_code failure;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(failure);
+  if (failure) {
+    error = "no temporary folder: " + failure.message();
+    return false;
+  }
+  std::random_device device;
+  std::mt19937 numbers(device() ^ static_cast<uint32_t>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kova-replay-%08x", static_cast<unsigned>(numbers()));
+    folder = base / name;
+    // Fails when the folder is already there, so each session has its own.
+    if (std::filesystem::create_directory(folder, failure)) return true;
+  }
+  error = "cannot create a folder in " + base.string();
+  return false;
+}
+
+// UCode is what spares the user the plugin's unknown-microcode wait, which
+// would otherwise never end in a program without a user.
+bool ChoosesFamily(const scene::Scene &scene, std::string &error) {
+  const std::string family = scene::CartridgeSetting(scene, "UCode");
+  if (family.size() == 1 && family[0] >= '0' && family[0] <= '8') return true;
+  error = "scene " + scene.name + " names no microcode family 0 to 8 (setting UCode of " +
+          scene::CartridgeSection(scene) + ")";
+  return false;
+}
+
+bool WriteSettingsFile(const std::filesystem::path &path, const scene::Scene &scene,
+                       std::string &error) {
+  const std::string text = SettingsFileText(scene);
+  std::FILE *file = std::fopen(path.string().c_str(), "wb");
+  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written) {
+    error = path.string() + ": cannot write the settings file";
+    return false;
+  }
+  return true;
+}
+
+bool ApplyWrite(ReplayHost &host, const scene::MemoryWrite &write, std::string &error) {
+  scene::Memory &memory = write.memory == scene::Target::Dmem ? host.dmem : host.rdram;
+  if (uint64_t{write.address} + write.bytes.size() > memory.size()) {
+    error = "a write runs past the end of its memory";
+    return false;
+  }
+  scene::PokeBytes(memory, write.address, write.bytes.data(), write.bytes.size());
+  return true;
+}
+
+bool ReadFrame(const PluginLibrary &plugin, Frame &frame) {
+  int width = 0;
+  int height = 0;
+  plugin.ReadScreen2(nullptr, &width, &height, 0);
+  if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+  frame.width = width;
+  frame.height = height;
+  frame.rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+  int readWidth = width;
+  int readHeight = height;
+  plugin.ReadScreen2(frame.rgb.data(), &readWidth, &readHeight, 0);
+  return readWidth == width && readHeight == height;
+}
+
+}  // namespace
+
+std::string SettingsFileText(const scene::Scene &scene) {
+  const std::string cartridge = scene::CartridgeSection(scene);
+  std::vector<std::string> sections;
+  for (const scene::SceneSetting &setting : scene.settings) {
+    const std::string &section = setting.section.empty() ? cartridge : setting.section;
+    if (std::find(sections.begin(), sections.end(), section) == sections.end()) {
+      sections.push_back(section);
+    }
+  }
+  std::string text;
+  for (const std::string &section : sections) {
+    text += "[" + section + "]\r\n";
+    for (const scene::SceneSetting &setting : scene.settings) {
+      if ((setting.section.empty() ? cartridge : setting.section) != section) continue;
+      text += setting.key + "=" + setting.value + "\r\n";
+    }
+  }
+  return text;
+}
+
+bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, ReplaySession &session,
+                 std::string &error) {
+  session = {};
+  if (!ChoosesFamily(scene, error)) return false;
+  for (const scene::SceneSetting &setting : scene.settings) {
+    const std::string problem = scene::SettingProblem(setting);
+    if (!problem.empty()) {
+      error = "scene " + scene.name + ": " + problem;
+      return false;
+    }
+  }
+  if (!MakeTemporaryFolder(session.folder, error)) return false;
+  const std::filesystem::path copy = session.folder / std::filesystem::path(pluginPath).filename();
+  std::error_code failure;
+  if (!std::filesystem::copy_file(pluginPath, copy, failure)) {
+    error = pluginPath + ": cannot copy: " + failure.message();
+    CloseSession(session);
+    return false;
+  }
+  if (!WriteSettingsFile(session.folder / "kova_ogl.ini", scene, error)) {
+    CloseSession(session);
+    return false;
+  }
+  if (!LoadPlugin(copy.string(), session.plugin, error)) {
+    error = pluginPath + ": " + error;
+    CloseSession(session);
+    return false;
+  }
+  session.host = std::make_unique<ReplayHost>();
+  scene::PokeBytes(session.host->header, 0, scene.header.data(), scene.header.size());
+  PluginInfo info = {};
+  session.plugin.GetDllInfo(&info);
+  session.plugin.InitiateGFX(HostInfo(*session.host));
+  session.plugin.RomOpen();
+  return true;
+}
+
+bool PlayTasks(ReplaySession &session, const scene::Scene &scene, const FrameSink &sink,
+               std::string &error) {
+  ReplayHost &host = *session.host;
+  std::fill(host.rdram.begin(), host.rdram.end(), 0);
+  std::fill(host.dmem.begin(), host.dmem.end(), 0);
+  Frame frame;
+  for (const scene::SceneTask &task : scene.tasks) {
+    for (const scene::MemoryWrite &write : task.writes) {
+      if (!ApplyWrite(host, write, error)) return false;
+    }
+    host.video = task.video;
+    session.plugin.ProcessDList();
+    const uint32_t origin = task.video.VI_ORIGIN_REG;
+    const bool shows = origin != 0 && origin != session.previousOrigin;
+    session.previousOrigin = origin;
+    if (!shows || !ReadFrame(session.plugin, frame)) continue;
+    if (!sink(frame, session.frames++)) {
+      session.stopped = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+void CloseSession(ReplaySession &session) {
+  if (session.plugin.handle != nullptr) {
+    session.plugin.RomClosed();
+    session.plugin.CloseDLL();
+    UnloadPlugin(session.plugin);
+  }
+  session.host.reset();
+  if (!session.folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(session.folder, ignored);
+    session.folder.clear();
+  }
+}
+
+bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_t frameLimit,
+               const FrameSink &sink, uint32_t &frames, std::string &error) {
+  frames = 0;
+  ReplaySession session;
+  if (!OpenSession(pluginPath, scene, session, error)) return false;
+  const FrameSink limited = [&](const Frame &frame, uint32_t index) {
+    return sink(frame, index) && (frameLimit == 0 || index + 1 < frameLimit);
+  };
+  bool ok = true;
+  for (;;) {
+    const uint32_t before = session.frames;
+    ok = PlayTasks(session, scene, limited, error);
+    if (!ok || session.stopped || frameLimit == 0 || session.frames == before) break;
+  }
+  frames = session.frames;
+  CloseSession(session);
+  return ok;
+}
+
+}  // namespace kova::replay

@@ -1,0 +1,69 @@
+// Playing a scene through the plugin's exports, as an emulator host drives
+// it: the scene's settings file, the cartridge opened, one ProcessDList per
+// task, and each presented frame read back with ReadScreen2.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "emulated_memory.h"
+#include "frame.h"
+#include "plugin_library.h"
+#include "scene.h"
+
+namespace kova::replay {
+
+// The memories and registers a host hands to the plugin. Their addresses go
+// to the plugin, so the record stays where it was made.
+struct ReplayHost {
+  scene::Memory rdram = scene::Memory(scene::kRdramSize);
+  scene::Memory dmem = scene::Memory(scene::kDmemSize);
+  scene::Memory imem = scene::Memory(scene::kDmemSize);
+  scene::Memory header = scene::Memory(scene::kHeaderSize);
+  uint32_t MI_INTR_REG = 0;
+  uint32_t DPC[8] = {};
+  scene::VideoRegisters video;
+};
+
+// A private copy of the plugin in a temporary folder, loaded, with the
+// scene's settings file beside it and the cartridge open. The user's own
+// settings file is neither read nor changed, and every scene starts from a
+// freshly loaded plugin.
+struct ReplaySession {
+  std::filesystem::path folder;
+  PluginLibrary plugin;
+  std::unique_ptr<ReplayHost> host;
+  uint32_t previousOrigin = 0;
+  uint32_t frames = 0;   // frames given to the sink so far
+  bool stopped = false;  // the sink asked for no more
+};
+
+// Called with each frame and its number from 0; returning false stops.
+using FrameSink = std::function<bool(const Frame &frame, uint32_t index)>;
+
+// player.cpp
+
+bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, ReplaySession &session,
+                 std::string &error);
+// Plays the scene's tasks once from cleared memories. After each task that
+// moves the video origin, the picture on the screen goes to sink: the one the
+// plugin presented, or its last one again when the origin points at no
+// colour image it knows. Nothing goes to sink before the first presentation. Stops early when the
+// sink says so; false when a write does not fit its memory.
+bool PlayTasks(ReplaySession &session, const scene::Scene &scene, const FrameSink &sink,
+               std::string &error);
+void CloseSession(ReplaySession &session);
+
+// The whole run: open, play, close. With frameLimit 0 the scene plays once;
+// otherwise it repeats until that many frames, as long as each pass shows
+// one. frames says how many went to sink.
+bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_t frameLimit,
+               const FrameSink &sink, uint32_t &frames, std::string &error);
+
+// The settings file the scene asks for, as text.
+std::string SettingsFileText(const scene::Scene &scene);
+
+}  // namespace kova::replay

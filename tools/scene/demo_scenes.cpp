@@ -1,0 +1,48 @@
+// The demo scenes. Adding one: write a function that builds it with
+// StartScene, ListAt, AddTask and ShowImage, and add it to kDemoScenes.
+// Its golden images are then made by scripts/bless-goldens.sh.
+#include "demo_scenes.h"
+
+#include "scene_builder.h"
+
+namespace kova::scene {
+
+namespace {
+
+// Where the demo scenes keep their data in RDRAM.
+constexpr uint32_t kFrameList = 0x001000;
+constexpr uint32_t kShowList = 0x00F000;
+constexpr uint32_t kColorImage = 0x100000;
+
+// A 320 x 240 RGBA16 colour image selected by G_SETCIMG and then shown by
+// the video interface. Nothing is drawn into it: the frame shows the image
+// as the plugin creates it, black.
+Scene BlankFrame() {
+  SceneBuilder b =
+      StartScene("blank-frame", "a 320 x 240 colour image selected and shown, nothing drawn", 0);
+  ListAt(b, kFrameList).setcimg(0, 2, 320, kColorImage).enddl();
+  AddTask(b, kFrameList);
+  ShowImage(b, kColorImage, kShowList);
+  return b.scene;
+}
+
+constexpr SceneFunction kDemoScenes[] = {
+    BlankFrame,
+};
+
+}  // namespace
+
+std::span<const SceneFunction> DemoScenes() { return kDemoScenes; }
+
+bool FindDemoScene(std::string_view name, Scene &scene) {
+  for (SceneFunction build : kDemoScenes) {
+    Scene candidate = build();
+    if (candidate.name == name) {
+      scene = std::move(candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kova::scene
