@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Opens the configuration dialog of the 64-bit Windows build under Wine,
+# checks its controls and drives it; keeps screenshots of its pages in the
+# build folder.
+set -euo pipefail
+
+build=${1:-build-win64}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$build/kova-dialog-test.exe" "$build/kova_ogl.dll"
