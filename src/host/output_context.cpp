@@ -9,6 +9,7 @@
 #include "host/host_interface.h"
 #include "host/output.h"
 #include "host/screen_geometry.h"
+#include "settings/settings_file.h"
 
 namespace kova::host {
 
@@ -46,6 +47,9 @@ bool PrepareOutput() {
   }
   out.Gl = device;
 
+  // The window mode comes from the file: no task has read the settings yet
+  // when the first cartridge opens.
+  settings::ReadWindowMode();
   SizeOutputWindow();
   if (!platform::ChooseGlPixelFormat(out.Gl)) {
     ShowError("ChoosePixelFormat failed\n");
