@@ -32,7 +32,7 @@ stage "windows i686 exports" scripts/check-exports.sh build-win32/kova_ogl.dll i
 stage "windows x86_64 libjpeg" scripts/build-windows-libjpeg.sh x86_64
 stage "windows x86_64 build" build win64
 stage "windows x86_64 exports" scripts/check-exports.sh build-win64/kova_ogl.dll x86_64-w64-mingw32-objdump
-stage "windows x86_64 under wine" scripts/wine-test.sh build-win64
+stage "windows x86_64 under wine" scripts/wine-test.sh build-win64 build
 stage "configuration dialog under wine" scripts/wine-dialog-test.sh build-win64
 
 echo "stages: $passed passed, $failed failed"

@@ -1,13 +1,39 @@
 #!/usr/bin/env bash
-# Runs the 64-bit Windows build under Wine, in a fresh prefix, with a virtual
-# X display, as a Windows host would load it.
+# Runs the 64-bit Windows build under Wine, in a fresh prefix, on a virtual
+# X display: the test host loads a copy of kova_ogl.dll as an emulator does
+# and compares its full-screen frame with the one the native build presents.
+# Usage: wine-test.sh [WINDOWS_BUILD [NATIVE_BUILD]]
 set -euo pipefail
 
 build=${1:-build-win64}
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+native=${2:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-output=$(timeout 600 xvfb-run -a /usr/lib/wine/wine64 "$build/kova-replay.exe" --plugin "$build/kova_ogl.dll" --info 2>&1)
-echo "$output" | grep -v '^wine:' || true
-grep -q '^KOVA OpenGL v0.9.5 02/13/2016 (interface 0103, type 2)' <<<"$output"
+"$native/kova-frame-reference" "$native/kova_ogl.so" "$work/reference.ppm"
+# The plugin in a folder of its own: its settings file is written beside it.
+mkdir "$work/plugin"
+cp "$build/kova_ogl.dll" "$work/plugin/"
+
+# The display is 1280 x 1024, the size of the reference frame.
+run_host() {
+  timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
+    "$build/kova-win-host.exe" "Z:$work/plugin/kova_ogl.dll" "Z:$work/reference.ppm" 2>&1
+}
+status=0
+output=$(run_host) || status=$?
+# A virtual display that failed to start leaves no line of the host's: once
+# more, then it counts.
+if ! grep -q ' passed, ' <<<"$output"; then
+  echo "no output from the test host (exit status $status), starting it again"
+  status=0
+  output=$(run_host) || status=$?
+fi
+output=${output//$'\r'/}  # Windows line ends
+grep -v -e '^wine:' -e '^X connection to' <<<"$output" || true
+if [ "$status" -ne 0 ]; then
+  echo "wine test host failed (exit status $status)"
+  exit 1
+fi
+grep -qE '^[0-9]+ passed, 0 failed$' <<<"$output"

@@ -47,7 +47,8 @@ bool PrepareOutput() {
   }
   out.Gl = device;
 
-  // Settings are otherwise read at the first task, after the window exists.
+  // The window mode comes from the file: no task has read the settings yet
+  // when the first cartridge opens.
   settings::ReadWindowMode();
   SizeOutputWindow();
   if (!platform::ChooseGlPixelFormat(out.Gl)) {

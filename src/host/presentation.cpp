@@ -1,5 +1,6 @@
 // Presentation of a finished frame: the render target the video interface
 // points at is drawn into the window, letterboxed to 4:3.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -123,6 +124,13 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
   int32_t w = rs.output.PresentedWidth;
   int32_t h = rs.output.PresentedHeight;
   if (!host::HasGlContext() || w <= 0 || h <= 0) w = h = 0;
+  // A window's frame draws the picture over its whole outer size, but only
+  // the client area has pixels: what lies outside it was never kept and
+  // cannot be read back. The part the window shows is the bottom-left one.
+  const platform::Size drawable = platform::GlDrawableSize(rs.output.Gl);
+  w = std::min(w, drawable.width);
+  h = std::min(h, drawable.height);
+  if (w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;

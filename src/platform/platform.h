@@ -132,6 +132,9 @@ void DestroyGlContext(GlContext &gl);
 // current); a window's surface follows the window and needs nothing.
 bool FitGlSurface(GlContext &gl, Size size);
 void SwapGlBuffers(const GlContext &gl);
+// The size of the buffers the context draws to: a window's client area, or
+// an off-screen surface's size.
+Size GlDrawableSize(const GlContext &gl);
 // The colour buffer that holds the frame last swapped to the screen
 // (GL_FRONT or GL_BACK).
 uint32_t PresentedGlBuffer();

@@ -85,6 +85,19 @@ TEST_F(LoadedPlugin, ProcessDListLearnsTheChecksumInTheFileBesideTheLibrary) {
   plugin.CloseDLL();
 }
 
+// The first cartridge opens before any task has read the file: the window
+// mode still comes from it.
+TEST_F(LoadedPlugin, RomOpenSizesTheWindowByTheModeInTheFile) {
+  WriteWholeFile(SettingsPath(), "[Configuration]\r\nWindowModeNo=3\r\n");
+  host.withStatusBar = true;
+  ASSERT_EQ(plugin.InitiateGFX(host.Info()), 1);
+  plugin.RomOpen();
+  EXPECT_EQ(host.window.ClientWidth, 640);
+  EXPECT_EQ(host.window.ClientHeight, 480 + host.statusBar.ClientHeight);
+  plugin.RomClosed();
+  plugin.CloseDLL();
+}
+
 TEST_F(LoadedPlugin, CaptureScreenCreatesTheHostsFolder) {
   ASSERT_EQ(plugin.InitiateGFX(host.Info()), 1);
   TempFolder temp;

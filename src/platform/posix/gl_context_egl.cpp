@@ -150,6 +150,8 @@ void SwapGlBuffers(const GlContext &gl) {
   if (gl.context != nullptr) eglSwapBuffers(gl.display, gl.surface);
 }
 
+Size GlDrawableSize(const GlContext &gl) { return gl.size; }
+
 // A pbuffer has a back buffer only; swapping leaves it as it is.
 uint32_t PresentedGlBuffer() { return GL_BACK; }
 

@@ -107,10 +107,19 @@ void SwapGlBuffers(const GlContext &gl) {
   if (gl.context != nullptr) SwapBuffers(DeviceOf(gl));
 }
 
+Size GlDrawableSize(const GlContext &gl) {
+  RECT rect = {};
+  if (gl.window == nullptr || !GetClientRect(static_cast<HWND>(gl.window), &rect)) return {0, 0};
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
 uint32_t PresentedGlBuffer() { return GL_FRONT; }
 
 void *GetGlProcAddress(const char *name) {
-  return reinterpret_cast<void *>(wglGetProcAddress(name));
+  const intptr_t address = reinterpret_cast<intptr_t>(wglGetProcAddress(name));
+  // Some drivers report a missing entry point as 1, 2, 3 or -1 instead of null.
+  if (address >= -1 && address <= 3) return nullptr;
+  return reinterpret_cast<void *>(address);
 }
 
 }  // namespace kova::platform

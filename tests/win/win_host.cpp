@@ -1,0 +1,541 @@
+// kova-win-host: a Windows emulator host in miniature. It opens a main window
+// with a menu and a status bar, loads kova_ogl.dll with LoadLibrary, plays the
+// plugin's lifecycle with real memories and registers, and checks what the
+// plugin did to the window, the settings file, the interrupts and the screen.
+//
+// Usage: kova-win-host PLUGIN.dll REFERENCE.ppm
+// The DLL should sit in a folder of its own: its settings file is written
+// there before loading, so that no question needs an answer.
+#include <GL/gl.h>
+#include <commctrl.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frame_task.h"
+#include "kova/plugin.h"
+#include "plugin_library.h"
+#include "test_host.h"
+
+using namespace kova;
+
+namespace {
+
+// --- Results ----------------------------------------------------------------
+
+int passed = 0;
+int failed = 0;
+
+bool Check(bool condition, const char *what, const std::string &detail = "") {
+  (condition ? passed : failed) += 1;
+  std::printf("%s %s%s%s\n", condition ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
+              detail.c_str());
+  std::fflush(stdout);
+  return condition;
+}
+
+void Note(const std::string &text) {
+  std::printf("note %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+std::string Text(const RECT &r) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld) %ldx%ld", r.left, r.top, r.right, r.bottom,
+                r.right - r.left, r.bottom - r.top);
+  return text;
+}
+
+bool Same(const RECT &a, const RECT &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// --- Watchdog -----------------------------------------------------------------
+
+// A message box would wait for a user who is not there. The watchdog closes
+// every box of this process (answering No where it asks) and counts it as a
+// failure; past the deadline it ends the run.
+std::atomic<int> strayBoxes{0};
+std::atomic<bool> finished{false};
+
+BOOL CALLBACK CloseStrayBox(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") != 0 ||
+      !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  char caption[128] = {};
+  char text[256] = {};
+  GetWindowTextA(window, caption, sizeof caption);
+  GetDlgItemTextA(window, 0xFFFF, text, sizeof text);  // the static text of a message box
+  std::printf("FAIL message box \"%s\": %s\n", caption, text);
+  std::fflush(stdout);
+  strayBoxes += 1;
+  const int answer = GetDlgItem(window, IDNO) != nullptr ? IDNO : IDOK;
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+  return TRUE;
+}
+
+// The whole run, Wine's start included, takes a few seconds.
+constexpr DWORD kDeadlineMs = 60000;
+
+DWORD WINAPI Watchdog(void *) {
+  const ULONGLONG start = GetTickCount64();
+  while (!finished) {
+    EnumWindows(CloseStrayBox, 0);
+    if (GetTickCount64() - start > kDeadlineMs) {
+      std::printf("FAIL watchdog: the run took longer than %lu ms\n", kDeadlineMs);
+      std::printf("%d passed, %d failed\n", passed, failed + 1);
+      std::fflush(stdout);
+      ExitProcess(3);
+    }
+    Sleep(100);
+  }
+  return 0;
+}
+
+// --- The host's main window ---------------------------------------------------
+
+HWND mainWindow = nullptr;
+HWND statusBar = nullptr;
+HMENU mainMenu = nullptr;
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A status bar places itself along the bottom when its parent resizes.
+  if (message == WM_SIZE && statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Delivers what the window system queued for the host's own windows.
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// The emulation thread waits while the user-interface thread handles what the
+// plugin's window calls queued (sizes, styles, paints).
+void Settle() { Sleep(100); }
+
+bool CreateMainWindow() {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  // Magenta, so that a client area the plugin never drew into stands out.
+  windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+  windowClass.lpszClassName = "KovaTestHost";
+  if (!RegisterClassA(&windowClass)) return false;
+
+  mainMenu = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 1, "&Open ROM...");
+  AppendMenuA(file, MF_STRING, 2, "E&xit");
+  AppendMenuA(mainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenuA(mainMenu, MF_STRING, 3, "&Options");
+  mainWindow = CreateWindowExA(0, "KovaTestHost", "KOVA test host", WS_OVERLAPPEDWINDOW, 40, 30,
+                               500, 400, nullptr, mainMenu, GetModuleHandleA(nullptr), nullptr);
+  if (mainWindow == nullptr) return false;
+  statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                              mainWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  UpdateWindow(mainWindow);
+  PumpMessages();
+  return statusBar != nullptr;
+}
+
+RECT WindowRectOf(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+SIZE ClientSizeOf(HWND window) {
+  RECT r = {};
+  GetClientRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// --- The plugin ---------------------------------------------------------------
+
+using Plugin = replay::PluginLibrary;
+
+bool LoadPlugin(const std::string &path, Plugin &plugin) {
+  std::string error;
+  return Check(replay::LoadPlugin(path, plugin, error),
+               "LoadLibrary, every export found by its plain name", error.empty() ? path : error);
+}
+
+test::Frame ReadFrame(const Plugin &plugin) {
+  test::Frame frame;
+  plugin.ReadScreen2(nullptr, &frame.width, &frame.height, 0);
+  if (frame.width <= 0 || frame.height <= 0) return {};
+  frame.rgb.assign(static_cast<size_t>(frame.width) * frame.height * 3, 0x55);
+  plugin.ReadScreen2(frame.rgb.data(), &frame.width, &frame.height, 0);
+  return frame;
+}
+
+size_t PixelsOfColour(const test::Frame &frame, uint8_t r, uint8_t g, uint8_t b) {
+  size_t count = 0;
+  for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+    count += frame.rgb[i] == r && frame.rgb[i + 1] == g && frame.rgb[i + 2] == b;
+  }
+  return count;
+}
+
+std::string FolderOf(const std::string &path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string(".\\") : path.substr(0, separator + 1);
+}
+
+bool FileExists(const std::string &path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The index of the system's display mode of this size at 32 bits per pixel,
+// or -1.
+int FindDisplayMode(int width, int height) {
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i) {
+    if (static_cast<int>(mode.dmPelsWidth) == width &&
+        static_cast<int>(mode.dmPelsHeight) == height && mode.dmBitsPerPel == 32) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Whether the system would switch to this display mode for full screen.
+bool CanChangeDisplayMode(int index) {
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  if (index < 0 || !EnumDisplaySettingsA(nullptr, static_cast<DWORD>(index), &mode)) return false;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+  return ChangeDisplaySettingsA(&mode, CDS_TEST | CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+// --- The checks -----------------------------------------------------------------
+
+void CheckWindowClass(HMODULE module) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  const bool registered = GetClassInfoExA(module, "OPENGLWND", &windowClass) != 0;
+  if (!Check(registered, "loading registered the window class OPENGLWND")) return;
+  Check(windowClass.style == 0 && windowClass.hIcon == nullptr &&
+            windowClass.hCursor == LoadCursor(nullptr, IDC_ARROW) &&
+            windowClass.hbrBackground == reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+        "OPENGLWND: no style, no icon, arrow cursor, window background");
+}
+
+void CheckPixelFormat() {
+  HDC dc = GetDC(mainWindow);
+  const int index = GetPixelFormat(dc);
+  PIXELFORMATDESCRIPTOR format = {};
+  if (index > 0) DescribePixelFormat(dc, index, sizeof format, &format);
+  ReleaseDC(mainWindow, dc);
+  char detail[128];
+  std::snprintf(detail, sizeof detail, "format %d: colour %d (alpha %d), depth %d, flags 0x%lx",
+                index, format.cColorBits, format.cAlphaBits, format.cDepthBits, format.dwFlags);
+  const DWORD required = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  Check(index > 0 && (format.dwFlags & required) == required &&
+            format.iPixelType == PFD_TYPE_RGBA && format.cRedBits == 8 && format.cGreenBits == 8 &&
+            format.cBlueBits == 8 && format.cDepthBits >= 24,
+        "window has a double-buffered RGBA 8888 format with depth", detail);
+}
+
+void CheckContext() {
+  const bool current = wglGetCurrentContext() != nullptr;
+  if (!Check(current, "RomOpen left its WGL context current on the emulation thread")) return;
+  const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+  Note(std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+  // The plugin draws into framebuffer objects it created through the entry
+  // points it looked up: after RomOpen the first render target is bound.
+  GLint framebuffer = 0;
+  glGetIntegerv(0x8CA6 /* GL_FRAMEBUFFER_BINDING */, &framebuffer);
+  Check(framebuffer != 0, "a render target (framebuffer object) is bound",
+        "framebuffer " + std::to_string(framebuffer));
+}
+
+// Wine 8.0 hangs in SetWindowPos on a window that holds a child window (the
+// status bar) once an OpenGL context drew into it and was released. The
+// probe does exactly that in a process of its own; the host asks whether it
+// finished in time before it reopens a cartridge in a window.
+int ProbeResizeAfterRelease() {
+  if (!CreateMainWindow()) return 1;
+  HDC dc = GetDC(mainWindow);
+  PIXELFORMATDESCRIPTOR format = {};
+  format.nSize = sizeof format;
+  format.nVersion = 1;
+  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.cColorBits = 32;
+  format.cDepthBits = 24;
+  SetPixelFormat(dc, ChoosePixelFormat(dc, &format), &format);
+  HGLRC context = wglCreateContext(dc);
+  wglMakeCurrent(dc, context);
+  SwapBuffers(dc);
+  PumpMessages();
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  ReleaseDC(mainWindow, dc);
+  SetWindowPos(mainWindow, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+  return 0;
+}
+
+bool WindowResizesAfterContextRelease() {
+  char exePath[MAX_PATH];
+  GetModuleFileNameA(nullptr, exePath, sizeof exePath);
+  std::string command = std::string("\"") + exePath + "\" --probe-resize";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  const bool finishedInTime = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+  if (!finishedInTime) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return finishedInTime;
+}
+
+// The emulation thread: the plugin's lifecycle and the checks, while the main
+// thread keeps the host's windows responsive, as an emulator's threads do.
+DWORD WINAPI Emulate(void *arguments) {
+  char **argv = static_cast<char **>(arguments);
+  char fullPath[MAX_PATH];
+  GetFullPathNameA(argv[1], sizeof fullPath, fullPath, nullptr);
+  const std::string dllPath = fullPath;
+  const std::string settingsPath = FolderOf(dllPath) + "kova_ogl.ini";
+  char exePath[MAX_PATH];
+  GetModuleFileNameA(nullptr, exePath, sizeof exePath);
+  const std::string exeSettingsPath = FolderOf(exePath) + "kova_ogl.ini";
+  const bool exeSettingsBefore = FileExists(exeSettingsPath);
+
+  test::Frame reference;
+  const bool haveReference = test::ReadFrame(argv[2], reference);
+  Check(haveReference, "native reference frame read", argv[2]);
+
+  // Settings written with the system's own profile functions: window mode 3
+  // (640 x 480), the full-screen mode the size of the reference, and the
+  // cartridge's family, so that identification asks nothing.
+  int fullScreenMode = haveReference ? FindDisplayMode(reference.width, reference.height) : -1;
+  const bool displayModeChanges = CanChangeDisplayMode(fullScreenMode < 0 ? 0 : fullScreenMode);
+  if (fullScreenMode < 0) {
+    Note("no 32-bit display mode of the reference frame's size: full screen uses mode 0");
+    fullScreenMode = 0;
+  }
+  DeleteFileA(settingsPath.c_str());
+  WritePrivateProfileStringA("Configuration", "WindowModeNo", "3", settingsPath.c_str());
+  WritePrivateProfileStringA("Configuration", "FullScreenNo",
+                             std::to_string(fullScreenMode).c_str(), settingsPath.c_str());
+  WritePrivateProfileStringA(test::kTaskSection, "UCode", "0", settingsPath.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, settingsPath.c_str());  // flush
+
+  Plugin plugin;
+  if (!LoadPlugin(dllPath, plugin)) return 1;
+  CheckWindowClass(static_cast<HMODULE>(plugin.handle));
+
+  PluginInfo info = {};
+  plugin.GetDllInfo(&info);
+  Check(info.Version == 0x0103 && info.Type == 2 && info.NormalMemory == 0 &&
+            info.MemoryBswaped == 1 && std::strcmp(info.Name, "KOVA OpenGL v0.9.5 02/13/2016") == 0,
+        "GetDllInfo describes a graphics plugin of interface 1.3", info.Name);
+
+  test::TestHost host;
+  test::PrepareFrameTask(host);
+  host.MI_INTR_REG = 0x100;
+  GfxHostInfo gfx = host.Info();
+  gfx.hWnd = mainWindow;
+  gfx.hStatusBar = statusBar;
+  Check(plugin.InitiateGFX(gfx) == 1, "InitiateGFX returns TRUE");
+
+  // Borders as the system draws them around this window, menu bar included.
+  const RECT before = WindowRectOf(mainWindow);
+  const SIZE clientBefore = ClientSizeOf(mainWindow);
+  const int borderWidth = (before.right - before.left) - clientBefore.cx;
+  const int borderHeight = (before.bottom - before.top) - clientBefore.cy;
+  const int statusHeight = ClientSizeOf(statusBar).cy;
+  Note("borders " + std::to_string(borderWidth) + " x " + std::to_string(borderHeight) +
+       ", status bar " + std::to_string(statusHeight) + ", window " + Text(before));
+
+  plugin.RomOpen();
+  Settle();
+  const RECT opened = WindowRectOf(mainWindow);
+  const SIZE client = ClientSizeOf(mainWindow);
+  Check(opened.right - opened.left == 640 + borderWidth &&
+            opened.bottom - opened.top == 480 + borderHeight + statusHeight,
+        "RomOpen: outer size = mode 640 x 480 + borders + status bar", Text(opened));
+  Check(opened.left == before.left && opened.top == before.top,
+        "RomOpen: the window keeps its top-left corner");
+  Check(client.cx == 640 && client.cy == 480 + statusHeight,
+        "RomOpen: client area = mode + status bar",
+        std::to_string(client.cx) + " x " + std::to_string(client.cy));
+  Check(GetMenu(mainWindow) == mainMenu, "RomOpen: the menu is attached again");
+  CheckPixelFormat();
+  CheckContext();
+
+  // Task 1 selects the colour image; the interrupts come in order, OR-ed
+  // into what the register held.
+  test::InterruptLog().clear();
+  plugin.ProcessDList();
+  const auto &log = test::InterruptLog();
+  Check(log.size() == 2 && log[0] == 0x120 && log[1] == 0x121,
+        "ProcessDList raises DP (0x20) then SP (0x01), each followed by CheckInterrupts");
+
+  // Task 2: the video origin now points at the image, which is presented into
+  // the window.
+  host.VI_ORIGIN_REG = test::kTaskFrame;
+  plugin.ProcessDList();
+  Settle();
+  const test::Frame windowed = ReadFrame(plugin);
+  const SIZE drawable = ClientSizeOf(mainWindow);
+  Check(windowed.width == drawable.cx && windowed.height == drawable.cy,
+        "windowed frame: ReadScreen2 gives the part of the frame the window shows",
+        std::to_string(windowed.width) + " x " + std::to_string(windowed.height));
+  Check(!windowed.rgb.empty() && PixelsOfColour(windowed, 0, 0, 0) * 3 == windowed.rgb.size(),
+        "windowed frame: every pixel is the plugin's black, none the host's magenta");
+
+  // The settings file beside the DLL: the plugin learnt the microcode's
+  // checksum for the cartridge's family, readable by the profile functions.
+  const UINT learnt =
+      GetPrivateProfileIntA("uCodeCRC", test::kTaskChecksumKey, 99, settingsPath.c_str());
+  Check(learnt == 0, "settings file beside the DLL: learnt checksum in profile format",
+        std::string(test::kTaskChecksumKey) + "=" + std::to_string(learnt));
+  Check(GetPrivateProfileIntA(test::kTaskSection, "UCode", 99, settingsPath.c_str()) == 0,
+        "settings file: the cartridge's UCode kept");
+  if (!exeSettingsBefore) {
+    Check(!FileExists(exeSettingsPath), "no settings file beside the host executable");
+  }
+
+  // Full screen. Whether the system can change the display mode here is
+  // asked first: where it cannot, the plugin must stay windowed.
+  host.VI_ORIGIN_REG = 0;
+  plugin.ProcessDList();
+  const LONG styleBefore = GetWindowLongA(mainWindow, GWL_STYLE);
+  const RECT windowedRect = WindowRectOf(mainWindow);
+  plugin.ChangeWindow();
+  Settle();
+  const bool fullScreen = plugin.GetFullScreenStatus() != 0;
+  if (!displayModeChanges) {
+    Note("the system refuses the full-screen display mode: windowed behaviour checked instead");
+    Check(!fullScreen && Same(WindowRectOf(mainWindow), windowedRect) &&
+              GetMenu(mainWindow) == mainMenu,
+          "ChangeWindow: a refused display change leaves the window as it was");
+  } else if (Check(fullScreen, "ChangeWindow enters full screen")) {
+    const RECT full = WindowRectOf(mainWindow);
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    EnumDisplaySettingsA(nullptr, static_cast<DWORD>(fullScreenMode), &mode);
+    Check(full.left == 0 && full.top == 0 && full.right == static_cast<LONG>(mode.dmPelsWidth) &&
+              full.bottom == static_cast<LONG>(mode.dmPelsHeight),
+          "full screen: window at (0, 0) with the mode's size", Text(full));
+    Check(GetMenu(mainWindow) == nullptr, "full screen: menu removed");
+    Check(!IsWindowVisible(statusBar), "full screen: status bar hidden");
+    const LONG style = GetWindowLongA(mainWindow, GWL_STYLE);
+    Check((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)),
+          "full screen: popup without caption, frame or system menu");
+    Check(GetWindowLongA(mainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST, "full screen: topmost");
+
+    host.VI_ORIGIN_REG = test::kTaskFrame;
+    plugin.ProcessDList();
+    Settle();
+    const test::Frame frame = ReadFrame(plugin);
+    if (haveReference) {
+      const size_t differing = test::DifferingPixels(frame, reference, 8);
+      Check(differing == 0, "full-screen frame matches the native build's frame",
+            std::to_string(frame.width) + " x " + std::to_string(frame.height) + ", " +
+                std::to_string(differing) + " pixels differ");
+    }
+
+    // A cartridge closed in full screen keeps window and context; the next
+    // one only takes the menu off again (the host put it back).
+    plugin.RomClosed();
+    Check(wglGetCurrentContext() != nullptr, "RomClosed in full screen keeps the context");
+    SetMenu(mainWindow, mainMenu);
+    plugin.RomOpen();
+    Check(GetMenu(mainWindow) == nullptr, "RomOpen after a full-screen close removes the menu");
+
+    plugin.ChangeWindow();
+    Settle();
+    Check(plugin.GetFullScreenStatus() == 0, "ChangeWindow again leaves full screen");
+    Check(Same(WindowRectOf(mainWindow), windowedRect),
+          "leaving full screen restores size and position", Text(WindowRectOf(mainWindow)));
+    Check(GetMenu(mainWindow) == mainMenu, "leaving full screen restores the menu");
+    Check(IsWindowVisible(statusBar) != 0, "leaving full screen shows the status bar");
+    Check(GetWindowLongA(mainWindow, GWL_STYLE) == styleBefore,
+          "leaving full screen restores the window style");
+    Check(!(GetWindowLongA(mainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST),
+          "leaving full screen: no longer topmost");
+  }
+
+  // A windowed close releases the context; the next cartridge makes a new one.
+  plugin.RomClosed();
+  Check(wglGetCurrentContext() == nullptr, "windowed RomClosed releases the context");
+  if (WindowResizesAfterContextRelease()) {
+    plugin.RomOpen();
+    Settle();
+    Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
+  } else {
+    Note(
+        "this Wine hangs resizing a window with a status bar after its OpenGL context was"
+        " released: the cartridge is reopened without the status bar");
+    ShowWindow(statusBar, SW_HIDE);
+    gfx.hStatusBar = nullptr;
+    SetParent(statusBar, nullptr);
+    plugin.InitiateGFX(gfx);
+    plugin.RomOpen();
+    Settle();
+    Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
+  }
+  test::InterruptLog().clear();
+  plugin.ProcessDList();
+  Check(test::InterruptLog().size() == 2, "tasks run in the second cartridge");
+
+  // The last cartridge closes in a window: the context goes.
+  plugin.RomClosed();
+  Check(wglGetCurrentContext() == nullptr, "the last windowed RomClosed releases the context");
+  plugin.CloseDLL();
+  replay::UnloadPlugin(plugin);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--probe-resize") == 0) {
+    return ProbeResizeAfterRelease();
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PLUGIN.dll REFERENCE.ppm\n", argv[0]);
+    return 2;
+  }
+  HANDLE watchdog = CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+  if (Check(CreateMainWindow(), "host window with menu and status bar created")) {
+    HANDLE emulation = CreateThread(nullptr, 0, Emulate, argv, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &emulation, FALSE, INFINITE, QS_ALLINPUT) !=
+           WAIT_OBJECT_0) {
+      PumpMessages();
+    }
+    CloseHandle(emulation);
+  }
+  finished = true;
+  WaitForSingleObject(watchdog, INFINITE);
+  CloseHandle(watchdog);
+  Check(strayBoxes == 0, "no message box was shown");
+  std::printf("%d passed, %d failed\n", passed, failed);
+  DestroyWindow(mainWindow);
+  return failed == 0 ? 0 : 1;
+}
