@@ -1,9 +1,50 @@
-// The triangle batch: indices queued by triangle commands, drawn at a flush.
+// The triangle batch: indices queued by triangle commands, drawn at a flush
+// with one vertex-array draw per combiner pass.
 #pragma once
+
+#include <cstdint>
+
+#include "core/state/combiner.h"
 
 namespace kova {
 
-// Draws the queued triangles and empties the batch.
+// TexMode bits: which variants of the two textures a draw samples. The
+// texture cache prepares inverted, alpha-as-colour and merged textures from
+// them.
+namespace texmode {
+inline constexpr uint32_t UseT0 = 0x0001;
+inline constexpr uint32_t UseT0Alpha = 0x0002;
+inline constexpr uint32_t UseMT0Alpha = 0x0004;
+inline constexpr uint32_t UseT0Iv = 0x0008;
+inline constexpr uint32_t UseT0AlphaIv = 0x0010;
+inline constexpr uint32_t UseMT0AlphaIv = 0x0020;
+inline constexpr uint32_t UseT1 = 0x0100;
+inline constexpr uint32_t UseT1Alpha = 0x0200;
+inline constexpr uint32_t UseMT1Alpha = 0x0400;
+inline constexpr uint32_t UseT1Iv = 0x0800;
+inline constexpr uint32_t UseT1AlphaIv = 0x1000;
+inline constexpr uint32_t UseMT1AlphaIv = 0x2000;
+}  // namespace texmode
+
+// Bits 0-7 of a flag word name texture factors.
+inline constexpr uint32_t kTextureFlags = 0xFF;
+
+// The TexMode that asks the texture cache for the texture factors of a
+// pass's colour and alpha words.
+uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags);
+
+// Queues one triangle of VertexBuffer indices, in the order given. A
+// triangle naming an entry outside the vertex buffer, or one that would not
+// fit in the batch, is dropped. Returns the batch position of its first
+// entry (families 5 and 6 write their s and t there), or -1 when dropped.
+int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c);
+
+// Draws the queued entries as the cycle type and combiner say; the engine
+// empties the batch afterwards.
 void FlushTriangles();
+// Draws the queued entries with one or two additive passes.
+void DrawBatch(const CombinerResult &result);
+// Points the OpenGL client arrays at VertexArrays and enables them.
+void SetUpVertexArrays();
 
 }  // namespace kova

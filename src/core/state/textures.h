@@ -113,6 +113,12 @@ struct TextureState {
   uint32_t TlutType = 0;              // OtherModeH bits 14-15: 3 selects the IA 8.8 palette
   uint32_t TexMode = 0;               // which parts of the two textures the combiner uses
   std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
+  // Left by the last texture bind: divisors of the OpenGL s and t, and
+  // whether s and t take their factors from the tile after the current one.
+  float CoordDivisorS = 1.0f;
+  float CoordDivisorT = 1.0f;
+  uint32_t CoordTileS = 0;
+  uint32_t CoordTileT = 0;
 };
 
 }  // namespace kova
