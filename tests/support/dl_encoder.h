@@ -264,6 +264,12 @@ struct DisplayListEncoder {
   DisplayListEncoder &settimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
     return op(0xFD, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
   }
+  // Corners in 10.2; mode 0 draws every line.
+  DisplayListEncoder &setscissor(uint8_t mode, uint32_t ulx, uint32_t uly, uint32_t lrx,
+                                 uint32_t lry) {
+    return op(0xED, (ulx & 0xFFF) << 12 | (uly & 0xFFF),
+              (mode & 3u) << 24 | (lrx & 0xFFF) << 12 | (lry & 0xFFF));
+  }
   DisplayListEncoder &setzimg(uint32_t address) { return op(0xFE, 0, address); }
   DisplayListEncoder &setcimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
     return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
