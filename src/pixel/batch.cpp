@@ -192,7 +192,7 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
 // The client-array pointers belong to the context; they are set up with
 // every drawn target bound in turn. The game's viewport survives it.
 void PrepareVertexArrays() {
-  GLint viewport[4];
+  GLint viewport[4] = {0, 0, kTargetSize, kTargetSize};
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
     BindRenderTarget(slot);
