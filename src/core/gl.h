@@ -1,4 +1,5 @@
-// The system's OpenGL 1.x headers.
+// The system's OpenGL 1.x and GLU headers.
 #pragma once
 
 #include <GL/gl.h>
+#include <GL/glu.h>

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
+#include "texture/cache.h"
 #include "texture/texels.h"
 
 namespace kova::host {
@@ -125,6 +126,7 @@ void OpenCartridge() {
     }
     return;
   }
+  ClearTextureCacheTable();
   PrepareOutput();
   // Set even after a failed preparation, so it is not tried again until a
   // windowed close releases what was made.
@@ -138,6 +140,7 @@ void CloseCartridge() {
   if (rs.host.FullScreenActive) return;  // window, context and state stay
   settings::SavePrompt(rs.settings.MicrocodeFamily);
   try {
+    FreeTextures();
     ResetEngineState();
     ReleaseOutput();
   } catch (...) {

@@ -10,7 +10,7 @@
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
-#include "texture/texture_cache.h"
+#include "texture/cache.h"
 
 namespace kova {
 

@@ -8,24 +8,6 @@
 
 namespace kova {
 
-// TexMode bits: which variants of the two textures a draw samples. The
-// texture cache prepares inverted, alpha-as-colour and merged textures from
-// them.
-namespace texmode {
-inline constexpr uint32_t UseT0 = 0x0001;
-inline constexpr uint32_t UseT0Alpha = 0x0002;
-inline constexpr uint32_t UseMT0Alpha = 0x0004;
-inline constexpr uint32_t UseT0Iv = 0x0008;
-inline constexpr uint32_t UseT0AlphaIv = 0x0010;
-inline constexpr uint32_t UseMT0AlphaIv = 0x0020;
-inline constexpr uint32_t UseT1 = 0x0100;
-inline constexpr uint32_t UseT1Alpha = 0x0200;
-inline constexpr uint32_t UseMT1Alpha = 0x0400;
-inline constexpr uint32_t UseT1Iv = 0x0800;
-inline constexpr uint32_t UseT1AlphaIv = 0x1000;
-inline constexpr uint32_t UseMT1AlphaIv = 0x2000;
-}  // namespace texmode
-
 // Bits 0-7 of a flag word name texture factors.
 inline constexpr uint32_t kTextureFlags = 0xFF;
 

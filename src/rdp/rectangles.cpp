@@ -11,7 +11,7 @@
 #include "pixel/batch.h"
 #include "pixel/blender.h"
 #include "rdp/state_commands.h"
-#include "texture/texture_cache.h"
+#include "texture/cache.h"
 
 namespace kova {
 

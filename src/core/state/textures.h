@@ -101,6 +101,55 @@ struct CoordScale {
   float heightFactor = 0.0f;
 };
 
+// TexMode bits: which parts of the two textures the combiner uses. Texture
+// 0 is the current tile, texture 1 the tile after it; bits 0-5 are texture
+// 0's, bits 8-13 the same for texture 1. (The combiner's flag words use
+// other bit positions for the same factors.)
+namespace texmode {
+inline constexpr uint32_t UseT0 = 0x0001;          // texture colour
+inline constexpr uint32_t UseT0Alpha = 0x0002;     // texture alpha
+inline constexpr uint32_t UseMT0Alpha = 0x0004;    // colour times texture alpha
+inline constexpr uint32_t UseT0Iv = 0x0008;        // 255 - texture colour
+inline constexpr uint32_t UseT0AlphaIv = 0x0010;   // 255 - texture alpha
+inline constexpr uint32_t UseMT0AlphaIv = 0x0020;  // colour times (255 - texture alpha)
+inline constexpr uint32_t UseT1 = 0x0100;
+inline constexpr uint32_t UseT1Alpha = 0x0200;
+inline constexpr uint32_t UseMT1Alpha = 0x0400;
+inline constexpr uint32_t UseT1Iv = 0x0800;
+inline constexpr uint32_t UseT1AlphaIv = 0x1000;
+inline constexpr uint32_t UseMT1AlphaIv = 0x2000;
+inline constexpr uint32_t Texture0 = 0x003F;  // any use of texture 0
+inline constexpr uint32_t Texture1 = 0x3F00;  // any use of texture 1
+}  // namespace texmode
+
+// One uploaded texture, found again by its key and mode.
+struct CachedTexture {
+  uint32_t key = 0;         // checksums of the textures' Tmem bytes, palettes and modes
+  uint32_t mode = 0;        // TexMode & 0xFF when the entry was made
+  uint32_t name = 0;        // OpenGL texture
+  uint32_t CoordTileS = 0;  // restored on a hit
+  uint32_t CoordTileT = 0;
+  float CoordDivisorS = 1.0f;
+  float CoordDivisorT = 1.0f;
+  int32_t textureNumber = 0;  // texture-dump number when the entry was made
+  uint32_t clampS = 0;        // wrap flags of the upload
+  uint32_t clampT = 0;
+  uint32_t next = 0;  // 1 + index of the next entry of the chain; 0 ends it
+};
+
+inline constexpr uint32_t kTextureCacheChains = 65536;
+
+// Every texture uploaded since the cartridge opened: nothing is evicted
+// before it closes. Entries live in one heap block and are chained by index.
+struct TextureCache {
+  uint32_t ChainHeads[kTextureCacheChains] = {};  // 1 + index of the first entry; 0: empty
+  std::vector<CachedTexture> Entries;
+  // Working images, RGBA8888, kTileTexelCapacity texels each; allocated on
+  // the first bind and released when the cartridge closes.
+  std::vector<Texel> MergeBuffers[2];
+  std::vector<Texel> UploadBuffer;
+};
+
 struct TextureState {
   uint8_t Tmem[kTmemSize] = {};  // bytes in RDRAM (big-endian) order
   TileDescriptor Tiles[kTileCount] = {};
@@ -111,10 +160,12 @@ struct TextureState {
   int32_t CurrentTileIndex = 0;       // tile the next draw samples from
   int32_t LoadTileIndex = 0;          // tile the load commands use
   uint32_t TlutType = 0;              // OtherModeH bits 14-15: 3 selects the IA 8.8 palette
-  uint32_t TexMode = 0;               // which parts of the two textures the combiner uses
+  uint32_t TexMode = 0;               // texmode bits: the parts of both textures the combiner uses
   std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
-  // Left by the last texture bind: divisors of the OpenGL s and t, and
-  // whether s and t take their factors from the tile after the current one.
+  TextureCache cache;
+  // Set by every successful bind: the draw divides its s and t coordinates
+  // by the divisors and takes its coordinate factors from the current tile
+  // plus the tile offsets (1 when only the second texture is bound).
   float CoordDivisorS = 1.0f;
   float CoordDivisorT = 1.0f;
   uint32_t CoordTileS = 0;

@@ -1,0 +1,277 @@
+// The texture cache. Decoding and uploading a tile is expensive and games
+// redraw the same textures every frame, so each uploaded texture is kept
+// under a key made from the raw Tmem bytes, the palette and the sampling
+// modes; a hit costs two checksums, a chain walk and a bind.
+#include "texture/cache.h"
+
+#include <algorithm>
+#include <bit>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+
+#include "capture/capture.h"
+#include "core/gl.h"
+#include "core/gl_extensions.h"
+#include "core/render_state.h"
+#include "texture/texels.h"
+#include "texture/tiles.h"
+
+namespace kova {
+
+namespace {
+
+// A current tile above this many texels binds nothing.
+constexpr uint64_t kMaxBoundTexels = 262080;
+// Texture names handed to one delete call at cartridge close.
+constexpr uint32_t kDeleteBatch = 1024;
+
+// What is uploaded for a new entry and restored on every hit.
+struct Upload {
+  const Texel *image = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t clampS = 1;
+  uint32_t clampT = 1;
+  float CoordDivisorS = 1.0f;
+  float CoordDivisorT = 1.0f;
+};
+
+// The working images are allocated on the first bind after a cartridge
+// opens; a palette never checksummed (its complement does not match) is
+// checksummed now.
+bool PrepareWorkingStorage() {
+  TextureCache &cache = rs.textures.cache;
+  try {
+    for (std::vector<Texel> *buffer :
+         {&cache.MergeBuffers[0], &cache.MergeBuffers[1], &cache.UploadBuffer}) {
+      if (buffer->size() < kTileTexelCapacity) buffer->resize(kTileTexelCapacity);
+    }
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  const PaletteStore &tlut = rs.textures.Tlut;
+  if (tlut.PaletteCrc != ~tlut.PaletteCrcComplement) RecomputePaletteChecksums();
+  return true;
+}
+
+// Texture 0 drawn alone takes the mirror flags of tile 7, the tile the
+// loads go through, on each axis where it does not clamp.
+void InheritMirrors(TileDescriptor &tile) {
+  const TileDescriptor &loadTile = rs.textures.Tiles[7];
+  if (loadTile.mirror_s != tile.mirror_s && tile.clamp_s == 0) tile.mirror_s |= loadTile.mirror_s;
+  if (loadTile.mirror_t != tile.mirror_t && tile.clamp_t == 0) tile.mirror_t |= loadTile.mirror_t;
+}
+
+// A tile whose bounds span two or more periods of its mask (more than two
+// when mirrored) wraps inside its bounds and clamps only at their far edge,
+// which OpenGL's clamp at the texture edge cannot express: it repeats.
+void AdjustClamp(uint8_t &clamp, uint8_t mask, uint8_t mirror, uint16_t lower, uint16_t upper) {
+  if (mask == 0 || clamp == 0) return;
+  const int64_t periods = (int64_t{upper} - lower + 2) / (int64_t{1} << mask);
+  if (mirror ? periods > 2 : periods >= 2) clamp = 0;
+}
+
+// One texture: its colour operations, mirroring and power-of-two size.
+bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload) {
+  const uint32_t mode = rs.textures.TexMode;
+  uint32_t width = PowerOfTwoSize(tile.width);
+  uint32_t height = PowerOfTwoSize(tile.height);
+  AdjustClamp(tile.clamp_s, tile.mask_s, tile.mirror_s, tile.uls, tile.lrs);
+  AdjustClamp(tile.clamp_t, tile.mask_t, tile.mirror_t, tile.ult, tile.lrt);
+  // Colour and alpha as they are need no transform.
+  const uint32_t plain = secondTexture ? (texmode::UseT1 | texmode::UseT1Alpha)
+                                       : (texmode::UseT0 | texmode::UseT0Alpha);
+  if (mode != plain) {
+    TransformSingleTexture(tile.texels.data(), tile.width * tile.height,
+                           (secondTexture ? mode >> 8 : mode) & texmode::Texture0);
+  }
+  Image image = {tile.texels.data(), tile.width, tile.height};
+  if (tile.mirror_s && MirrorS(image)) width *= 2;
+  if (tile.mirror_t && MirrorT(image)) height *= 2;
+  upload.image = image.texels;
+  if (image.width != width || image.height != height) {
+    const Image scaled = {rs.textures.cache.UploadBuffer.data(), width, height};
+    if (!RescaleImage(image.texels, image.width, image.height, scaled)) return false;
+    upload.image = scaled.texels;
+  }
+  upload.width = width;
+  upload.height = height;
+  upload.clampS = tile.clamp_s;
+  upload.clampT = tile.clamp_t;
+  if (secondTexture) {
+    upload.CoordDivisorS = tile.mirror_s ? 2.0f : 1.0f;
+    upload.CoordDivisorT = tile.mirror_t ? 2.0f : 1.0f;
+  } else {
+    upload.CoordDivisorS = (tile.mirror_s && tile.scaleS == 0.0f) ? 2.0f : 1.0f;
+    upload.CoordDivisorT = (tile.mirror_t && tile.scaleT == 0.0f) ? 2.0f : 1.0f;
+  }
+  return true;
+}
+
+void UploadImage(const Upload &upload) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, upload.clampS ? gl::kClampToEdge : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, upload.clampT ? gl::kClampToEdge : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, static_cast<GLsizei>(upload.width),
+               static_cast<GLsizei>(upload.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, upload.image);
+}
+
+void Restore(const CachedTexture &entry) {
+  rs.textures.CoordDivisorS = entry.CoordDivisorS;
+  rs.textures.CoordDivisorT = entry.CoordDivisorT;
+  rs.textures.CoordTileS = entry.CoordTileS;
+  rs.textures.CoordTileT = entry.CoordTileT;
+}
+
+uint32_t ChainOf(uint32_t key) { return ((key >> 16) ^ key) & 0xFFFF; }
+
+// A GL error raised by deleting names the context no longer knows is not
+// the game's concern; at most a few are cleared, since without a context
+// the error query may never come back clean.
+void ClearDeleteErrors() {
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+}  // namespace
+
+int32_t BindTileTexture() {
+  TextureState &textures = rs.textures;
+  if (!PrepareWorkingStorage()) return 0;
+  textures.CoordDivisorS = 1.0f;
+  textures.CoordDivisorT = 1.0f;
+  uint32_t clampS = 1;
+  uint32_t clampT = 1;
+  const uint32_t mode = textures.TexMode;
+  const bool useTexture0 = (mode & texmode::Texture0) != 0;
+  const bool useTexture1 = (mode & texmode::Texture1) != 0;
+  const uint32_t index0 = static_cast<uint32_t>(textures.CurrentTileIndex) & 7;
+  const uint32_t index1 = (index0 + 1) & 7;
+  TileDescriptor &tile0 = textures.Tiles[index0];
+  TileDescriptor &tile1 = textures.Tiles[index1];
+
+  uint32_t checksum0 = 0;
+  uint32_t checksum1 = 0;
+  if (useTexture0) {
+    FindLoadOrigin(tile0);
+    checksum0 = TextureChecksum(tile0);
+    if (!useTexture1) InheritMirrors(tile0);
+    clampS = tile0.clamp_s & 1;
+    clampT = tile0.clamp_t & 1;
+  }
+  if (useTexture1) {
+    FindLoadOrigin(tile1);
+    checksum1 = TextureChecksum(tile1);
+    clampS &= tile1.clamp_s;
+    clampT &= tile1.clamp_t;
+  }
+  const uint32_t key = checksum0 ^ std::rotl(checksum1, 5);
+  if (uint64_t{tile0.width} * tile0.height > kMaxBoundTexels) return 0;
+
+  TextureCache &cache = textures.cache;
+  const uint32_t chain = ChainOf(key);
+  uint32_t last = 0;  // 1 + index of the chain's last entry
+  for (uint32_t link = cache.ChainHeads[chain]; link != 0; link = cache.Entries[link - 1].next) {
+    const CachedTexture &entry = cache.Entries[link - 1];
+    if (entry.key == key && entry.mode == (mode & 0xFF)) {
+      glBindTexture(GL_TEXTURE_2D, entry.name);
+      Restore(entry);
+      return 1;
+    }
+    last = link;
+  }
+
+  // A miss: decode, build and upload once for this key.
+  textures.CoordTileS = 0;
+  textures.CoordTileT = 0;
+  if (useTexture0) {
+    tile0.slot = static_cast<uint16_t>(index0);
+    if (DecodeTile(index0) != 0) return 0;
+  }
+  if (useTexture1) {
+    tile1.slot = static_cast<uint16_t>(index1);
+    if (DecodeTile(index1) != 0) return 0;
+  }
+  Upload upload;  // neither texture named: an empty texture
+  if (useTexture0 && useTexture1) {
+    const MergedImage merged = MergeTextures(tile0, tile1);
+    if (merged.width == 0) return 0;
+    upload = {.image = cache.UploadBuffer.data(),
+              .width = merged.width,
+              .height = merged.height,
+              .clampS = clampS,
+              .clampT = clampT,
+              .CoordDivisorS = merged.CoordDivisorS,
+              .CoordDivisorT = merged.CoordDivisorT};
+  } else if (useTexture0 || useTexture1) {
+    if (!BuildSingleTexture(useTexture0 ? tile0 : tile1, !useTexture0, upload)) return 0;
+  }
+
+  try {
+    cache.Entries.emplace_back();
+  } catch (const std::bad_alloc &) {
+    return 0;
+  }
+  const auto link = static_cast<uint32_t>(cache.Entries.size());
+  (last == 0 ? cache.ChainHeads[chain] : cache.Entries[last - 1].next) = link;
+  CachedTexture &entry = cache.Entries.back();
+  entry.key = key;
+  entry.mode = mode & 0xFF;
+  glGenTextures(1, &entry.name);
+  glBindTexture(GL_TEXTURE_2D, entry.name);
+  // The second texture alone takes its coordinate factors from its own tile.
+  if (useTexture1 && !useTexture0) {
+    textures.CoordTileS = 1;
+    textures.CoordTileT = 1;
+  }
+  UploadImage(upload);
+  textures.CoordDivisorS = upload.CoordDivisorS;
+  textures.CoordDivisorT = upload.CoordDivisorT;
+  entry.CoordDivisorS = upload.CoordDivisorS;
+  entry.CoordDivisorT = upload.CoordDivisorT;
+  entry.CoordTileS = textures.CoordTileS;
+  entry.CoordTileT = textures.CoordTileT;
+  entry.clampS = upload.clampS;
+  entry.clampT = upload.clampT;
+  entry.textureNumber = rs.capture.TextureDumpNumber;
+  const int32_t slot = rs.framebuffer.CurrentSlot;
+  capture::WriteTextureDump(upload.image, upload.width, upload.height, slot,
+                            rs.framebuffer.ColorImageSlots[slot].address);
+  return 1;
+}
+
+void FreeTextures() {
+  TextureCache &cache = rs.textures.cache;
+  GLuint names[kDeleteBatch];
+  uint32_t pending = 0;
+  for (uint32_t &head : cache.ChainHeads) {
+    for (uint32_t link = head; link != 0; link = cache.Entries[link - 1].next) {
+      names[pending++] = cache.Entries[link - 1].name;
+      if (pending == kDeleteBatch) {
+        glDeleteTextures(static_cast<GLsizei>(pending), names);
+        ClearDeleteErrors();
+        pending = 0;
+      }
+    }
+    head = 0;
+  }
+  if (pending != 0) {
+    glDeleteTextures(static_cast<GLsizei>(pending), names);
+    ClearDeleteErrors();
+  }
+  std::vector<CachedTexture>().swap(cache.Entries);
+  std::vector<Texel>().swap(cache.MergeBuffers[0]);
+  std::vector<Texel>().swap(cache.MergeBuffers[1]);
+  std::vector<Texel>().swap(cache.UploadBuffer);
+}
+
+void ClearTextureCacheTable() {
+  TextureCache &cache = rs.textures.cache;
+  std::fill(std::begin(cache.ChainHeads), std::end(cache.ChainHeads), 0u);
+  std::vector<CachedTexture>().swap(cache.Entries);
+}
+
+}  // namespace kova

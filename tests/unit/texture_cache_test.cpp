@@ -1,0 +1,422 @@
+// The texture cache on the real headless context: hits and misses, the
+// palette's part in the key, power-of-two sizes, clamps and mirrors, the
+// single-texture colour operations read back from OpenGL, failures, dumps
+// and freeing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "capture/capture.h"
+#include "core/gl_extensions.h"
+#include "output_fixture.h"
+#include "temp_folder.h"
+#include "texture/tiles.h"
+#include "texture_cache_fixture.h"
+
+namespace kova::test {
+namespace {
+
+namespace tm = texmode;
+constexpr uint32_t kColourAndAlpha = tm::UseT0 | tm::UseT0Alpha;
+
+using TextureCacheBind = TextureCacheTest;
+
+TEST_F(TextureCacheBind, SecondBindOfTheSameTileHits) {
+  Rgba32Tile(0, 4, 4);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  const GLuint first = BoundTexture();
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(EntryCount(), 1u);
+
+  glBindTexture(GL_TEXTURE_2D, 0);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  EXPECT_EQ(BoundTexture(), first);
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(TextureCacheBind, TheKeyFollowsTheTilesBytesItsModeAndItsTexMode) {
+  struct Case {
+    const char *name;
+    void (*change)();
+    bool hit;
+  };
+  const Case cases[] = {
+      {"first texel's byte", [] { rs.textures.Tmem[1] ^= 0x40; }, false},
+      {"byte past the tile", [] { rs.textures.Tmem[1000] ^= 0x40; }, true},
+      {"clamp t", [] { rs.textures.Tiles[0].clamp_t = 1; }, false},
+      {"shift s", [] { rs.textures.Tiles[0].shift_s = 3; }, false},
+      {"another tile", [] { rs.textures.Tiles[3].mirror_s = 1; }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeTextures();
+    ResetRenderState();
+    Rgba32Tile(0, 4, 4);
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    const GLuint first = BoundTexture();
+    c.change();
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    EXPECT_EQ(EntryCount(), c.hit ? 1u : 2u);
+    EXPECT_EQ(BoundTexture() == first, c.hit);
+  }
+  // The same tile with other TexMode bits is another texture.
+  ASSERT_EQ(Bind(tm::UseT0), 1);
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
+  struct Case {
+    const char *name;
+    uint8_t size;
+    uint32_t slot;  // palette slot changed after the first bind
+    bool hit;
+  };
+  const Case cases[] = {
+      {"4-bit, its own bank", 0, 2 * 16 + 3, false},
+      {"4-bit, another bank", 0, 5 * 16, true},
+      {"8-bit, any entry", 1, 200, false},
+      {"8-bit, first entry", 1, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeTextures();
+    ResetRenderState();
+    TileDescriptor &tile = rs.textures.Tiles[0];
+    tile.format = 2;
+    tile.size = c.size;
+    tile.width = 8;
+    tile.height = 8;
+    tile.line = c.size == 0 ? 4 : 8;
+    tile.Palette = 2;
+    for (uint32_t i = 0; i < 64; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 37);
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    rs.textures.Tlut.slots[c.slot] ^= 0x1234;
+    RecomputePaletteChecksums();  // as a palette load does
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    EXPECT_EQ(EntryCount(), c.hit ? 1u : 2u);
+  }
+}
+
+TEST_F(TextureCacheBind, SizesAreRescaledToPowersOfTwoUpTo512) {
+  struct Case {
+    uint32_t width, height;
+    GLint uploadedWidth, uploadedHeight;
+  };
+  for (const Case &c : {Case{40, 20, 64, 32}, Case{1024, 16, 512, 16}, Case{32, 8, 32, 8}}) {
+    FreeTextures();
+    TileDescriptor &tile = rs.textures.Tiles[0];
+    tile.format = 4;  // I 8: 1024 x 16 fills Tmem exactly
+    tile.size = 1;
+    tile.width = c.width;
+    tile.height = c.height;
+    tile.line = c.width;
+    ASSERT_EQ(Bind(kColourAndAlpha), 1) << c.width << " x " << c.height;
+    const Size size = BoundSize();
+    EXPECT_EQ(size.width, c.uploadedWidth) << c.width << " x " << c.height;
+    EXPECT_EQ(size.height, c.uploadedHeight) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(TextureCacheBind, RescalingResamplesTheDecodedTexels) {
+  // Columns alternating 0x20 and 0x60, halved to 512: every pair averages
+  // to 0x40.
+  TileDescriptor &tile = rs.textures.Tiles[0];
+  tile.format = 4;  // I 8
+  tile.size = 1;
+  tile.width = 1024;
+  tile.height = 2;
+  tile.line = 1024;
+  for (uint32_t i = 0; i < 2048; ++i) rs.textures.Tmem[i] = (i & 1) ? 0x60 : 0x20;
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  const std::vector<Texel> texels = BoundTexels();
+  ASSERT_EQ(texels.size(), 1024u);
+  EXPECT_EQ(std::count(texels.begin(), texels.end(), Texel{0x40, 0x40, 0x40, 0x40}), 1024);
+}
+
+TEST_F(TextureCacheBind, ClampIsKeptOnlyWhileTheBoundsSpanLessThanTwoPeriods) {
+  struct Case {
+    uint16_t lrs;
+    uint8_t mirror;
+    bool clampKept;
+  };
+  // A 32-wide tile with mask 5: one period is 32 texels.
+  for (const Case &c :
+       {Case{31, 0, true}, Case{63, 0, false}, Case{63, 1, true}, Case{95, 1, false}}) {
+    FreeTextures();
+    TileDescriptor &tile = Rgba32Tile(0, 32, 4);
+    tile.mask_s = 5;
+    tile.clamp_s = 1;
+    tile.mirror_s = c.mirror;
+    tile.uls = 0;
+    tile.lrs = c.lrs;
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    SCOPED_TRACE(::testing::Message() << "lrs " << c.lrs << " mirror " << int{c.mirror});
+    EXPECT_EQ(tile.clamp_s, c.clampKept ? 1 : 0);
+    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S),
+              static_cast<GLint>(c.clampKept ? gl::kClampToEdge : GL_REPEAT));
+    EXPECT_EQ(rs.textures.cache.Entries.back().clampS, c.clampKept ? 1u : 0u);
+  }
+}
+
+TEST_F(TextureCacheBind, UploadSettings) {
+  Rgba32Tile(0, 4, 4).clamp_t = 1;
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+  GLint environment = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+  EXPECT_EQ(environment, GL_MODULATE);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureCacheBind, SingleTextureColourOperationsReadBack) {
+  struct Case {
+    const char *name;
+    uint32_t texMode;
+    uint32_t tile;  // the tile whose texels are uploaded
+    Texel (*expected)(Texel decoded);
+  };
+  const Case cases[] = {
+      {"colour and alpha: unchanged", kColourAndAlpha, 0, [](Texel t) { return t; }},
+      {"colour alone: alpha 255", tm::UseT0, 0,
+       [](Texel t) {
+         return Texel{t.r, t.g, t.b, 255};
+       }},
+      {"alpha as colour and its inverse: white", tm::UseMT0Alpha | tm::UseMT0AlphaIv, 0,
+       [](Texel) {
+         return Texel{255, 255, 255, 255};
+       }},
+      {"inverse colour, alpha", tm::UseT0Iv | tm::UseT0Alpha, 0,
+       [](Texel t) {
+         return Texel{static_cast<uint8_t>(255 - t.r), static_cast<uint8_t>(255 - t.g),
+                      static_cast<uint8_t>(255 - t.b), t.a};
+       }},
+      {"second texture's colour and alpha: unchanged", tm::UseT1 | tm::UseT1Alpha, 1,
+       [](Texel t) { return t; }},
+      {"second texture's colour alone: alpha 255", tm::UseT1, 1,
+       [](Texel t) {
+         return Texel{t.r, t.g, t.b, 255};
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeTextures();
+    Rgba32Tile(0, 4, 2, 0);
+    Rgba32Tile(1, 4, 2, 16);
+    ASSERT_EQ(Bind(c.texMode), 1);
+    std::vector<Texel> expected;
+    for (uint32_t i = 0; i < 8; ++i) expected.push_back(c.expected(Pattern(c.tile, i)));
+    EXPECT_EQ(BoundTexels(), expected);
+    EXPECT_EQ(rs.textures.CoordTileS, c.tile);
+    EXPECT_EQ(rs.textures.CoordTileT, c.tile);
+  }
+}
+
+TEST_F(TextureCacheBind, MirroredTileIsUploadedWithItsMirrorImage) {
+  TileDescriptor &tile = Rgba32Tile(0, 2, 2);
+  tile.mirror_s = 1;
+  tile.mirror_t = 1;
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  const Texel a = Pattern(0, 0), b = Pattern(0, 1), c = Pattern(0, 2), d = Pattern(0, 3);
+  EXPECT_EQ(BoundTexels(), (std::vector<Texel>{a, b, b, a, c, d, d, c,  //
+                                               c, d, d, c, a, b, b, a}));
+}
+
+TEST_F(TextureCacheBind, DivisorsAndTileChoiceAreSetOnAMissAndRestoredOnAHit) {
+  struct Case {
+    const char *name;
+    uint32_t texMode;
+    float scale;  // G_TEXTURE scale of both axes
+    float divisor;
+    uint32_t coordTile;
+  };
+  const Case cases[] = {
+      {"texture 0, mirrored, scale 0", kColourAndAlpha, 0.0f, 2.0f, 0},
+      {"texture 0, mirrored, scaled", kColourAndAlpha, 1.0f / 32, 1.0f, 0},
+      {"texture 1, mirrored", tm::UseT1, 1.0f / 32, 2.0f, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeTextures();
+    ResetRenderState();
+    for (uint32_t index : {0u, 1u}) {
+      TileDescriptor &tile = Rgba32Tile(index, 4, 4, 16 * index);
+      tile.mirror_s = 1;
+      tile.mirror_t = 1;
+      tile.scaleS = tile.scaleT = c.scale;
+    }
+    ASSERT_EQ(Bind(c.texMode), 1);
+    const GLuint name = BoundTexture();
+    // Something else in between, then the same again from the cache.
+    ASSERT_EQ(Bind(0), 1);
+    EXPECT_EQ(rs.textures.CoordTileS, 0u);
+    EXPECT_EQ(rs.textures.CoordDivisorS, 1.0f);
+    ASSERT_EQ(Bind(c.texMode), 1);
+    EXPECT_EQ(BoundTexture(), name);
+    EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
+    EXPECT_EQ(rs.textures.CoordDivisorT, c.divisor);
+    EXPECT_EQ(rs.textures.CoordTileS, c.coordTile);
+    EXPECT_EQ(rs.textures.CoordTileT, c.coordTile);
+  }
+}
+
+TEST_F(TextureCacheBind, TextureZeroAloneTakesTheLoadTilesMirrorWhereItDoesNotClamp) {
+  struct Case {
+    const char *name;
+    uint32_t texMode;
+    uint8_t clampS;
+    uint8_t mirrorAfter;
+  };
+  const Case cases[] = {
+      {"alone, wrapping", kColourAndAlpha, 0, 1},
+      {"alone, clamped", kColourAndAlpha, 1, 0},
+      {"with texture 1", kColourAndAlpha | tm::UseT1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeTextures();
+    ResetRenderState();
+    rs.textures.Tiles[7].mirror_s = 1;
+    Rgba32Tile(0, 4, 4).clamp_s = c.clampS;
+    Rgba32Tile(1, 4, 4, 16);
+    ASSERT_EQ(Bind(c.texMode), 1);
+    EXPECT_EQ(rs.textures.Tiles[0].mirror_s, c.mirrorAfter);
+    EXPECT_EQ(rs.textures.Tiles[0].mirror_t, 0);
+  }
+}
+
+TEST_F(TextureCacheBind, NeitherTextureNamedBindsAnEmptyTexture) {
+  ASSERT_EQ(Bind(0), 1);
+  EXPECT_NE(BoundTexture(), 0u);
+  EXPECT_EQ(BoundSize().width, 0);
+  EXPECT_EQ(rs.textures.CoordDivisorS, 1.0f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureCacheBind, TooLargeTilesBindNothingAndMakeNoEntry) {
+  struct Case {
+    const char *name;
+    uint32_t width, height;
+  };
+  // Above 262080 texels the bind stops; above 131072 decoding refuses.
+  for (const Case &c :
+       {Case{"above the bind limit", 512, 513}, Case{"above the decode limit", 400, 400}}) {
+    SCOPED_TRACE(c.name);
+    GLuint previous = 0;
+    glGenTextures(1, &previous);
+    glBindTexture(GL_TEXTURE_2D, previous);
+    TileDescriptor &tile = rs.textures.Tiles[0];
+    tile.width = c.width;
+    tile.height = c.height;
+    tile.line = 8;
+    EXPECT_EQ(Bind(kColourAndAlpha), 0);
+    EXPECT_EQ(BoundTexture(), previous);
+    EXPECT_EQ(EntryCount(), 0u);
+    EXPECT_EQ(tile.CRC, -2);
+    glDeleteTextures(1, &previous);
+  }
+}
+
+TEST_F(TextureCacheBind, ChecksumOfATileRunningPastTheEndOfTmemWraps) {
+  // The last 64-bit word, 64 rows of 4 KiB: the reads go round Tmem.
+  TileDescriptor &tile = rs.textures.Tiles[0];
+  tile.format = 4;
+  tile.size = 1;
+  tile.tmem = 0x7FF;
+  tile.line = 4088;
+  tile.width = 1024;
+  tile.height = 64;
+  const uint32_t first = TextureChecksum(tile);
+  EXPECT_EQ(static_cast<uint32_t>(tile.CRC), first);
+  rs.textures.Tmem[0] ^= 1;  // read after wrapping
+  EXPECT_NE(TextureChecksum(tile), first);
+}
+
+TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
+  // More names than one delete call takes.
+  std::vector<GLuint> names;
+  Rgba32Tile(0, 2, 2);
+  for (uint32_t i = 0; i < 1030; ++i) {
+    rs.textures.Tmem[0] = static_cast<uint8_t>(i);
+    rs.textures.Tmem[1] = static_cast<uint8_t>(i >> 8);
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    names.push_back(BoundTexture());
+  }
+  ASSERT_EQ(EntryCount(), 1030u);
+  const auto alive = [&names] {
+    size_t count = 0;
+    for (GLuint name : names) count += glIsTexture(name) ? 1 : 0;
+    return count;
+  };
+  ASSERT_EQ(alive(), 1030u);
+  FreeTextures();
+  EXPECT_EQ(alive(), 0u);
+  EXPECT_EQ(EntryCount(), 0u);
+  for (uint32_t head : rs.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
+  EXPECT_TRUE(rs.textures.cache.UploadBuffer.empty());
+  EXPECT_TRUE(rs.textures.cache.MergeBuffers[0].empty());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // The next bind allocates again and makes a new entry.
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path.empty());
+  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+                temp.Text().c_str());
+  rs.settings.DumpTexture = 1;
+  rs.capture.TextureDumpNumber = 7;
+  rs.textures.CurrentTileIndex = 2;
+  Rgba32Tile(2, 4, 2);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);  // a hit writes nothing
+  rs.settings.DumpTexture = 0;
+
+  EXPECT_EQ(rs.textures.cache.Entries.back().textureNumber, 7);
+  EXPECT_EQ(rs.capture.TextureDumpNumber, 8);
+  EXPECT_EQ(rs.textures.Tiles[2].slot, 2);
+  const std::filesystem::path folder = temp.path / "Textures";
+  EXPECT_TRUE(std::filesystem::exists(folder / "Texture0007_RGB.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Texture0007_Info.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Texture0008_RGB.bmp"));
+  // 4 x 2 texels of three bytes, rows padded to 12 bytes, after 54 bytes.
+  EXPECT_EQ(std::filesystem::file_size(folder / "Texture0007_RGB.bmp"), 54u + 2 * 12);
+}
+
+using TextureCacheCartridge = OutputTest;
+
+TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
+  TileDescriptor &tile = rs.textures.Tiles[0];
+  tile.format = 4;
+  tile.size = 1;
+  tile.width = 8;
+  tile.height = 8;
+  tile.line = 8;
+  rs.textures.TexMode = kColourAndAlpha;
+  ASSERT_EQ(BindTileTexture(), 1);
+  rs.textures.TexMode = 0;
+  ASSERT_EQ(rs.textures.cache.Entries.size(), 1u);
+
+  RomClosed();
+  EXPECT_TRUE(rs.textures.cache.Entries.empty());
+  EXPECT_TRUE(rs.textures.cache.UploadBuffer.empty());
+
+  // An entry the table still named when the next cartridge opens is
+  // forgotten, not bound from a context that no longer exists.
+  rs.textures.cache.Entries.push_back({.key = 1, .name = 5});
+  rs.textures.cache.ChainHeads[1] = 1;
+  RomOpen();
+  EXPECT_TRUE(rs.textures.cache.Entries.empty());
+  EXPECT_EQ(rs.textures.cache.ChainHeads[1], 0u);
+}
+
+}  // namespace
+}  // namespace kova::test
