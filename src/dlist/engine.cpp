@@ -109,7 +109,10 @@ void RunTask(uint32_t address) {
     }
     engine.DisplayListStack[depth] = (a + 8) & mem::kRdramMask;
     const uint32_t opcode = engine.w0 >> 24;
-    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) FlushTriangles();
+    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) {
+      FlushTriangles();
+      rs.batch.count = 0;
+    }
     family->handlers[opcode]();
     if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
     if (++engine.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;

@@ -1,13 +1,273 @@
+// Triangle commands only queue indices; the batch is drawn here when the
+// engine's policy says so. Colours are built on the processor from the shade
+// and the constant colours; the texture modulates them in OpenGL.
 #include "pixel/batch.h"
 
+#include <algorithm>
+
+#include "core/gl.h"
 #include "core/render_state.h"
+#include "framebuffer/render_targets.h"
+#include "pixel/blender.h"
+#include "pixel/combiner.h"
+#include "texture/cache.h"
 
 namespace kova {
 
+namespace {
+
+// Render-target slots that draw triangles; 9 is only copied into.
+constexpr int32_t kDrawnSlots = 9;
+constexpr int32_t kTextureCoordFamily = 5;  // texture generation reads the batch's s, t
+constexpr int32_t kBatchCoordFamily = 6;    // triangles carry their own s, t
+
+// Texture factors of the flag words and their TexMode bits.
+struct TexModeBit {
+  uint32_t flag;
+  uint32_t bit;
+};
+constexpr TexModeBit kColorTexModes[] = {
+    {UseT0, texmode::UseT0},
+    {UseT0Iv, texmode::UseT0Iv},
+    {UseMT0Alpha, texmode::UseMT0Alpha},
+    {UseMT0AlphaIv, texmode::UseMT0AlphaIv},
+    {UseT1, texmode::UseT1},
+    {UseT1Iv, texmode::UseT1Iv},
+    {UseMT1Alpha, texmode::UseMT1Alpha},
+    {UseMT1AlphaIv, texmode::UseMT1AlphaIv},
+};
+// Bit 5 of an alpha word is texture 1's inverse alpha; the decode never sets it.
+constexpr TexModeBit kAlphaTexModes[] = {
+    {UseT0Alpha, texmode::UseT0Alpha},
+    {UseT0AlphaIv, texmode::UseT0AlphaIv},
+    {UseT1Alpha, texmode::UseT1Alpha},
+    {1u << 5, texmode::UseT1AlphaIv},
+};
+
+// The copy mode draws the texture alone, whatever the combiner holds.
+constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
+
+// Constant factors of one pass, from the primitive and environment colours.
+struct PassFactors {
+  float M[3];  // colour product
+  float V[3];  // inverse colour product
+  float m;     // alpha product
+  float o;     // inverse alpha product
+  bool colourInverse;
+  bool alphaInverse;
+};
+
+void Scale3(float *v, const float *by) {
+  for (int c = 0; c < 3; ++c) v[c] *= by[c];
+}
+void Scale3(float *v, float by) {
+  for (int c = 0; c < 3; ++c) v[c] *= by;
+}
+
+PassFactors FactorsOf(uint32_t F, uint32_t G) {
+  const float *prim = rs.rdp.PrimColor.components;
+  const float *env = rs.rdp.EnvColor.components;
+  PassFactors p = {{1, 1, 1}, {1, 1, 1}, 1, 1, false, false};
+  if (F & UsePrim) Scale3(p.M, prim);
+  if (F & UseEnv) Scale3(p.M, env);
+  if (F & UseMPrimAlpha) Scale3(p.M, prim[3]);
+  if (F & UseMEnvAlpha) Scale3(p.M, env[3]);
+  if (F & UsePrimIv) std::copy(prim, prim + 3, p.V);
+  if (F & UseEnvIv) Scale3(p.V, env);
+  if (F & UseMPrimAlphaIv) Scale3(p.V, prim[3]);
+  if (F & UseMEnvAlphaIv) Scale3(p.V, env[3]);
+  if (G & UsePrimAlpha) p.m = prim[3];
+  if (G & UseEnvAlpha) p.m *= env[3];
+  if (G & UsePrimAlphaIv) p.o *= prim[3];
+  if (G & UseEnvAlphaIv) p.o *= env[3];
+  p.colourInverse = F & kColorInverseFlags;
+  p.alphaInverse = G & kAlphaInverseFlags;
+  return p;
+}
+
+// Entries outside the vertex buffer never reach the batch; a stale index
+// written by other means still reads a real entry.
+const SpVertex &VertexOf(int32_t index) {
+  const auto i = static_cast<uint32_t>(index);
+  return rs.vertices.VertexBuffer[i < kVertexBufferSize ? i : 0];
+}
+
+// Entries to draw: whole triangles within the batch.
+int32_t DrawnCount() {
+  const int32_t count = std::clamp(rs.batch.count, 0, kBatchCapacity);
+  return count - count % 3;
+}
+
+void ComputeColours(int32_t count, uint32_t F, uint32_t G) {
+  const PassFactors p = FactorsOf(F, G);
+  const bool lit = rs.vertices.GeometryMode & kGeometryLighting;
+  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  for (int32_t i = 0; i < count; ++i) {
+    const SpVertex &v = VertexOf(rs.batch.index[i]);
+    const float shade[3] = {v.r, v.g, v.b};
+    float C[3] = {p.M[0], p.M[1], p.M[2]};
+    float W[3] = {p.V[0], p.V[1], p.V[2]};
+    if (F & UseShade) Scale3(C, shade);
+    if (F & UseMShadeAlpha) Scale3(C, v.a);
+    if (F & UseShadeIv) Scale3(W, shade);
+    if (F & UseMShadeAlphaIv) Scale3(W, v.a);
+    // A lit vertex's alpha is the lighting's, not the game's shade alpha.
+    float alpha = p.m;
+    float inverse = p.o;
+    if ((G & UseShadeAlpha) && !lit) alpha *= v.a;
+    if ((G & UseShadeAlphaIv) && !lit) inverse *= v.a;
+    float *colour = arrays.colour[i];
+    for (int c = 0; c < 3; ++c) colour[c] = p.colourInverse ? (1.0f - W[c]) * C[c] : C[c];
+    colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
+  }
+}
+
+void ComputePositions(int32_t count) {
+  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  for (int32_t i = 0; i < count; ++i) {
+    const SpVertex &v = VertexOf(rs.batch.index[i]);
+    float *position = arrays.position[i];
+    position[0] = v.x;
+    position[1] = v.y;
+    position[2] = v.z;
+    position[3] = v.w;
+  }
+}
+
+void ComputeTextureCoordinates(int32_t count) {
+  const TextureState &textures = rs.textures;
+  const uint32_t k = static_cast<uint32_t>(textures.CurrentTileIndex);
+  const uint32_t kS = (k + textures.CoordTileS) & 7;
+  const uint32_t kT = (k + textures.CoordTileT) & 7;
+  const CoordScale &scaleS = textures.TileCoordScale[kS];
+  const CoordScale &scaleT = textures.TileCoordScale[kT];
+  const float uls = textures.Tiles[kS].uls;
+  const float ult = textures.Tiles[kT].ult;
+  const float divisorS = textures.CoordDivisorS;
+  const float divisorT = textures.CoordDivisorT;
+  const int32_t family = rs.settings.MicrocodeFamily;
+  const bool generated = rs.vertices.GeometryMode & kGeometryTextureGen;
+  const TriangleBatch &batch = rs.batch;
+  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  for (int32_t i = 0; i < count; ++i) {
+    const SpVertex &v = VertexOf(batch.index[i]);
+    float *st = arrays.texCoord[i];
+    if (generated) {
+      // Generated coordinates are already 0 to 1.
+      st[0] = family == kTextureCoordFamily ? batch.s[i] : v.s;
+      st[1] = family == kTextureCoordFamily ? batch.t[i] : v.t;
+    } else if (family == kBatchCoordFamily) {
+      st[0] = scaleS.widthFactor * (scaleS.scaleS * batch.s[i]) / divisorS;
+      st[1] = scaleT.heightFactor * (scaleT.scaleT * batch.t[i]) / divisorT;
+    } else {
+      st[0] = scaleS.widthFactor * (scaleS.scaleS * v.s - uls) / divisorS;
+      st[1] = scaleT.heightFactor * (scaleT.scaleT * v.t - ult) / divisorT;
+    }
+  }
+}
+
+// Binds the pass's texture when it samples one; true when it does. A
+// texture that cannot be bound leaves the previous one in use.
+bool BindPassTexture(uint32_t F, uint32_t G) {
+  if (((F | G) & kTextureFlags) == 0) {
+    glDisable(GL_TEXTURE_2D);
+    return false;
+  }
+  const uint32_t saved = rs.textures.TexMode;
+  rs.textures.TexMode = TexModeFromFlags(F, G);
+  BindTileTexture();
+  rs.textures.TexMode = saved;
+  glEnable(GL_TEXTURE_2D);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  return true;
+}
+
+void DrawPass(int32_t count, uint32_t F, uint32_t G) {
+  const bool textured = BindPassTexture(F, G);
+  ComputeColours(count, F, G);
+  if (textured) ComputeTextureCoordinates(count);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+// The client-array pointers belong to the context; they are set up with
+// every drawn target bound in turn. The game's viewport survives it.
+void PrepareVertexArrays() {
+  GLint viewport[4] = {0, 0, kTargetSize, kTargetSize};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
+    BindRenderTarget(slot);
+    SetUpVertexArrays();
+  }
+  BindRenderTarget(rs.framebuffer.CurrentSlot);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+}  // namespace
+
+uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags) {
+  uint32_t mode = 0;
+  for (const TexModeBit &m : kColorTexModes)
+    if (colorFlags & m.flag) mode |= m.bit;
+  for (const TexModeBit &m : kAlphaTexModes)
+    if (alphaFlags & m.flag) mode |= m.bit;
+  return mode;
+}
+
+int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
+  TriangleBatch &batch = rs.batch;
+  if (a >= kVertexBufferSize || b >= kVertexBufferSize || c >= kVertexBufferSize) return -1;
+  if (batch.count < 0 || batch.count > kBatchCapacity - 3) return -1;
+  const int32_t first = batch.count;
+  batch.index[first] = static_cast<int32_t>(a);
+  batch.index[first + 1] = static_cast<int32_t>(b);
+  batch.index[first + 2] = static_cast<int32_t>(c);
+  batch.count += 3;
+  return first;
+}
+
+void SetUpVertexArrays() {
+  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  glVertexPointer(4, GL_FLOAT, 0, arrays.position);
+  glColorPointer(4, GL_FLOAT, 0, arrays.colour);
+  glNormalPointer(GL_FLOAT, 0, arrays.normal);
+  glTexCoordPointer(2, GL_FLOAT, 0, arrays.texCoord);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  rs.batch.VertexArraysReady = 1;
+}
+
+void DrawBatch(const CombinerResult &result) {
+  const uint32_t cycleType = rs.rdp.CycleType;
+  // Fill mode has no blender of its own: it blends as two-cycle.
+  ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);
+  const GLenum source = rs.blender.BlendSrc;
+  glBlendFunc(source, rs.blender.BlendDst);
+  if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
+
+  const int32_t count = DrawnCount();
+  ComputePositions(count);
+  DrawPass(count, result.ColorFlags1, result.AlphaFlags1);
+  if (result.PassCount == 2) {
+    // The second product is added to the first, weighted like it.
+    glBlendFunc(source, GL_ONE);
+    DrawPass(count, result.ColorFlags2, result.AlphaFlags2);
+  }
+  glBlendFunc(source, rs.blender.BlendDst);
+}
+
 void FlushTriangles() {
-  // Drawing comes with the pixel pipeline; until then queued triangles are
-  // dropped so the batch never overflows.
-  rs.batch.count = 0;
+  rs.textures.TexMode = 0;
+  uint32_t mode = 0;
+  switch (rs.rdp.CycleType) {
+    case kBlenderOneCycle: mode = 0; break;
+    case kBlenderCopy: DrawBatch(kCopyModeResult); return;
+    default: mode = 1; break;  // two-cycle, and fill decoded as two-cycle
+  }
+  const CombinerResult result = DecodeCombiner(mode);
+  if (result.ColorFlags1 == UseZeroAlpha) return;  // (0 - 0) * 0 + 0: nothing to draw
+  DrawBatch(result);
 }
 
 }  // namespace kova

@@ -1,9 +1,32 @@
-// The triangle batch: indices queued by triangle commands, drawn at a flush.
+// The triangle batch: indices queued by triangle commands, drawn at a flush
+// with one vertex-array draw per combiner pass.
 #pragma once
+
+#include <cstdint>
+
+#include "core/state/combiner.h"
 
 namespace kova {
 
-// Draws the queued triangles and empties the batch.
+// Bits 0-7 of a flag word name texture factors.
+inline constexpr uint32_t kTextureFlags = 0xFF;
+
+// The TexMode that asks the texture cache for the texture factors of a
+// pass's colour and alpha words.
+uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags);
+
+// Queues one triangle of VertexBuffer indices, in the order given. A
+// triangle naming an entry outside the vertex buffer, or one that would not
+// fit in the batch, is dropped. Returns the batch position of its first
+// entry (families 5 and 6 write their s and t there), or -1 when dropped.
+int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c);
+
+// Draws the queued entries as the cycle type and combiner say; the engine
+// empties the batch afterwards.
 void FlushTriangles();
+// Draws the queued entries with one or two additive passes.
+void DrawBatch(const CombinerResult &result);
+// Points the OpenGL client arrays at VertexArrays and enables them.
+void SetUpVertexArrays();
 
 }  // namespace kova

@@ -137,7 +137,141 @@ struct DisplayListEncoder {
   }
   DisplayListEncoder &perspnorm(uint16_t value) { return moveword(14, 0, value); }
 
+  // Triangles and lines, family 0's layout: entries addressed by index times
+  // ten, a flag byte on top of the second word.
+  DisplayListEncoder &tri1(uint32_t v0, uint32_t v1, uint32_t v2, uint8_t flag = 0) {
+    return op(0xBF, 0, uint32_t{flag} << 24 | TimesTen(v0, v1, v2));
+  }
+  DisplayListEncoder &tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
+                           uint32_t v12) {
+    return op(0xB1, TimesTen(v00, v01, v02), TimesTen(v10, v11, v12));
+  }
+  // Four triangles of entries 0 to 15, each {a, b, c}; all-zero ones are padding.
+  DisplayListEncoder &tri4(const uint8_t (&triangles)[4][3]) {
+    uint32_t w0 = 0, w1 = 0;
+    for (uint32_t k = 0; k < 4; ++k) {
+      w0 |= (triangles[k][0] & 0xFu) << (4 * k);
+      w1 |= (triangles[k][1] & 0xFu) << (8 * k) | (triangles[k][2] & 0xFu) << (8 * k + 4);
+    }
+    return op(0xB1, w0, w1);
+  }
+  DisplayListEncoder &line3d(uint32_t v0, uint32_t v1) { return op(0xB5, 0, TimesTen(v0, v1, 0)); }
+  static uint32_t TimesTen(uint32_t a, uint32_t b, uint32_t c) {
+    return ((a * 10) & 0xFF) << 16 | ((b * 10) & 0xFF) << 8 | ((c * 10) & 0xFF);
+  }
+
+  // Geometry mode bits, the F3D values.
+  static constexpr uint32_t G_ZBUFFER = 0x00000001;
+  static constexpr uint32_t G_SHADE = 0x00000004;
+  static constexpr uint32_t G_SHADING_SMOOTH = 0x00000200;
+  static constexpr uint32_t G_CULL_FRONT = 0x00001000;
+  static constexpr uint32_t G_CULL_BACK = 0x00002000;
+  static constexpr uint32_t G_LIGHTING = 0x00020000;
+  static constexpr uint32_t G_TEXTURE_GEN = 0x00040000;
+  DisplayListEncoder &setgeometrymode(uint32_t bits) { return op(0xB7, 0, bits); }
+  DisplayListEncoder &cleargeometrymode(uint32_t bits) { return op(0xB6, 0, bits); }
+
+  // Other-mode fields: shift and length of the field, its bits in place.
+  DisplayListEncoder &setothermode_l(uint8_t shift, uint8_t length, uint32_t bits) {
+    return op(0xB9, uint32_t{shift} << 8 | length, bits);
+  }
+  DisplayListEncoder &setothermode_h(uint8_t shift, uint8_t length, uint32_t bits) {
+    return op(0xBA, uint32_t{shift} << 8 | length, bits);
+  }
+  static constexpr uint32_t G_CYC_1CYCLE = 0 << 20;
+  static constexpr uint32_t G_CYC_2CYCLE = 1 << 20;
+  static constexpr uint32_t G_CYC_COPY = 2 << 20;
+  static constexpr uint32_t G_CYC_FILL = 3 << 20;
+  DisplayListEncoder &setcycletype(uint32_t cycle) { return setothermode_h(20, 2, cycle); }
+  // Render mode and blender (OtherModeL bits 3 to 31).
+  DisplayListEncoder &setrendermode(uint32_t bits) { return setothermode_l(3, 29, bits); }
+  // G_RDPSETOTHERMODE: both words at once.
+  DisplayListEncoder &rdpsetothermode(uint32_t modeH, uint32_t modeL) {
+    return op(0xEF, modeH, modeL);
+  }
+
+  // Combiner selectors by their console numbers.
+  static constexpr uint8_t G_CCMUX_COMBINED = 0, G_CCMUX_TEXEL0 = 1, G_CCMUX_TEXEL1 = 2,
+                           G_CCMUX_PRIMITIVE = 3, G_CCMUX_SHADE = 4, G_CCMUX_ENVIRONMENT = 5,
+                           G_CCMUX_1 = 6, G_CCMUX_0 = 31;
+  static constexpr uint8_t G_ACMUX_COMBINED = 0, G_ACMUX_TEXEL0 = 1, G_ACMUX_TEXEL1 = 2,
+                           G_ACMUX_PRIMITIVE = 3, G_ACMUX_SHADE = 4, G_ACMUX_ENVIRONMENT = 5,
+                           G_ACMUX_1 = 6, G_ACMUX_0 = 7;
+  // (a - b) * c + d for colour and alpha of both cycles, in the console
+  // macro's order.
+  DisplayListEncoder &setcombine(uint8_t a0, uint8_t b0, uint8_t c0, uint8_t d0, uint8_t Aa0,
+                                 uint8_t Ab0, uint8_t Ac0, uint8_t Ad0, uint8_t a1, uint8_t b1,
+                                 uint8_t c1, uint8_t d1, uint8_t Aa1, uint8_t Ab1, uint8_t Ac1,
+                                 uint8_t Ad1) {
+    const uint32_t w0 = (a0 & 0xFu) << 20 | (c0 & 0x1Fu) << 15 | (Aa0 & 7u) << 12 |
+                        (Ac0 & 7u) << 9 | (a1 & 0xFu) << 5 | (c1 & 0x1Fu);
+    const uint32_t w1 = (b0 & 0xFu) << 28 | (b1 & 0xFu) << 24 | (Aa1 & 7u) << 21 |
+                        (Ac1 & 7u) << 18 | (d0 & 7u) << 15 | (Ab0 & 7u) << 12 | (Ad0 & 7u) << 9 |
+                        (d1 & 7u) << 6 | (Ab1 & 7u) << 3 | (Ad1 & 7u);
+    return op(0xFC, w0, w1);
+  }
+  // The same equation in both cycles.
+  DisplayListEncoder &setcombine1(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint8_t Aa,
+                                  uint8_t Ab, uint8_t Ac, uint8_t Ad) {
+    return setcombine(a, b, c, d, Aa, Ab, Ac, Ad, a, b, c, d, Aa, Ab, Ac, Ad);
+  }
+
+  // Rasteriser colours. The fill colour is the raw word (two RGBA 5551
+  // pixels in 16-bit images).
+  DisplayListEncoder &setfillcolor(uint32_t color) { return op(0xF7, 0, color); }
+  DisplayListEncoder &setprimcolor(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t minLevel = 0,
+                                   uint8_t lodFraction = 0) {
+    return op(0xFA, uint32_t{minLevel} << 8 | lodFraction, Rgba(r, g, b, a));
+  }
+  DisplayListEncoder &setenvcolor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return op(0xFB, 0, Rgba(r, g, b, a));
+  }
+  DisplayListEncoder &setblendcolor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return op(0xF9, 0, Rgba(r, g, b, a));
+  }
+  DisplayListEncoder &setfogcolor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return op(0xF8, 0, Rgba(r, g, b, a));
+  }
+  static uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t{r} << 24 | uint32_t{g} << 16 | uint32_t{b} << 8 | a;
+  }
+  // One RGBA 5551 pixel, repeated in both halves as games fill 16-bit images.
+  static uint32_t FillColor16(uint8_t r5, uint8_t g5, uint8_t b5, uint8_t a1) {
+    const uint32_t pixel = (r5 & 31u) << 11 | (g5 & 31u) << 6 | (b5 & 31u) << 1 | (a1 & 1u);
+    return pixel << 16 | pixel;
+  }
+  DisplayListEncoder &setprimdepth(uint16_t depth, uint16_t delta = 0) {
+    return op(0xEE, 0, uint32_t{depth} << 16 | delta);
+  }
+
+  // Rectangles, corners in 10.2 fixed point (pixels times four).
+  DisplayListEncoder &fillrect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
+    return op(0xF6, (lrx & 0xFFF) << 12 | (lry & 0xFFF), (ulx & 0xFFF) << 12 | (uly & 0xFFF));
+  }
+  // s, t in 10.5 and the steps dsdx, dtdy in 5.10, carried by the two
+  // half-word commands after G_TEXRECT.
+  DisplayListEncoder &texrect(uint8_t tile, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry,
+                              int16_t s, int16_t t, int16_t dsdx, int16_t dtdy) {
+    op(0xE4, (lrx & 0xFFF) << 12 | (lry & 0xFFF),
+       (tile & 7u) << 24 | (ulx & 0xFFF) << 12 | (uly & 0xFFF));
+    op(LaterGeometry() ? 0xE1 : 0xB3, 0, Halves(s, t));               // G_RDPHALF_1 / G_RDPHALF_2
+    return op(LaterGeometry() ? 0xF1 : 0xB2, 0, Halves(dsdx, dtdy));  // G_RDPHALF_2 / _CONT
+  }
+  static uint32_t Halves(int16_t high, int16_t low) {
+    return uint32_t{static_cast<uint16_t>(high)} << 16 | static_cast<uint16_t>(low);
+  }
+
   // Rasteriser commands, the same in every family.
+  DisplayListEncoder &settimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
+    return op(0xFD, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
+  }
+  // Corners in 10.2; mode 0 draws every line.
+  DisplayListEncoder &setscissor(uint8_t mode, uint32_t ulx, uint32_t uly, uint32_t lrx,
+                                 uint32_t lry) {
+    return op(0xED, (ulx & 0xFFF) << 12 | (uly & 0xFFF),
+              (mode & 3u) << 24 | (lrx & 0xFFF) << 12 | (lry & 0xFFF));
+  }
+  DisplayListEncoder &setzimg(uint32_t address) { return op(0xFE, 0, address); }
   DisplayListEncoder &setcimg(uint8_t format, uint8_t size, uint32_t width, uint32_t address) {
     return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
   }

@@ -1,4 +1,5 @@
-// Triangle batch: vertex indices queued by triangle commands until a flush.
+// Triangle batch: vertex indices queued by triangle commands until a flush,
+// and the client arrays OpenGL draws them from.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +7,23 @@
 namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
+inline constexpr int kVertexArraySize = 1024;
+
+// Client arrays of 32-bit floats, stride 0, handed to OpenGL once per context.
+struct VertexArrayStore {
+  float position[kVertexArraySize][4] = {};  // clip-space x, y, z, w
+  float colour[kVertexArraySize][4] = {};
+  float texCoord[kVertexArraySize][2] = {};
+  float normal[kVertexArraySize][3] = {};  // never written: the arrays draw unlit
+};
 
 struct TriangleBatch {
   int32_t count = 0;  // queued entries, three per triangle
   int32_t index[kBatchCapacity] = {};
   float s[kBatchCapacity] = {};  // carried by the command itself (families 5, 6)
   float t[kBatchCapacity] = {};
-  uint32_t VertexArraysReady = 0;
+  VertexArrayStore VertexArrays;
+  uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
 };
 
 }  // namespace kova

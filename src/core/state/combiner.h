@@ -43,6 +43,11 @@ inline constexpr uint32_t UseShadeAlphaIv = 1u << 13;
 inline constexpr uint32_t UseEnvAlpha = 1u << 16;
 inline constexpr uint32_t UseEnvAlphaIv = 1u << 17;
 
+// The factors of a pass that go into its inverse product.
+inline constexpr uint32_t kColorInverseFlags =
+    UsePrimIv | UseMPrimAlphaIv | UseShadeIv | UseMShadeAlphaIv | UseEnvIv | UseMEnvAlphaIv;
+inline constexpr uint32_t kAlphaInverseFlags = UsePrimAlphaIv | UseShadeAlphaIv | UseEnvAlphaIv;
+
 // How to draw the current combiner setting: one or two additive passes.
 struct CombinerResult {
   uint32_t PassCount = 1;

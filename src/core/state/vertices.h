@@ -50,6 +50,9 @@ struct VertexState {
   ViewportRecord Viewport = {};
   float PerspNorm = 0.0f;  // perspective normalisation, read by family 7's transform
   uint32_t GeometryMode = 0;
+  // Family 0: once a four-triangle command has been seen, every 0xB1 is one,
+  // for the life of the library.
+  uint32_t FourTriangleSeen = 0;
   uint32_t VertexColorBase = 0;      // colour table of family 5's colour-indexed vertices
   uint32_t VertexColorLighting = 0;  // lighting bit recorded beside it; nothing reads it
   // Family 6.

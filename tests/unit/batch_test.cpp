@@ -1,0 +1,366 @@
+// The triangle flush on the real context: per-vertex colours, texture
+// coordinates by family, passes, cycle types, and pixels.
+#include "pixel/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/render_state.h"
+#include "dl_encoder.h"
+#include "geometry_data.h"
+#include "output_fixture.h"
+#include "pixel/combiner.h"
+#include "settings_file_support.h"
+
+namespace kova::test {
+namespace {
+
+using Rgba = std::array<float, 4>;
+
+void SetColour(RdpColor &colour, Rgba c) {
+  for (int i = 0; i < 4; ++i) {
+    colour.components[i] = c[i];
+    colour.complements[i] = 1.0f - c[i];
+  }
+}
+
+void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2 = 0, uint32_t alpha2 = 0) {
+  rs.combiner.keys = {
+      colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+}
+
+// A batch drawn straight into slot 0 with clip coordinates passed through:
+// identity matrices, the whole target as viewport, no depth, the blender
+// word 0 (source replaces destination).
+class BatchDraw : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    ClearTarget(0, 0.0f, 0.0f, 0.0f);
+    BindRenderTarget(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    rs.rdp.OtherModeL = 0;
+    rs.rdp.CycleType = 0;
+    rs.batch.count = 0;
+  }
+
+  // Entry i at clip (x, y) with a shade colour.
+  static void SetVertex(uint32_t i, float x, float y, Rgba shade) {
+    SpVertex &v = rs.vertices.VertexBuffer[i];
+    v.x = x;
+    v.y = y;
+    v.z = 0.0f;
+    v.w = 1.0f;
+    v.r = shade[0];
+    v.g = shade[1];
+    v.b = shade[2];
+    v.a = shade[3];
+  }
+
+  // One triangle over the whole lower-left half of the target.
+  static void QueueHalfScreen(Rgba shade) {
+    SetVertex(0, -1, -1, shade);
+    SetVertex(1, 1, -1, shade);
+    SetVertex(2, -1, 1, shade);
+    rs.batch.count = 0;
+    AppendTriangle(0, 1, 2);
+  }
+
+  static std::vector<int> Pixel(int x, int y) {
+    const std::vector<uint8_t> p = TargetPixel(0, x, y);
+    return {p[0], p[1], p[2]};
+  }
+
+  static Rgba DrawnColour(int entry) {
+    const float *c = rs.batch.VertexArrays.colour[entry];
+    return {c[0], c[1], c[2], c[3]};
+  }
+};
+
+void ExpectNear(const Rgba &actual, const Rgba &expected, const char *what) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-6f) << what << " component " << i;
+  }
+}
+
+TEST_F(BatchDraw, VertexColourFromShadeAndConstantColours) {
+  SetColour(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
+  SetColour(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
+  const Rgba shade = {0.5f, 0.5f, 0.25f, 0.8f};
+  struct Case {
+    const char *name;
+    uint32_t F, G;
+    bool lit;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {"shade", UseShade, UseShadeAlpha, false, {0.5f, 0.5f, 0.25f, 0.8f}},
+      {"prim x env",
+       UsePrim | UseEnv,
+       UsePrimAlpha | UseEnvAlpha,
+       false,
+       {0.1f, 0.1f, 0.8f, 0.125f}},
+      {"shade x prim alpha", UseShade | UseMPrimAlpha, 0, false, {0.25f, 0.25f, 0.125f, 1.0f}},
+      {"env x shade alpha", UseEnv | UseMShadeAlpha, 0, false, {0.16f, 0.32f, 0.64f, 1.0f}},
+      {"(1 - prim) x shade", UseShade | UsePrimIv, 0, false, {0.25f, 0.375f, 0.0f, 1.0f}},
+      {"(1 - shade x env alpha) x prim",
+       UsePrim | UseShadeIv | UseMEnvAlphaIv,
+       0,
+       false,
+       {0.5f * (1 - 0.125f), 0.25f * (1 - 0.125f), 1.0f * (1 - 0.0625f), 1.0f}},
+      {"(1 - env alpha) x prim alpha",
+       0,
+       UsePrimAlpha | UseEnvAlphaIv,
+       false,
+       {1, 1, 1, 0.5f * 0.75f}},
+      {"(1 - shade alpha) alone", 0, UseShadeAlphaIv, false, {1, 1, 1, 1.0f - 0.8f}},
+      // A lit vertex's alpha is not the game's: the shade alpha drops out of
+      // the alpha, while the shade alpha as a colour factor stays.
+      {"lit shade alpha", UseShade, UseShadeAlpha, true, {0.5f, 0.5f, 0.25f, 1.0f}},
+      {"lit shade alpha as colour", UseMShadeAlpha, 0, true, {0.8f, 0.8f, 0.8f, 1.0f}},
+      {"lit inverse shade alpha", 0, UsePrimAlpha | UseShadeAlphaIv, true, {1, 1, 1, 0.0f}},
+  };
+  for (const Case &c : cases) {
+    rs.vertices.GeometryMode = c.lit ? kGeometryLighting : 0;
+    QueueHalfScreen(shade);
+    DrawBatch({1, c.F, c.G, 0, 0});
+    for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), c.expected, c.name);
+  }
+}
+
+TEST_F(BatchDraw, GouraudTriangleThroughTheDisplayList) {
+  // The whole path: G_SETCIMG, viewport, identity matrices, three coloured
+  // vertices, a shade combiner and G_TRI1.
+  SetVideo320x240(host);
+  constexpr uint32_t kList = 0x1000, kViewport = 0x2000, kMatrix = 0x2100, kVertices = 0x2200;
+  PokeBytes(host.rdram, kViewport,
+            {0x02, 0x80, 0x01, 0xE0, 0x01, 0xFF, 0, 0,    // scale 160, 120
+             0x02, 0x80, 0x01, 0xE0, 0x01, 0xFF, 0, 0});  // translate
+  PokeFixedMatrix(host.rdram, kMatrix, kIdentity);
+  PokeVertex(host.rdram, kVertices + 0, {-1, -1, 0, 0, 0, 0, {255, 0, 0, 255}});
+  PokeVertex(host.rdram, kVertices + 16, {1, -1, 0, 0, 0, 0, {0, 255, 0, 255}});
+  PokeVertex(host.rdram, kVertices + 32, {-1, 1, 0, 0, 0, 0, {0, 0, 255, 255}});
+  using E = DisplayListEncoder;
+  DisplayListEncoder(host.rdram, 0, kList)
+      .setcimg(0, 2, 320, 0x100000)
+      .setscissor(0, 0, 0, 320 << 2, 240 << 2)
+      .viewport(kViewport)
+      .mtx(kMatrix, E::G_MTX_PROJECTION | E::G_MTX_LOAD)
+      .mtx(kMatrix, E::G_MTX_LOAD)
+      .rdpsetothermode(0, 0)  // one cycle, blender word 0, no depth
+      .setcombine1(E::G_CCMUX_0, E::G_CCMUX_0, E::G_CCMUX_0, E::G_CCMUX_SHADE, E::G_ACMUX_0,
+                   E::G_ACMUX_0, E::G_ACMUX_0, E::G_ACMUX_SHADE)
+      .vtx(0, 3, kVertices)
+      .tri1(0, 1, 2)
+      .enddl();
+  WriteCartridgeFamily(0);
+  host.SetDisplayList(kList);
+  ClearTarget(rs.framebuffer.CurrentSlot, 0, 0, 0);
+  ProcessDList();
+  ASSERT_EQ(rs.framebuffer.CurrentSlot, 0);
+
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int left = viewport[0], bottom = viewport[1], w = viewport[2], h = viewport[3];
+  ASSERT_GT(w, 100);
+  ASSERT_GT(h, 100);
+  // Near each corner the corner's colour dominates; the middle of the
+  // hypotenuse mixes green and blue; the other half stays clear.
+  const std::vector<int> nearRed = Pixel(left + 4, bottom + 4);
+  const std::vector<int> nearGreen = Pixel(left + w - 8, bottom + 4);
+  const std::vector<int> nearBlue = Pixel(left + 4, bottom + h - 8);
+  const std::vector<int> edge = Pixel(left + w / 2 - 2, bottom + h / 2 - 2);
+  const std::vector<int> outside = Pixel(left + w - 8, bottom + h - 8);
+  EXPECT_GT(nearRed[0], 240);
+  EXPECT_LT(nearRed[1], 16);
+  EXPECT_GT(nearGreen[1], 240);
+  EXPECT_LT(nearGreen[0], 16);
+  EXPECT_GT(nearBlue[2], 240);
+  EXPECT_LT(nearBlue[1], 16);
+  EXPECT_LT(edge[0], 16);
+  EXPECT_NEAR(edge[1], 128, 12);
+  EXPECT_NEAR(edge[2], 128, 12);
+  EXPECT_EQ(outside, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(BatchDraw, ZeroColourCombinerDrawsNothing) {
+  QueueHalfScreen({1, 1, 1, 1});
+  SetKeys(0xFFFF, 0x9FF);  // (0 - 0) * 0 + 0, alpha SHADE
+  FlushTriangles();
+  EXPECT_EQ(Pixel(100, 100), (std::vector<int>{0, 0, 0}));
+
+  SetKeys(0x9FFF, 0x9FF);  // SHADE
+  FlushTriangles();
+  EXPECT_EQ(Pixel(100, 100), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(Pixel(900, 900), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(BatchDraw, CopyModeDrawsTheTextureAloneInWhite) {
+  QueueHalfScreen({0.2f, 0.3f, 0.4f, 0.5f});
+  SetKeys(0x9FFF, 0x9FF);  // whatever the combiner says
+  rs.rdp.CycleType = 2;
+  FlushTriangles();
+  for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), {1, 1, 1, 1}, "copy");
+  EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ONE));
+  EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_ZERO));
+  EXPECT_EQ(rs.textures.TexMode, 0u);
+}
+
+TEST_F(BatchDraw, SecondPassIsAddedWithTheFirstPassSourceFactor) {
+  SetColour(rs.rdp.PrimColor, {0.25f, 0.0f, 0.5f, 1.0f});
+  SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.25f, 1.0f});
+  QueueHalfScreen({1, 1, 1, 1});
+  DrawBatch({2, UsePrim, 0, UseEnv, 0});
+  const std::vector<int> p = Pixel(100, 100);
+  EXPECT_NEAR(p[0], 64, 1);
+  EXPECT_NEAR(p[1], 128, 1);
+  EXPECT_NEAR(p[2], 191, 1);
+  // The blend function is back at the blender's choice.
+  GLint source = 0, destination = 0;
+  glGetIntegerv(GL_BLEND_SRC, &source);
+  glGetIntegerv(GL_BLEND_DST, &destination);
+  EXPECT_EQ(source, GL_ONE);
+  EXPECT_EQ(destination, GL_ZERO);
+
+  // One pass only: the second result words are not drawn.
+  ClearTarget(0, 0, 0, 0);
+  DrawBatch({1, UsePrim, 0, UseEnv, 0});
+  EXPECT_NEAR(Pixel(100, 100)[1], 0, 1);
+}
+
+TEST_F(BatchDraw, FillModeDecodesAndBlendsAsTwoCycle) {
+  // Blender word 0x1D19: the two-cycle table draws destination times its
+  // alpha; one-cycle would take it as source replacing destination.
+  rs.rdp.OtherModeL = 0x1D190000;
+  SetKeys(0x9FFF, 0x9FF, 0x1FFF, 0x1FF);
+  QueueHalfScreen({1, 1, 1, 1});
+  rs.rdp.CycleType = 3;
+  FlushTriangles();
+  EXPECT_EQ(rs.combiner.CachedMode, 1u);
+  EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ZERO));
+  EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_DST_ALPHA));
+
+  rs.rdp.CycleType = 0;
+  FlushTriangles();
+  EXPECT_EQ(rs.combiner.CachedMode, 0u);
+  EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ONE));
+}
+
+TEST_F(BatchDraw, TextureCoordinatesByFamilyAndGeneration) {
+  // Tiles 2 and 3 alike, so whichever one the texture's coordinates come
+  // from gives the same numbers.
+  for (uint32_t tile : {2u, 3u}) {
+    rs.textures.TileCoordScale[tile] = {
+        .scaleT = 0.5f, .scaleS = 2.0f, .widthFactor = 1.0f / 64, .heightFactor = 1.0f / 32};
+    rs.textures.Tiles[tile].uls = 8;
+    rs.textures.Tiles[tile].ult = 4;
+  }
+  rs.textures.CurrentTileIndex = 2;
+  struct Case {
+    int family;
+    bool generated;
+    float s, t;  // before the texture's divisors
+  };
+  // Vertex s, t = 40, 24; batch s, t = 0.25, 0.75.
+  const Case cases[] = {
+      {0, false, (2.0f * 40 - 8) / 64, (0.5f * 24 - 4) / 32},
+      {5, false, (2.0f * 40 - 8) / 64, (0.5f * 24 - 4) / 32},
+      {6, false, (2.0f * 0.25f) / 64, (0.5f * 0.75f) / 32},
+      {0, true, 40, 24},
+      {6, true, 40, 24},  // the vertex's own, unscaled
+      {5, true, 0.25f, 0.75f},
+  };
+  for (const Case &c : cases) {
+    rs.settings.MicrocodeFamily = c.family;
+    rs.vertices.GeometryMode = c.generated ? kGeometryTextureGen : 0;
+    QueueHalfScreen({1, 1, 1, 1});
+    for (uint32_t i = 0; i < 3; ++i) {
+      rs.vertices.VertexBuffer[i].s = 40;
+      rs.vertices.VertexBuffer[i].t = 24;
+      rs.batch.s[i] = 0.25f;
+      rs.batch.t[i] = 0.75f;
+    }
+    DrawBatch({1, UseT0, UseT0Alpha, 0, 0});
+    const float divisorS = c.generated ? 1.0f : rs.textures.CoordDivisorS;
+    const float divisorT = c.generated ? 1.0f : rs.textures.CoordDivisorT;
+    for (int entry = 0; entry < 3; ++entry) {
+      const float *st = rs.batch.VertexArrays.texCoord[entry];
+      EXPECT_FLOAT_EQ(st[0], c.s / divisorS) << "family " << c.family << " gen " << c.generated;
+      EXPECT_FLOAT_EQ(st[1], c.t / divisorT) << "family " << c.family << " gen " << c.generated;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  }
+  // A pass without texture factors draws untextured.
+  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
+  struct Case {
+    uint32_t F, G, mode;
+  };
+  const Case cases[] = {
+      {UseT0, 0, texmode::UseT0},
+      {0, UseT0Alpha, texmode::UseT0Alpha},
+      {UseMT0Alpha, 0, texmode::UseMT0Alpha},
+      {UseT0Iv, 0, texmode::UseT0Iv},
+      {0, UseT0AlphaIv, texmode::UseT0AlphaIv},
+      {UseMT0AlphaIv, 0, texmode::UseMT0AlphaIv},
+      {UseT1, 0, texmode::UseT1},
+      {0, UseT1Alpha, texmode::UseT1Alpha},
+      {UseMT1Alpha, 0, texmode::UseMT1Alpha},
+      {UseT1Iv, 0, texmode::UseT1Iv},
+      {UseMT1AlphaIv, 0, texmode::UseMT1AlphaIv},
+      {0, 1u << 5, texmode::UseT1AlphaIv},
+      {UseT0 | UseT1 | UsePrim | UseShade, UseT0Alpha | UsePrimAlpha,
+       texmode::UseT0 | texmode::UseT1 | texmode::UseT0Alpha},
+      {UsePrim | UseEnv | UseZeroAlpha, UseShadeAlpha, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(TexModeFromFlags(c.F, c.G), c.mode) << std::hex << c.F << " " << c.G;
+  }
+}
+
+TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
+  rs.batch.VertexArraysReady = 0;
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glViewport(10, 20, 300, 200);
+  QueueHalfScreen({1, 1, 1, 1});
+  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  EXPECT_EQ(rs.batch.VertexArraysReady, 1u);
+  EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+  GLvoid *pointer = nullptr;
+  glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+  EXPECT_EQ(pointer, static_cast<GLvoid *>(rs.batch.VertexArrays.position));
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[0], 10);
+  EXPECT_EQ(viewport[1], 20);
+  EXPECT_EQ(viewport[2], 300);
+  EXPECT_EQ(viewport[3], 200);
+  // Drawn inside that viewport only.
+  EXPECT_EQ(Pixel(12, 22), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(Pixel(400, 22), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
+  QueueHalfScreen({1, 1, 1, 1});
+  rs.batch.index[1] = static_cast<int32_t>(kVertexBufferSize) + 100;
+  rs.batch.index[2] = -5;
+  rs.batch.count = 1000;  // drawn as the whole batch at most
+  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  EXPECT_FLOAT_EQ(rs.batch.VertexArrays.position[1][0], -1.0f);
+  EXPECT_FLOAT_EQ(rs.batch.VertexArrays.position[2][0], -1.0f);
+}
+
+}  // namespace
+}  // namespace kova::test

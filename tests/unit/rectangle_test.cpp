@@ -1,0 +1,377 @@
+// Fill and texture rectangles: coordinate decoding, copy-mode widening,
+// texture coordinates, passes and colour, and the pixels they draw.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/render_state.h"
+#include "host/screen_geometry.h"
+#include "output_fixture.h"
+#include "pixel/combiner.h"
+#include "rdp/rectangles.h"
+
+namespace kova::test {
+namespace {
+
+void SetColour(RdpColor &colour, std::array<float, 4> c) {
+  for (int i = 0; i < 4; ++i) {
+    colour.components[i] = c[i];
+    colour.complements[i] = 1.0f - c[i];
+  }
+}
+
+void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2 = 0, uint32_t alpha2 = 0) {
+  rs.combiner.keys = {
+      colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+}
+
+// G_TEXRECT's words as the engine hands them over.
+void SetTextureRectangleWords(uint32_t tile, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry,
+                              int16_t s, int16_t t, int16_t dsdx, int16_t dtdy) {
+  rs.engine.w0 = 0xE4000000u | (lrx & 0xFFF) << 12 | (lry & 0xFFF);
+  rs.engine.w1 = tile << 24 | (ulx & 0xFFF) << 12 | (uly & 0xFFF);
+  rs.engine.NextW1 = uint32_t{static_cast<uint16_t>(s)} << 16 | static_cast<uint16_t>(t);
+  rs.engine.NextNextW1 = uint32_t{static_cast<uint16_t>(dsdx)} << 16 | static_cast<uint16_t>(dtdy);
+}
+
+class RectangleMath : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRenderState(); }
+};
+
+TEST_F(RectangleMath, TwelveBitCoordinatesAboveC00AreNegative) {
+  const std::pair<uint32_t, int32_t> cases[] = {
+      {0x000, 0}, {0x001, 1}, {0xC00, 3072}, {0xC01, -1023}, {0xFFF, -1}, {0x1FFF, -1},
+  };
+  for (auto [value, expected] : cases) EXPECT_EQ(SignedCoordinate(value), expected) << value;
+  // 0xFFF is a quarter pixel left of the screen.
+  EXPECT_FLOAT_EQ(CornersOf(SignedCoordinate(0xFFF), 0, 0, 0).x0, -0.25f);
+}
+
+TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
+  // (0, 0) to (15, 15), s = 1.5, t = -2, dsdx = 4, dtdy = -0.5.
+  SetTextureRectangleWords(5, 0, 0, 15 << 2, 15 << 2, 48, -64, 4096, -512);
+  TextureRectangle r = DecodeTextureRectangle();
+  EXPECT_EQ(r.tile, 5u);
+  EXPECT_EQ(r.ulx, 0);
+  EXPECT_EQ(r.lrx, 60);
+  EXPECT_FLOAT_EQ(r.s, 1.5f);
+  EXPECT_FLOAT_EQ(r.t, -2.0f);
+  EXPECT_FLOAT_EQ(r.dsdx, 4.0f);
+  EXPECT_FLOAT_EQ(r.dtdy, -0.5f);
+
+  // Copy mode: whole-pixel corners are drawn from -0.5 to 15.5, four texels
+  // a clock.
+  rs.rdp.CycleType = 2;
+  r = DecodeTextureRectangle();
+  const RectangleCorners c = CornersOf(r.ulx, r.uly, r.lrx, r.lry);
+  EXPECT_FLOAT_EQ(c.x0, -0.5f);
+  EXPECT_FLOAT_EQ(c.y0, -0.5f);
+  EXPECT_FLOAT_EQ(c.x1, 15.5f);
+  EXPECT_FLOAT_EQ(c.y1, 15.5f);
+  EXPECT_FLOAT_EQ(r.dsdx, 1.0f);
+  EXPECT_FLOAT_EQ(r.dtdy, -0.5f);
+
+  // Only the axis whose corners are both whole pixels widens.
+  SetTextureRectangleWords(0, 1, 8, 15 << 2, 12, 0, 0, 0, 0);
+  r = DecodeTextureRectangle();
+  EXPECT_EQ(r.ulx, 1);
+  EXPECT_EQ(r.lrx, 60);
+  EXPECT_EQ(r.uly, 6);
+  EXPECT_EQ(r.lry, 14);
+}
+
+TEST_F(RectangleMath, FamilySixSqueezesYAboutTheMiddleOfTheScreen) {
+  rs.screen.ScreenWidth = 320.0f;
+  rs.screen.ScreenHeight = 240.0f;  // k = 0.75, o = 120
+  rs.settings.MicrocodeFamily = 6;
+  RectangleCorners c = CornersOf(40, 120 << 2, 80, 0);
+  EXPECT_FLOAT_EQ(c.y0, 120.0f);
+  EXPECT_FLOAT_EQ(c.y1, 120.0f * (1.0f - 0.75f));
+  EXPECT_FLOAT_EQ(c.x0, 10.0f);  // x untouched
+  rs.settings.MicrocodeFamily = 0;
+  c = CornersOf(40, 120 << 2, 80, 0);
+  EXPECT_FLOAT_EQ(c.y1, 0.0f);
+}
+
+TEST_F(RectangleMath, TileCoordinatesFromStartStepsAndNormalisers) {
+  TileDescriptor &tile = rs.textures.Tiles[1];
+  tile.width = 32;
+  tile.height = 16;
+  tile.uls = 4;
+  struct Case {
+    const char *name;
+    uint8_t shiftS, mirrorS;
+    RectangleCorners corners;
+    int16_t dsdx;
+    float s0, s1, t0, t1;  // times the normalisers
+    float w;
+  };
+  // s = 8, t = 2; the rectangle 32 x 16 pixels unless said.
+  const Case cases[] = {
+      {"one texel a pixel", 0, 0, {0, 0, 32, 16}, 1024, 4.5f, 35.5f, 2.5f, 17.5f, 32},
+      {"step 0 samples with step 1", 0, 0, {0, 0, 32, 16}, 0, 4.5f, 35.5f, 2.5f, 17.5f, 32},
+      {"half step", 0, 0, {0, 0, 32, 16}, 512, 4.5f, 20.0f, 2.5f, 17.5f, 32},
+      // Lower-right y above the upper-left: sgn -1 on both axes.
+      {"upside down", 0, 0, {0, 16, 32, 0}, 1024, 3.5f, 36.5f, 1.5f, 18.5f, 32},
+      {"shift 2", 2, 0, {0, 0, 32, 16}, 1024, 4.5f, 35.5f, 2.5f, 17.5f, 128},
+      {"shift 15 scales up", 15, 0, {0, 0, 32, 16}, 1024, 4.5f, 35.5f, 2.5f, 17.5f, 16},
+      {"mirrored", 0, 1, {0, 0, 32, 16}, 1024, 4.5f, 35.5f, 2.5f, 17.5f, 64},
+  };
+  for (const Case &c : cases) {
+    tile.shift_s = c.shiftS;
+    tile.mirror_s = c.mirrorS;
+    TextureRectangle rect;
+    rect.s = 8.0f;
+    rect.t = 2.0f;
+    rect.dsdx = c.dsdx / 1024.0f;
+    rect.dtdy = 1.0f;
+    const RectangleTexCoords r = RectangleCoordinates(rect, c.corners, 1, false);
+    EXPECT_FLOAT_EQ(r.s0, c.s0 / c.w) << c.name;
+    EXPECT_FLOAT_EQ(r.s1, c.s1 / c.w) << c.name;
+    EXPECT_FLOAT_EQ(r.t0, c.t0 / 16) << c.name;
+    EXPECT_FLOAT_EQ(r.t1, c.t1 / 16) << c.name;
+  }
+
+  // An empty tile normalises by one texel, not by zero.
+  tile = {};
+  TextureRectangle rect;
+  rect.dsdx = rect.dtdy = 1.0f;
+  const RectangleTexCoords r = RectangleCoordinates(rect, {0, 0, 4, 4}, 1, false);
+  EXPECT_FLOAT_EQ(r.s1, 3.5f);
+}
+
+TEST_F(RectangleMath, FrameSamplingStartsAtTheTextureImagesPlaceInTheFrame) {
+  rs.framebuffer.colorImage.address = 0x100000;
+  rs.framebuffer.colorImage.width = 320;
+  rs.rdp.textureImage.address = 0x100000 + 2 * (320 * 5 + 7);
+  rs.screen.ScreenHeight = 240.0f;
+  rs.textures.Tiles[0].width = 64;  // not used: the target is 1024 texels wide
+  TextureRectangle rect;
+  rect.dsdx = rect.dtdy = 1.0f;
+  const RectangleTexCoords r = RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
+  EXPECT_FLOAT_EQ(r.s0, (7 + 0.5f) / 1024);
+  EXPECT_FLOAT_EQ(r.t0, (240 - 5 + 0.5f) / 1024);
+  EXPECT_FLOAT_EQ(r.s1, (7 + 0.5f + 9) / 1024);
+
+  // A colour image of width 0 (none selected yet) counts rows of one pixel.
+  rs.framebuffer.colorImage.width = 0;
+  const RectangleTexCoords none = RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
+  EXPECT_TRUE(std::isfinite(none.s0));
+  EXPECT_TRUE(std::isfinite(none.t0));
+}
+
+TEST_F(RectangleMath, PassesDropShadeAndFoldASecondPassThatNeedsMore) {
+  struct Case {
+    const char *name;
+    uint32_t cycleType, colour1, alpha1, colour2, alpha2;
+    CombinerResult expected;
+  };
+  const Case cases[] = {
+      // (0 - 0) * PRIMITIVE + TEXEL0: the second pass needs the primitive colour.
+      {"second pass with a constant", 0, 0x23FF, 0x3FF, 0, 0, {1, UseT0, UseT0Alpha, 0, 0}},
+      // (1 - ENVIRONMENT) * PRIMITIVE + SHADE: the second pass is shade alone.
+      {"second pass of shade", 0, 0x8356, 0x9FF, 0, 0, {2, UsePrim | UseEnvIv, 0, 0, 0}},
+      {"shade alone", 0, 0x9FFF, 0x9FF, 0, 0, {1, 0, 0, 0, 0}},
+      {"copy", 2, 0x9FFF, 0x9FF, 0, 0, {1, UseT0, 0, 0, 0}},
+      // Fill mode decodes as two-cycle: cycle 2 passes the first through.
+      {"fill", 3, 0x7FFF, 0x7FF, 0x1FFF, 0x1FF, {1, UsePrim, UsePrimAlpha, 0, 0}},
+      {"zero colour", 0, 0xFFFF, 0x7FF, 0, 0, {1, UseZeroAlpha, UsePrimAlpha, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SetKeys(c.colour1, c.alpha1, c.colour2, c.alpha2);
+    EXPECT_EQ(RectanglePasses(c.cycleType), c.expected) << c.name;
+  }
+  // The decode's cached result keeps its own passes for the next triangles.
+  SetKeys(0x23FF, 0x3FF);
+  RectanglePasses(0);
+  EXPECT_EQ(rs.combiner.result.PassCount, 2u);
+  EXPECT_EQ(rs.combiner.result.ColorFlags2, UsePrim);
+}
+
+TEST_F(RectangleMath, ColourFromTheFirstPass) {
+  SetColour(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
+  SetColour(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
+  struct Case {
+    const char *name;
+    uint32_t F, G;
+    std::array<float, 4> expected;
+  };
+  const Case cases[] = {
+      {"nothing", 0, 0, {1, 1, 1, 1}},
+      {"zero", UseZeroAlpha, 0, {0, 0, 0, 1}},
+      {"prim x (1 - prim)", UsePrim | UsePrimIv, 0, {0.25f, 0.1875f, 0.0f, 1}},
+      {"prim x env", UsePrim | UseEnv, UsePrimAlpha | UseEnvAlpha, {0.1f, 0.1f, 0.8f, 0.125f}},
+      {"env x prim alpha", UseEnv | UseMPrimAlpha, 0, {0.1f, 0.2f, 0.4f, 1}},
+      {"(1 - env x prim alpha)", UseMPrimAlphaIv | UseEnvIv, 0, {0.9f, 0.8f, 0.6f, 1}},
+      {"(1 - env alpha) x prim alpha", 0, UsePrimAlpha | UseEnvAlphaIv, {1, 1, 1, 0.375f}},
+  };
+  for (const Case &c : cases) {
+    const std::array<float, 4> colour = RectangleColour(c.F, c.G);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour[i], c.expected[i], 1e-6f) << c.name << i;
+  }
+}
+
+// Rectangles drawn into slot 0 at two target pixels per console pixel.
+class RectangleDraw : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    rs.screen.ScaleX = 2.0f;
+    rs.screen.ScaleY = 2.0f;
+    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+    ClearTarget(0, 0, 0, 0);
+    BindRenderTarget(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    rs.rdp.OtherModeL = 0;  // blender word 0: source replaces destination
+    rs.rdp.CycleType = 0;
+    rs.rdp.DepthImageAddress = 0x200000;
+    rs.framebuffer.colorImage.address = 0x100000;
+  }
+
+  // Target pixel of a console pixel's centre (y from the top of the screen).
+  static std::vector<int> ConsolePixel(float x, float y) {
+    const std::vector<uint8_t> p =
+        TargetPixel(0, static_cast<int>(x * 2), 1023 - static_cast<int>(y * 2));
+    return {p[0], p[1], p[2]};
+  }
+
+  static void FillRect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
+    rs.engine.w0 = 0xF6000000u | (lrx & 0xFFF) << 12 | (lry & 0xFFF);
+    rs.engine.w1 = (ulx & 0xFFF) << 12 | (uly & 0xFFF);
+    FillRectangleCommand();
+  }
+};
+
+const std::vector<int> kBlack = {0, 0, 0};
+
+TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveColour) {
+  SetColour(rs.rdp.FillColor, {1, 0, 0, 1});
+  SetColour(rs.rdp.PrimColor, {0, 0, 1, 1});
+  rs.rdp.CycleType = 3;
+  FillRect(10 << 2, 20 << 2, 30 << 2, 40 << 2);
+  EXPECT_EQ(ConsolePixel(10.25f, 20.25f), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(ConsolePixel(29.75f, 39.75f), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(ConsolePixel(9.75f, 25), kBlack);  // corners used as they are
+  EXPECT_EQ(ConsolePixel(30.25f, 25), kBlack);
+  EXPECT_EQ(ConsolePixel(20, 40.25f), kBlack);
+
+  rs.rdp.CycleType = 0;
+  FillRect(50 << 2, 20 << 2, 60 << 2, 40 << 2);
+  EXPECT_EQ(ConsolePixel(55, 30), (std::vector<int>{0, 0, 255}));
+}
+
+TEST_F(RectangleDraw, FillRectangleWithNegativeCornerStartsLeftOfTheScreen) {
+  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  rs.rdp.CycleType = 3;
+  FillRect(0xFFF - 39, 0, 4 << 2, 4 << 2);  // x from -10 pixels
+  EXPECT_EQ(ConsolePixel(0.25f, 1), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(ConsolePixel(4.25f, 1), kBlack);
+}
+
+TEST_F(RectangleDraw, FillingTheDepthImageOnlyMarksTheDepthClear) {
+  SetColour(rs.rdp.FillColor, {1, 1, 1, 1});
+  rs.rdp.CycleType = 3;
+  rs.framebuffer.colorImage.address = rs.rdp.DepthImageAddress;
+  rs.framebuffer.DepthClearPending = 0;
+  FillRect(0, 0, 320 << 2, 240 << 2);
+  EXPECT_EQ(rs.framebuffer.DepthClearPending, 1u);
+  EXPECT_EQ(ConsolePixel(100, 100), kBlack);
+}
+
+TEST_F(RectangleDraw, TextureRectangleSkipsItsTwoHalfWordCommandsAndDrawsItsColour) {
+  SetColour(rs.rdp.PrimColor, {1, 1, 0, 1});
+  SetKeys(0x7FFF, 0x7FF);  // PRIMITIVE
+  rs.engine.StackDepth = 1;
+  rs.engine.DisplayListStack[1] = 0x1008;
+  SetTextureRectangleWords(0, 8 << 2, 8 << 2, 16 << 2, 12 << 2, 0, 0, 1024, 1024);
+  TextureRectangleCommand();
+  EXPECT_EQ(rs.engine.DisplayListStack[1], 0x1018u);
+  EXPECT_EQ(ConsolePixel(8.25f, 8.25f), (std::vector<int>{255, 255, 0}));
+  EXPECT_EQ(ConsolePixel(15.75f, 11.75f), (std::vector<int>{255, 255, 0}));
+  EXPECT_EQ(ConsolePixel(16.25f, 10), kBlack);
+  EXPECT_EQ(ConsolePixel(12, 12.25f), kBlack);
+}
+
+TEST_F(RectangleDraw, ShadeOnlySecondPassAddsWhiteAndOtherSecondPassesFold) {
+  SetColour(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1});
+  SetColour(rs.rdp.EnvColor, {0.5f, 0.0f, 1.0f, 1});
+  // (1 - ENVIRONMENT) * PRIMITIVE + SHADE with primitive alpha: the second
+  // pass needs the primitive alpha and folds; the first pass alone draws.
+  SetKeys(0x8356, 0x7FF);
+  SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
+  TextureRectangleCommand();
+  const std::vector<int> one = ConsolePixel(4, 4);
+  EXPECT_NEAR(one[0], 64, 1);
+  EXPECT_NEAR(one[1], 128, 1);
+  EXPECT_EQ(one[2], 0);
+
+  // With shade alpha the second pass is shade alone: white added on top.
+  SetKeys(0x8356, 0x9FF);
+  SetTextureRectangleWords(0, 20 << 2, 0, 28 << 2, 8 << 2, 0, 0, 1024, 1024);
+  TextureRectangleCommand();
+  EXPECT_EQ(ConsolePixel(24, 4), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(RectangleDraw, ZeroColourTextureRectangleDrawsNothing) {
+  SetKeys(0xFFFF, 0x7FF);
+  SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
+  TextureRectangleCommand();
+  EXPECT_EQ(ConsolePixel(4, 4), kBlack);
+}
+
+TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glTranslatef(0.25f, 0, 0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glScalef(2, 2, 2);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  rs.blender.BlendSrc = GL_SRC_ALPHA;
+  rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+  SetKeys(0x7FFF, 0x7FF);
+  rs.rdp.CycleType = 3;
+  FillRect(0, 0, 8 << 2, 8 << 2);
+  rs.rdp.CycleType = 0;
+  SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
+  TextureRectangleCommand();
+
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  GLfloat m[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[12], 0.25f);
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[0], 2.0f);
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  ViewportRectangle expected{};
+  ASSERT_TRUE(ViewportOnTarget(rs.vertices.Viewport, 2.0f, 2.0f, expected));
+  EXPECT_EQ(viewport[0], expected.x);
+  EXPECT_EQ(viewport[1], expected.y);
+  EXPECT_EQ(viewport[2], expected.width);
+  EXPECT_EQ(viewport[3], expected.height);
+  GLint source = 0, destination = 0;
+  glGetIntegerv(GL_BLEND_SRC, &source);
+  glGetIntegerv(GL_BLEND_DST, &destination);
+  EXPECT_EQ(static_cast<uint32_t>(source), rs.blender.BlendSrc);
+  EXPECT_EQ(static_cast<uint32_t>(destination), rs.blender.BlendDst);
+  GLfloat reference = 0;
+  glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+  EXPECT_NEAR(reference, 0.021f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace kova::test
