@@ -8,7 +8,13 @@ set -euo pipefail
 build=${1:-build-win64}
 native=${2:-build}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Wine's server may still be writing into the prefix when the run ends:
+# stop it before the folder goes.
+cleanup() {
+  /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 "$native/kova-frame-reference" "$native/kova_ogl.so" "$work/reference.ppm"
