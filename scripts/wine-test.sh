@@ -27,16 +27,24 @@ run_host() {
   timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
     "$build/kova-win-host.exe" "Z:$work/plugin/kova_ogl.dll" "Z:$work/reference.ppm" 2>&1
 }
-status=0
-output=$(run_host) || status=$?
-# A virtual display that failed to start leaves no line of the host's: once
-# more, then it counts.
-if ! grep -q ' passed, ' <<<"$output"; then
-  echo "no output from the test host (exit status $status), starting it again"
+# Two kinds of run are Wine's, not the plugin's, and are tried again (at most
+# three runs in all): a virtual display that failed to start leaves no line
+# of the host's, and Wine 8.0 now and then never returns from a window
+# resize while leaving full screen, which the host's watchdog reports.
+for attempt in 1 2 3; do
   status=0
   output=$(run_host) || status=$?
-fi
-output=${output//$'\r'/}  # Windows line ends
+  output=${output//$'\r'/}  # Windows line ends
+  if ! grep -q ' passed, ' <<<"$output"; then
+    echo "run $attempt: no output from the test host (exit status $status)"
+    continue
+  fi
+  if grep -q '^FAIL watchdog' <<<"$output" && [ "$(grep -c '^FAIL' <<<"$output")" -eq 1 ]; then
+    echo "run $attempt: Wine stopped responding (watchdog), starting the host again"
+    continue
+  fi
+  break
+done
 grep -v -e '^wine:' -e '^X connection to' <<<"$output" || true
 if [ "$status" -ne 0 ]; then
   echo "wine test host failed (exit status $status)"
