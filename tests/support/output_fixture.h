@@ -66,6 +66,17 @@ class OutputTest : public ::testing::Test {
     BindRenderTarget(rs.framebuffer.CurrentSlot);
   }
 
+  // Drawing into slot 0 at two target pixels per console pixel, with the
+  // viewport over the 320 x 240 screen, cleared to black, scissor off.
+  static void DrawIntoSlotZero() {
+    rs.screen.ScaleX = 2.0f;
+    rs.screen.ScaleY = 2.0f;
+    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+    ClearTarget(0, 0, 0, 0);
+    BindRenderTarget(0);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
   // One RGBA pixel of a slot's target, y from the bottom.
   static std::vector<uint8_t> TargetPixel(int32_t slot, int32_t x, int32_t y) {
     std::vector<uint8_t> pixel(4);

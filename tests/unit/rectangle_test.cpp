@@ -219,12 +219,7 @@ class RectangleDraw : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    rs.screen.ScaleX = 2.0f;
-    rs.screen.ScaleY = 2.0f;
-    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
-    ClearTarget(0, 0, 0, 0);
-    BindRenderTarget(0);
-    glDisable(GL_SCISSOR_TEST);
+    DrawIntoSlotZero();
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -30,12 +30,7 @@ class TexturedDraw : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    rs.screen.ScaleX = 2.0f;
-    rs.screen.ScaleY = 2.0f;
-    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
-    ClearTarget(0, 0, 0, 0);
-    BindRenderTarget(0);
-    glDisable(GL_SCISSOR_TEST);
+    DrawIntoSlotZero();
     glDisable(GL_DEPTH_TEST);
     rs.rdp.OtherModeL = 0;
     rs.rdp.CycleType = 0;
