@@ -1,18 +1,13 @@
 // The demo scenes. Adding one: write a function that builds it with
-// StartScene, ListAt, AddTask and ShowImage, and add it to kDemoScenes.
+// StartScene, ListAt, AddTask and ShowImage (one file per microcode family,
+// demo_familyN.cpp), declare it in demo_layout.h and add it to kDemoScenes.
 // Its golden images are then made by scripts/bless-goldens.sh.
 #include "demo_scenes.h"
 
+#include "demo_layout.h"
 #include "scene_builder.h"
 
 namespace kova::scene {
-
-namespace {
-
-// Where the demo scenes keep their data in RDRAM.
-constexpr uint32_t kFrameList = 0x001000;
-constexpr uint32_t kShowList = 0x00F000;
-constexpr uint32_t kColorImage = 0x100000;
 
 // A 320 x 240 RGBA16 colour image selected by G_SETCIMG and then shown by
 // the video interface. Nothing is drawn into it: the frame shows the image
@@ -25,6 +20,8 @@ Scene BlankFrame() {
   ShowImage(b, kColorImage, kShowList);
   return b.scene;
 }
+
+namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,

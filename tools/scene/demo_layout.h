@@ -1,0 +1,20 @@
+// Where the demo scenes keep their lists and images in RDRAM, and the
+// functions that build each family's demo scene. Every scene is a separate
+// cartridge run, so they may all use the same addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "scene.h"
+
+namespace kova::scene {
+
+constexpr uint32_t kFrameList = 0x001000;
+constexpr uint32_t kShowList = 0x00F000;
+constexpr uint32_t kColorImage = 0x100000;
+constexpr uint32_t kDepthImage = 0x180000;
+
+// demo_scenes.cpp
+Scene BlankFrame();
+
+}  // namespace kova::scene
