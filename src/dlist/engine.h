@@ -25,5 +25,9 @@ void DispatchCommand(uint32_t address);
 // list_commands.cpp: G_DL and G_ENDDL as most families map them.
 void DisplayListCommand();
 void EndDisplayListCommand();
+// G_RDPHALF_1: records the list address that the next G_BRANCH_Z calls.
+void RecordBranchAddress();
+// G_BRANCH_Z: calls the recorded list whatever the vertex depth it names.
+void BranchZCommand();
 
 }  // namespace kova

@@ -17,4 +17,10 @@ void DisplayListCommand() {
 // G_ENDDL
 void EndDisplayListCommand() { EndList(); }
 
+void RecordBranchAddress() { rs.engine.BranchAddress = ResolveSegment(rs.engine.w1); }
+
+// The comparison of the named vertex's depth with the command's value is not
+// made: the recorded list is always called, one level deeper.
+void BranchZCommand() { CallList(rs.engine.BranchAddress); }
+
 }  // namespace kova

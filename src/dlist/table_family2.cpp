@@ -1,33 +1,38 @@
 // Family 2: the family-0 layout with indices times five, family-4 commands at
 // 0xD5-0xE3.
-#include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "geometry/family0.h"
+#include "geometry/family1.h"
+#include "geometry/family2.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
 namespace kova {
 
-namespace {
-
-// 0xD5: call list with count. The count in the low half of w0 is not acted on.
-void CallListWithCount() { CallList(ResolveSegment(rs.engine.w1)); }
-
-}  // namespace
-
 void FillFamily2(FamilyTable &family) {
   DispatchTable &t = family.handlers;
-  t[0x01] = geometry::MatrixCommand_F3D;     // G_MTX
-  t[0x03] = geometry::MoveMemory_Family2;    // G_MOVEMEM
-  t[0x04] = geometry::LoadVertices_Family2;  // G_VTX
-  t[0x06] = DisplayListCommand;              // G_DL
-  t[0x07] = geometry::SetVertexColorBase;    // vertex colour base
-  t[0xB8] = EndDisplayListCommand;           // G_ENDDL
-  t[0xBB] = TextureCommand;                  // G_TEXTURE
-  t[0xBC] = geometry::MoveWord_Family0;      // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_WhenZero;    // G_POPMTX
-  t[0xD5] = CallListWithCount;
+  // 0x00 G_SPNOOP, 0x02, 0x08, 0xB2-0xB4 (the RDP half words), 0xBE G_CULLDL,
+  // 0xD6, 0xDD and 0xE0 stay empty.
+  t[0x01] = geometry::MatrixCommand_F3D;             // G_MTX
+  t[0x03] = geometry::MoveMemory_Family2;            // G_MOVEMEM
+  t[0x04] = geometry::LoadVertices_Family2;          // G_VTX
+  t[0x06] = DisplayListCommand;                      // G_DL
+  t[0x07] = geometry::SetVertexColorBase;            // vertex colour base
+  t[0x09] = geometry::SpriteOutline_Family0;         // G_SPRITE2D_BASE
+  t[0xB1] = geometry::Triangle2_Family2;             // G_TRI2
+  t[0xB5] = geometry::Quad_Family2;                  // G_QUAD
+  t[0xB6] = geometry::ClearGeometryMode;             // G_CLEARGEOMETRYMODE
+  t[0xB7] = geometry::SetGeometryMode;               // G_SETGEOMETRYMODE
+  t[0xB8] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xB9] = geometry::SetOtherModeL_Family0;         // G_SETOTHERMODE_L
+  t[0xBA] = geometry::SetOtherModeH_Family1;         // G_SETOTHERMODE_H
+  t[0xBB] = TextureCommand;                          // G_TEXTURE
+  t[0xBC] = geometry::MoveWord_Family0;              // G_MOVEWORD
+  t[0xBD] = geometry::PopMatrix_WhenZero;            // G_POPMTX
+  t[0xBF] = geometry::Triangle1_Family2;             // G_TRI1
+  t[0xD5] = geometry::CallListWithCount;             // call list with count
   t[0xD7] = TextureCommand;                          // G_TEXTURE
   t[0xD8] = geometry::PopMatrix_When64;              // G_POPMTX
   t[0xDA] = geometry::MatrixCommand_Later;           // G_MTX
@@ -35,6 +40,7 @@ void FillFamily2(FamilyTable &family) {
   t[0xDC] = geometry::MoveMemory_Later;              // G_MOVEMEM
   t[0xDE] = DisplayListCommand;                      // G_DL
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xE1] = RecordBranchAddress;                     // G_RDPHALF_1: recorded, never used
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1
 }
 

@@ -148,10 +148,13 @@ void SetOtherModeL_Family0() {
   }
 }
 
-void SetOtherModeH_Family0() {
-  const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
+void SetOtherModeHField(uint32_t shift) {
   rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(shift));
   if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
+}
+
+void SetOtherModeH_Family0() {
+  SetOtherModeHField((rs.engine.w0 >> 8) & 0xFF);
   ApplyOtherModeDepthWrites();
 }
 

@@ -23,5 +23,8 @@ void UpdateCulling();
 // for a shift that names no field.
 uint32_t OtherModeLMask(uint32_t shift);
 uint32_t OtherModeHMask(uint32_t shift);
+// Replaces the OtherModeH field at shift with the bits of w1; the cycle-type
+// field also sets CycleType.
+void SetOtherModeHField(uint32_t shift);
 
 }  // namespace kova::geometry

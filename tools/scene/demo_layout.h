@@ -16,5 +16,9 @@ constexpr uint32_t kDepthImage = 0x180000;
 
 // demo_scenes.cpp
 Scene BlankFrame();
+// demo_family1.cpp ... demo_family3.cpp
+Scene DemoFamily1();
+Scene DemoFamily2();
+Scene DemoFamily3();
 
 }  // namespace kova::scene

@@ -25,6 +25,9 @@ namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,
+    DemoFamily1,
+    DemoFamily2,
+    DemoFamily3,
 };
 
 }  // namespace

@@ -34,6 +34,24 @@ struct DisplayListEncoder {
     return op(DlOpcode(), uint32_t{p} << 16, target);
   }
   DisplayListEncoder &enddl() { return op(EnddlOpcode(), 0, 0); }
+  // G_RDPHALF_1 carrying the list address for the G_BRANCH_Z that follows.
+  DisplayListEncoder &rdphalf_1(uint32_t w1) {
+    return op(family == 2 || LaterGeometry() ? 0xE1 : 0xB4, 0, w1);
+  }
+  // G_BRANCH_Z: the depth test of vertex against z (the vertex's record
+  // offset and doubled index in w0).
+  DisplayListEncoder &branch_z(uint32_t vertex, uint32_t z) {
+    return op(family == 4 ? 0x04 : 0xB0, (vertex * 5 & 0xFFF) << 12 | (vertex * 2 & 0xFFF), z);
+  }
+  // gSPBranchLessZ: the two commands above.
+  DisplayListEncoder &branchlessz(uint32_t target, uint32_t vertex, uint32_t z) {
+    return rdphalf_1(target).branch_z(vertex, z);
+  }
+  // Family 2's call of a list of count commands.
+  DisplayListEncoder &dl_count(uint32_t target, uint16_t count) { return op(0xD5, count, target); }
+  // G_LOAD_UCODE (family 1): the new microcode's text; only its effect on the
+  // matrices is emulated.
+  DisplayListEncoder &load_ucode(uint32_t text) { return op(0xAF, 0, text); }
   DisplayListEncoder &spnoop() { return op(0x00, 0, 0); }
 
   // Tiles and texture memory. Corners are 10.2 fixed point; cmt and cms hold
@@ -136,15 +154,36 @@ struct DisplayListEncoder {
     }
   }
   DisplayListEncoder &perspnorm(uint16_t value) { return moveword(14, 0, value); }
+  // G_MW_POINTS: a new screen position (10.2 halves) for vertex n's 40-byte
+  // record, whose screen field lies at byte 24.
+  DisplayListEncoder &points(uint32_t n, int16_t x, int16_t y) {
+    return moveword(12, 40 * n + 24, Halves(x, y));
+  }
+  // G_MODIFYVTX: one field of a loaded vertex.
+  static constexpr uint8_t G_MWO_POINT_RGBA = 0x10;
+  static constexpr uint8_t G_MWO_POINT_ST = 0x14;
+  DisplayListEncoder &modifyvtx(uint8_t where, uint32_t vertex, uint32_t value) {
+    return op(0xB2, uint32_t{where} << 16 | (vertex * 2 & 0xFFFF), value);
+  }
 
-  // Triangles and lines, family 0's layout: entries addressed by index times
-  // ten, a flag byte on top of the second word.
+  // Triangles and lines of the F3D layout: entries addressed by index times
+  // ten (family 0), two (families 1 and 3) or five (family 2), a flag byte on
+  // top of the second word.
   DisplayListEncoder &tri1(uint32_t v0, uint32_t v1, uint32_t v2, uint8_t flag = 0) {
-    return op(0xBF, 0, uint32_t{flag} << 24 | TimesTen(v0, v1, v2));
+    return op(0xBF, 0, uint32_t{flag} << 24 | IndexBytes(v0, v1, v2));
   }
   DisplayListEncoder &tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
                            uint32_t v12) {
-    return op(0xB1, TimesTen(v00, v01, v02), TimesTen(v10, v11, v12));
+    return op(0xB1, IndexBytes(v00, v01, v02), IndexBytes(v10, v11, v12));
+  }
+  // G_QUAD (families 1 to 3): triangles (v0, v1, v2) and (v3, v0, v2).
+  DisplayListEncoder &quad(uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
+    return op(0xB5, 0, (IndexScale() * v0 & 0xFF) << 24 | IndexBytes(v1, v2, v3));
+  }
+  uint32_t IndexScale() const { return family == 1 || family == 3 ? 2 : family == 2 ? 5 : 10; }
+  uint32_t IndexBytes(uint32_t a, uint32_t b, uint32_t c) const {
+    const uint32_t k = IndexScale();
+    return (k * a & 0xFF) << 16 | (k * b & 0xFF) << 8 | (k * c & 0xFF);
   }
   // Four triangles of entries 0 to 15, each {a, b, c}; all-zero ones are padding.
   DisplayListEncoder &tri4(const uint8_t (&triangles)[4][3]) {
@@ -155,9 +194,8 @@ struct DisplayListEncoder {
     }
     return op(0xB1, w0, w1);
   }
-  DisplayListEncoder &line3d(uint32_t v0, uint32_t v1) { return op(0xB5, 0, TimesTen(v0, v1, 0)); }
-  static uint32_t TimesTen(uint32_t a, uint32_t b, uint32_t c) {
-    return ((a * 10) & 0xFF) << 16 | ((b * 10) & 0xFF) << 8 | ((c * 10) & 0xFF);
+  DisplayListEncoder &line3d(uint32_t v0, uint32_t v1) {
+    return op(0xB5, 0, IndexBytes(v0, v1, 0));
   }
 
   // Geometry mode bits, the F3D values.

@@ -18,6 +18,9 @@ struct EngineState {
   uint32_t SegmentTable[16] = {};
   const FamilyTable *Table = nullptr;  // table of the current family
   uint32_t CommandsRun = 0;            // commands of the current task
+  // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
+  // across tasks.
+  uint32_t BranchAddress = 0;
 };
 
 }  // namespace kova
