@@ -16,5 +16,7 @@ constexpr uint32_t kDepthImage = 0x180000;
 
 // demo_scenes.cpp
 Scene BlankFrame();
+// demo_family0.cpp
+Scene DemoFamily0();
 
 }  // namespace kova::scene
