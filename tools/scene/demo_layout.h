@@ -16,6 +16,8 @@ constexpr uint32_t kDepthImage = 0x180000;
 
 // demo_scenes.cpp
 Scene BlankFrame();
+// demo_family0.cpp
+Scene DemoFamily0();
 // demo_family1.cpp ... demo_family3.cpp
 Scene DemoFamily1();
 Scene DemoFamily2();

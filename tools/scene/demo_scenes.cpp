@@ -25,6 +25,7 @@ namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,
+    DemoFamily0,
     DemoFamily1,
     DemoFamily2,
     DemoFamily3,
