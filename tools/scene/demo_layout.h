@@ -17,4 +17,10 @@ constexpr uint32_t kDepthImage = 0x180000;
 // demo_scenes.cpp
 Scene BlankFrame();
 
+// demo_family5.cpp
+Scene DemoFamily5();
+
+// demo_family6.cpp
+Scene DemoFamily6();
+
 }  // namespace kova::scene

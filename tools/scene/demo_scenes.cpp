@@ -25,6 +25,8 @@ namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,
+    DemoFamily5,
+    DemoFamily6,
 };
 
 }  // namespace
