@@ -136,7 +136,7 @@ Scene DemoFamily5() {
       // The frame itself as a texture: an image 30 rows and 40 pixels into
       // the colour image, drawn 1:1 below the pinwheel.
       .settimg(0, 2, 320, kColorImage + 2 * (30 * 320 + 40))
-      .texrect(0, 40 << 2, 140 << 2, 140 << 2, 240 << 2, 0, 0, 1 << 10, 1 << 10)
+      .texrect(0, 40 << 2, 140 << 2, 140 << 2, 240 << 2, 0, 0, 1 << 10, -(1 << 10))
       .enddl();
   AddTask(b, kFrameList);
   ShowImage(b, kColorImage, kShowList);

@@ -101,8 +101,8 @@ void WritePairs(Memory &rdram) {
   Vertex(rdram, at + 10, 50, 0, {240, 150, 40, 255});
   Vertex(rdram, at + 20, 0, 45, {240, 150, 40, 255});
   Vertex(rdram, at + 30, 60, 0, {180, 80, 230, 255});
-  Vertex(rdram, at + 40, 110, 45, {180, 80, 230, 255});
-  Vertex(rdram, at + 50, 60, 45, {180, 80, 230, 255});
+  Vertex(rdram, at + 40, 60, 45, {180, 80, 230, 255});
+  Vertex(rdram, at + 50, 110, 45, {180, 80, 230, 255});
   PokeTriangleRecord(rdram, kPairTrianglesAt, 0x40, {0, 1, 2});
   PokeTriangleRecord(rdram, kPairTrianglesAt + 16, 0x00, {3, 4, 5});
   PokeTriangleRecord(rdram, kPairTrianglesAt + 32, 0x00, {0, 1, 2});
@@ -127,7 +127,7 @@ Scene DemoFamily6() {
       "family6",
       "a checker quad from a triangle list with its own coordinates (top left), two "
       "diamond sprites placed by billboard origins (top right), two triangle pairs of "
-      "which the second list culls one (bottom left) and a violet panel drawn by an inline "
+      "which the second list culls the orange one (bottom left) and a blue panel drawn by an inline "
       "run (bottom right); the background fill is squeezed towards the middle",
       6);
   WriteViewport(b.rdram);
@@ -142,7 +142,7 @@ Scene DemoFamily6() {
   WritePanel(b.rdram);
   ListAt(b, kInlineAt)
       .setcombine1(15, 15, 31, D::G_CCMUX_PRIMITIVE, 7, 7, 7, D::G_ACMUX_PRIMITIVE)
-      .setprimcolor(150, 90, 230, 255)
+      .setprimcolor(60, 170, 220, 255)
       .trilist(2, kPanelTrianglesAt);
 
   D list = ListAt(b, kFrameList);
