@@ -25,8 +25,8 @@ Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// cos and sin of the turn that brings n's y, z (or x, z) part onto z; a
-// normal with no such part needs no turn.
+// cos and sin of a turn from two of the normal's components; a normal with
+// neither needs no turn.
 void Turn(float along, float across, float &c, float &s) {
   const float length = Root(along * along + across * across);
   if (length > 0.0f) {
@@ -38,7 +38,9 @@ void Turn(float along, float across, float &c, float &s) {
   }
 }
 
-// The rotation about x, then about y, whose product takes n to the z axis.
+// The microcode's frame: the turn about y times the turn about x. It does not
+// bring n onto an axis (a normal along z goes to x), so the mirror below
+// flips the component the frame makes third.
 void PlaneFrame(Vec3 n, Matrix3 &p) {
   float c1, s1, c2, s2;
   Turn(n.z, n.y, c1, s1);

@@ -16,10 +16,10 @@ struct TexturePair {
 };
 
 // Texture coordinates of a triangle's corners A, B, C from its clip
-// positions: each corner's direction mirrored in the triangle's plane.
+// positions: each corner's direction mirrored by the face normal.
 void TriangleTextureCoordinates(Vec3 a, Vec3 b, Vec3 c, TexturePair (&out)[3]);
-// The direction d mirrored in the plane whose normal is n: taken into a frame
-// whose third axis is n, its third component negated, and taken back.
+// The microcode's mirror of the direction d by the face normal n: d taken
+// into a frame built from n, its third component negated, and taken back.
 Vec3 MirrorInPlane(Vec3 n, Vec3 d);
 
 void Triangle4_Family5();      // G_TRI4 0xB1
