@@ -2,6 +2,8 @@
 // commands.
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "geometry/family0.h"
+#include "geometry/family5.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
@@ -10,18 +12,23 @@ namespace kova {
 
 void FillFamily5(FamilyTable &family) {
   DispatchTable &t = family.handlers;
-  t[0x01] = geometry::MatrixCommand_Family5;  // G_MTX
-  t[0x03] = geometry::MoveMemory_Family5;     // G_MOVEMEM
-  t[0x04] = geometry::LoadVertices_Family5;   // G_VTX
-  t[0x06] = DisplayListCommand;               // G_DL
-  t[0x06] = DisplayListCommand;               // G_DL
-  t[0x07] = geometry::SetVertexColorBase;     // vertex colour base
-  t[0xB8] = EndDisplayListCommand;            // G_ENDDL
-  t[0xB8] = EndDisplayListCommand;            // G_ENDDL
-  t[0xBB] = TextureCommand;                   // G_TEXTURE
-  t[0xBC] = geometry::MoveWord_Family0;       // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_Always;       // G_POPMTX
-  FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});
+  // 0x00 G_SPNOOP, the spares 0x02, 0x05, 0x08, 0x09, 0xB2-0xB5 and 0xBE,
+  // 0xBF stay empty.
+  t[0x01] = geometry::MatrixCommand_Family5;         // G_MTX, four-bit parameter
+  t[0x03] = geometry::MoveMemory_Family5;            // G_MOVEMEM
+  t[0x04] = geometry::LoadVertices_Family5;          // G_VTX, colour-indexed
+  t[0x06] = DisplayListCommand;                      // G_DL
+  t[0x07] = geometry::SetVertexColorBase;            // vertex colour base
+  t[0xB1] = geometry::Triangle4_Family5;             // G_TRI4
+  t[0xB6] = geometry::ClearGeometryMode;             // G_CLEARGEOMETRYMODE
+  t[0xB7] = geometry::SetGeometryMode;               // G_SETGEOMETRYMODE
+  t[0xB8] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xB9] = geometry::SetOtherModeL_Family5;         // G_SETOTHERMODE_L
+  t[0xBA] = geometry::SetOtherModeH_Family5;         // G_SETOTHERMODE_H
+  t[0xBB] = TextureCommand;                          // G_TEXTURE
+  t[0xBC] = geometry::MoveWord_Family0;              // G_MOVEWORD
+  t[0xBD] = geometry::PopMatrix_Always;              // G_POPMTX, whatever w1
+  FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // the triangle opcodes of family 0's layout
 }
 
 }  // namespace kova

@@ -23,4 +23,10 @@ Scene DemoFamily1();
 Scene DemoFamily2();
 Scene DemoFamily3();
 
+// demo_family5.cpp
+Scene DemoFamily5();
+
+// demo_family6.cpp
+Scene DemoFamily6();
+
 }  // namespace kova::scene

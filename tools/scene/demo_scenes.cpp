@@ -29,6 +29,8 @@ constexpr SceneFunction kDemoScenes[] = {
     DemoFamily1,
     DemoFamily2,
     DemoFamily3,
+    DemoFamily5,
+    DemoFamily6,
 };
 
 }  // namespace

@@ -314,6 +314,42 @@ struct DisplayListEncoder {
     return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
   }
 
+  // Family 5: the colour table that colour-indexed vertices take their
+  // colours from (opcode 0x07 of the F3D layout).
+  DisplayListEncoder &vtxcolorbase(uint32_t address) { return op(0x07, 0, address); }
+
+  // Family 6. The matrix and vertex bases that addresses below 0x2000 are
+  // taken from; once set, matrix and vertex commands use the explicit forms.
+  DisplayListEncoder &offsets(uint32_t matrixBase, uint32_t vertexBase) {
+    return op(0xBF, matrixBase, vertexBase);
+  }
+  // A matrix into slot 0 to 3, before any base is used.
+  DisplayListEncoder &mtxslot(uint8_t slot, uint32_t address) {
+    return op(0x01, (slot & 3u) << 22, address);
+  }
+  // The explicit form: slot in bits 16-17, bit 23 multiplies it by slot 0.
+  DisplayListEncoder &mtxslotexplicit(uint8_t slot, uint32_t address, bool multiply) {
+    return op(0x01, ((slot & 3u) | (multiply ? 0x80u : 0u)) << 16, address);
+  }
+  // One to 32 ten-byte vertices, placed by the append rules.
+  DisplayListEncoder &vtxappend(uint32_t count, uint32_t address) {
+    return op(0x04, ((count - 1) & 0x1F) << 19, address);
+  }
+  // The explicit form: count (0 to 31) vertices into entries first onwards.
+  DisplayListEncoder &vtxexplicit(uint32_t first, uint32_t count, uint32_t address) {
+    return op(0x04, (count & 0x1F) << 19 | (first & 0x1F) << 9, address);
+  }
+  // count 16-byte triangle records.
+  DisplayListEncoder &trilist(uint32_t count, uint32_t address) {
+    return op(0x05, (count & 0xFFF) << 4, address);
+  }
+  // Runs count commands (a signed byte) stored at the physical address.
+  DisplayListEncoder &runinline(uint8_t count, uint32_t address) {
+    return op(0x07, uint32_t{count} << 16, address);
+  }
+  // G_MOVEWORD index 10: the slot vertex loads are transformed by.
+  DisplayListEncoder &matrixslot(uint32_t slot) { return moveword(10, 0, slot << 6); }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
   // Families whose matrix, vertex, memory and word commands use the later layout.
   bool LaterGeometry() const { return family == 4 || family == 7 || family == 8; }

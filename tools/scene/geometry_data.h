@@ -50,4 +50,35 @@ inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> co
   }
 }
 
+// Family 5's 12-byte vertex: the colour is the four bytes at the vertex
+// colour base plus colourOffset.
+inline void PokeIndexedVertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, int16_t z,
+                              uint8_t colourOffset, int16_t s = 0, int16_t t = 0) {
+  PokeHalf(rdram, address + 0, static_cast<uint16_t>(x));
+  PokeHalf(rdram, address + 2, static_cast<uint16_t>(y));
+  PokeHalf(rdram, address + 4, static_cast<uint16_t>(z));
+  PokeByte(rdram, address + 7, colourOffset);
+  PokeHalf(rdram, address + 8, static_cast<uint16_t>(s));
+  PokeHalf(rdram, address + 10, static_cast<uint16_t>(t));
+}
+
+// Family 6's 10-byte vertex: position and four colour (or normal) bytes.
+inline void PokeShortVertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, int16_t z,
+                            std::array<uint8_t, 4> colour) {
+  PokeHalf(rdram, address + 0, static_cast<uint16_t>(x));
+  PokeHalf(rdram, address + 2, static_cast<uint16_t>(y));
+  PokeHalf(rdram, address + 4, static_cast<uint16_t>(z));
+  PokeBytes(rdram, address + 6, colour.data(), 4);
+}
+
+// Family 6's 16-byte triangle record: flags (0x40 both faces), three vertex
+// entries and s, t of each corner.
+inline void PokeTriangleRecord(Memory &rdram, uint32_t address, uint8_t flags,
+                               std::array<uint8_t, 3> entries, std::array<int16_t, 6> st = {}) {
+  PokeBytes(rdram, address, {flags, entries[0], entries[1], entries[2]});
+  for (uint32_t i = 0; i < 6; ++i) {
+    PokeHalf(rdram, address + 4 + 2 * i, static_cast<uint16_t>(st[i]));
+  }
+}
+
 }  // namespace kova::scene

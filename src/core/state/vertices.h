@@ -57,6 +57,15 @@ struct VertexState {
   uint32_t VertexColorLighting = 0;  // lighting bit recorded beside it; nothing reads it
   // Family 6.
   uint8_t BillboardFlag = 0;  // loaded vertices are offset by entry 0's position
+  // Matrix and vertex addresses below 0x2000 are offsets from these bases.
+  uint32_t MatrixBase = 0;
+  uint32_t VertexBase = 0;
+  // Once a base has been set or used, matrix and vertex commands give their
+  // slot, count and start entry in other bits. Never cleared.
+  uint32_t OffsetsUsed = 0;
+  int32_t VertexAppendPosition = 0;  // entry the next vertex load writes first
+  uint32_t TrianglesSinceLoad = 0;   // a triangle list ran since the last vertex load
+  uint32_t InlineNesting = 0;        // inline command runs in progress, one inside another
   // Family 7.
   uint32_t AmbientLightIndex = 0;  // slot whose colour is the ambient term
   uint32_t NormalBase = 0;         // RDRAM address of the normal array for texture generation
