@@ -25,5 +25,7 @@ void DispatchCommand(uint32_t address);
 // list_commands.cpp: G_DL and G_ENDDL as most families map them.
 void DisplayListCommand();
 void EndDisplayListCommand();
+void RecordBranchAddress();  // G_RDPHALF_1 of the later families
+void BranchZCommand();       // G_BRANCH_Z: calls the recorded list, unconditionally
 
 }  // namespace kova

@@ -17,4 +17,10 @@ void DisplayListCommand() {
 // G_ENDDL
 void EndDisplayListCommand() { EndList(); }
 
+void RecordBranchAddress() { rs.engine.BranchAddress = ResolveSegment(rs.engine.w1); }
+
+// The vertex and depth the console compares before branching are not read:
+// the recorded list is always called.
+void BranchZCommand() { CallList(rs.engine.BranchAddress); }
+
 }  // namespace kova

@@ -17,4 +17,7 @@ constexpr uint32_t kDepthImage = 0x180000;
 // demo_scenes.cpp
 Scene BlankFrame();
 
+// demo_family7.cpp
+Scene DemoFamily7();
+
 }  // namespace kova::scene

@@ -25,6 +25,7 @@ namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,
+    DemoFamily7,
 };
 
 }  // namespace
