@@ -5,16 +5,11 @@
 
 #include <cstdint>
 
-#include "geometry/vertex.h"
-
 namespace kova::geometry {
 
 // family7_vertex.cpp
 
 void LoadVertices_Family7();  // UC7_LOADVTX 0x01
-// The lit colour factors: the ambient slot's colour plus every light's,
-// each limited to 1.0.
-Vec4 SummedLightColour();
 
 // family7.cpp
 

@@ -61,8 +61,8 @@ void GenerateTexture(SpVertex &v, uint32_t entry) {
   v.t = 0.5f - 0.5f * t.y;
 }
 
-}  // namespace
-
+// The lit colour factors: the ambient slot's colour plus every light's.
+// Sums above 1.0 are limited; colours are never negative.
 Vec4 SummedLightColour() {
   const float *ambient = rs.vertices.LightTable[BoundedSlot(rs.vertices.AmbientLightIndex)].color;
   float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
@@ -71,10 +71,11 @@ Vec4 SummedLightColour() {
     const float *colour = rs.vertices.LightTable[j].color;
     for (uint32_t i = 0; i < 4; ++i) sum[i] += colour[i];
   }
-  // Only the top is limited: the sums cannot fall below a loaded colour's 0.
   for (float &c : sum) c = std::min(c, 1.0f);
   return {sum[0], sum[1], sum[2], sum[3]};
 }
+
+}  // namespace
 
 // w0 holds the count in bits 12 to 23 and the end entry, doubled, in bits 1
 // to 11; the first entry may be negative or the count above 128: entries
