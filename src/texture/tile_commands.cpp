@@ -103,7 +103,11 @@ void SetTileSizeCommand() {
   RescaleTile(index);
 }
 
-void TextureCommand() {
+namespace {
+
+// G_TEXTURE: the named tile becomes current and takes the on byte; the two
+// scales go to the first scaledTiles tiles.
+void ApplyTextureCommand(uint32_t scaledTiles) {
   const uint32_t w0 = rs.engine.w0;
   const uint32_t w1 = rs.engine.w1;
   const uint32_t index = (w0 >> 8) & 7;
@@ -111,12 +115,19 @@ void TextureCommand() {
   rs.textures.CurrentTileIndex = static_cast<int32_t>(index);
   const float scaleS = TextureScale(w1 >> 16);
   const float scaleT = TextureScale(w1 & 0xFFFF);
-  // The scales are shared by every tile, not only the one named.
-  for (uint32_t i = 0; i < kTileCount; ++i) {
+  for (uint32_t i = 0; i < scaledTiles && i < kTileCount; ++i) {
     rs.textures.Tiles[i].scaleS = scaleS;
     rs.textures.Tiles[i].scaleT = scaleT;
     RescaleTile(i);
   }
 }
+
+}  // namespace
+
+// The scales are shared by every tile, not only the one named.
+void TextureCommand() { ApplyTextureCommand(kTileCount); }
+
+// This microcode keeps tile 7 out of the shared scales.
+void TextureCommand_Family7() { ApplyTextureCommand(7); }
 
 }  // namespace kova

@@ -12,9 +12,10 @@ namespace kova {
 inline constexpr uint32_t kTmemMask = kTmemSize - 1;
 
 // tile_commands.cpp
-void SetTileCommand();      // G_SETTILE
-void SetTileSizeCommand();  // G_SETTILESIZE
-void TextureCommand();      // G_TEXTURE
+void SetTileCommand();          // G_SETTILE
+void SetTileSizeCommand();      // G_SETTILESIZE
+void TextureCommand();          // G_TEXTURE
+void TextureCommand_Family7();  // UC7_TEXTURE: scales for tiles 0 to 6 only
 // Recomputes TileCoordScale[tile] from the tile's size, shifts, mirrors and scales.
 void RescaleTile(uint32_t tile);
 

@@ -29,4 +29,7 @@ Scene DemoFamily5();
 // demo_family6.cpp
 Scene DemoFamily6();
 
+// demo_family7.cpp
+Scene DemoFamily7();
+
 }  // namespace kova::scene

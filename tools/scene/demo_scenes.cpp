@@ -31,6 +31,7 @@ constexpr SceneFunction kDemoScenes[] = {
     DemoFamily3,
     DemoFamily5,
     DemoFamily6,
+    DemoFamily7,
 };
 
 }  // namespace

@@ -79,9 +79,9 @@ struct DisplayListEncoder {
   DisplayListEncoder &loadtlut(uint8_t tile, uint32_t first, uint32_t last) {
     return Rectangle(0xF0, tile, first << 2, 0, last << 2, 0);
   }
-  // G_TEXTURE: 0xD7 in families 4 and 8, else 0xBB.
+  // G_TEXTURE: 0xD7 in families 4, 7 and 8, else 0xBB.
   DisplayListEncoder &texture(uint16_t scaleS, uint16_t scaleT, uint8_t tile, uint8_t on) {
-    const uint8_t opcode = (family == 4 || family == 8) ? 0xD7 : 0xBB;
+    const uint8_t opcode = LaterGeometry() ? 0xD7 : 0xBB;
     return op(opcode, (tile & 7u) << 8 | on, uint32_t{scaleS} << 16 | scaleT);
   }
   DisplayListEncoder &Rectangle(uint8_t opcode, uint8_t tile, uint32_t uls, uint32_t ult,
@@ -113,6 +113,7 @@ struct DisplayListEncoder {
         return op(0x04, (first << 17) | (((count << 10) | (16 * count - 1)) & 0xFFFF), address);
       case 2: return op(0x04, ((first * 5) << 16) | (count ? count * 528 - 1 : 0), address);
       case 4:
+      case 7:  // end entry doubled, count of up to 4095
       case 8: return op(0x01, (count << 12) | ((first + count) << 1), address);
       default:  // 0 and 5: sixteen entries, one to sixteen vertices
         return op(0x04, ((count - 1) << 20) | (first << 16) | (count * (family == 5 ? 12 : 16)),
@@ -210,11 +211,17 @@ struct DisplayListEncoder {
   DisplayListEncoder &cleargeometrymode(uint32_t bits) { return op(0xB6, 0, bits); }
 
   // Other-mode fields: shift and length of the field, its bits in place.
+  // The later layout gives 32 - shift - length and length - 1.
   DisplayListEncoder &setothermode_l(uint8_t shift, uint8_t length, uint32_t bits) {
+    if (LaterLayout()) return op(0xE2, LaterOtherModeField(shift, length), bits);
     return op(0xB9, uint32_t{shift} << 8 | length, bits);
   }
   DisplayListEncoder &setothermode_h(uint8_t shift, uint8_t length, uint32_t bits) {
+    if (LaterLayout()) return op(0xE3, LaterOtherModeField(shift, length), bits);
     return op(0xBA, uint32_t{shift} << 8 | length, bits);
+  }
+  static uint32_t LaterOtherModeField(uint8_t shift, uint8_t length) {
+    return ((32u - shift - length) & 0xFF) << 8 | ((length - 1u) & 0xFF);
   }
   static constexpr uint32_t G_CYC_1CYCLE = 0 << 20;
   static constexpr uint32_t G_CYC_2CYCLE = 1 << 20;
@@ -349,6 +356,41 @@ struct DisplayListEncoder {
   }
   // G_MOVEWORD index 10: the slot vertex loads are transformed by.
   DisplayListEncoder &matrixslot(uint32_t slot) { return moveword(10, 0, slot << 6); }
+
+  // Family 7's own commands. Entries 0 to 127, given doubled.
+  DisplayListEncoder &uc7_tri1(uint32_t v0, uint32_t v1, uint32_t v2) {
+    return op(0x05, Doubled(v0, v1, v2), 0);
+  }
+  DisplayListEncoder &uc7_tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
+                               uint32_t v12) {
+    return op(0x06, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
+  }
+  DisplayListEncoder &uc7_quad(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
+                               uint32_t v12) {
+    return op(0x07, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
+  }
+  static uint32_t Doubled(uint32_t a, uint32_t b, uint32_t c) {
+    return ((a * 2) & 0xFF) << 16 | ((b * 2) & 0xFF) << 8 | ((c * 2) & 0xFF);
+  }
+  // Four triangles of entries 0 to 31, each {a, b, c}, at opcodes 0x10-0x1F:
+  // the fourth triangle's first index fills the opcode's low four bits.
+  DisplayListEncoder &uc7_tri4(const uint8_t (&t)[4][3]) {
+    const auto i = [&t](int k, int n) { return t[k][n] & 31u; };
+    const uint32_t w1 = i(0, 0) << 10 | i(0, 1) << 5 | i(0, 2) | i(1, 0) << 25 | i(1, 1) << 20 |
+                        i(1, 2) << 15 | (i(3, 2) & 3) << 30;
+    const uint32_t w0 = 0x10000000u | i(3, 0) << 23 | i(3, 1) << 18 | (i(3, 2) >> 2) << 15 |
+                        i(2, 0) << 10 | i(2, 1) << 5 | i(2, 2);
+    return raw(w0, w1);
+  }
+  // UC7_SETGEOMETRYMODE: the clear bits are removed, then the set bits added.
+  static constexpr uint32_t UC7_CULL_FRONT = 0x00000200;
+  static constexpr uint32_t UC7_CULL_BACK = 0x00000400;
+  static constexpr uint32_t UC7_SHADING_FLAT = 0x00080000;
+  DisplayListEncoder &uc7_setgeometrymode(uint32_t clear, uint32_t set) {
+    return op(0xD9, ~clear & 0xFFFFFF, set);
+  }
+  // UC7_MOVEMEM index 14: the normal array texture generation reads.
+  DisplayListEncoder &uc7_normals(uint32_t address) { return op(0xDC, 14, address); }
 
   bool LaterLayout() const { return family == 4 || family == 7; }
   // Families whose matrix, vertex, memory and word commands use the later layout.

@@ -16,6 +16,9 @@ struct EngineState {
   int32_t StackDepth = 0;
   uint32_t TaskEnded = 0;
   uint32_t SegmentTable[16] = {};
+  // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
+  // across tasks.
+  uint32_t BranchAddress = 0;
   const FamilyTable *Table = nullptr;  // table of the current family
   uint32_t CommandsRun = 0;            // commands of the current task
   // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept

@@ -1,0 +1,27 @@
+// Family 7's own commands: its vertex load (modelview and projection applied
+// in turn, lights summed without normals), triangles with the four-triangle
+// opcodes 0x10-0x1F, and its geometry and other modes.
+#pragma once
+
+#include <cstdint>
+
+namespace kova::geometry {
+
+// family7_vertex.cpp
+
+void LoadVertices_Family7();  // UC7_LOADVTX 0x01
+
+// family7.cpp
+
+void Triangle1_Family7();      // UC7_TRI1 0x05
+void Triangle2_Family7();      // UC7_TRI2 0x06 and UC7_QUAD 0x07
+void FourTriangles_Family7();  // 0x10-0x1F: the opcode's low bits are index bits
+void GeometryMode_Family7();   // UC7_SETGEOMETRYMODE 0xD9
+void SetOtherModeL_Family7();  // G_SETOTHERMODE_L 0xE2
+void SetOtherModeH_Family7();  // G_SETOTHERMODE_H 0xE3
+
+// The field shift of the later other-mode layout: 31 minus the two low bytes
+// of w0 (the field's position from the top and its length minus one).
+uint32_t LaterOtherModeShift(uint32_t w0);
+
+}  // namespace kova::geometry

@@ -1,0 +1,103 @@
+// UC7_LOADVTX: each vertex goes through the modelview and then the
+// projection; lighting sums light colours without looking at normals, and
+// texture generation reads its normals from a separate array.
+#include <algorithm>
+
+#include "core/memory.h"
+#include "dlist/engine.h"
+#include "geometry/family7.h"
+#include "geometry/vertex.h"
+
+namespace kova::geometry {
+
+namespace {
+
+// Entries wrap within the microcode's 128 vertex slots.
+constexpr uint32_t kEntryMask = 0x7F;
+constexpr uint32_t kVertexSize = 16;
+// Normals are three signed bytes, entries two bytes apart.
+constexpr uint32_t kNormalStride = 2;
+// Depth is raised by this much after the projection.
+constexpr float kDepthRaise = 0.4f;
+
+float Signed16(uint32_t address) {
+  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
+}
+float Signed8(uint32_t address) { return static_cast<int8_t>(mem::Rdram8(address)); }
+
+// Any slot number the table does not hold reads its last slot.
+uint32_t BoundedSlot(uint32_t slot) { return std::min(slot, kLightSlots - 1); }
+
+void ReadVertex(SpVertex &v, uint32_t a) {
+  const Vec4 eye = TransformByModelview({Signed16(a), Signed16(a + 2), Signed16(a + 4)});
+  const Vec4 clip = TransformByProjection({eye.x, eye.y, eye.z});
+  v.x = clip.x;
+  v.y = clip.y;
+  v.z = clip.z + kDepthRaise;
+  v.w = clip.w;
+  v.flag = mem::Rdram16(a + 6);
+  v.s = Signed16(a + 8);
+  v.t = Signed16(a + 10);
+  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
+}
+
+void LightOrCopyColour(SpVertex &v, bool lit, const Vec4 &light) {
+  const float factor[4] = {light.x, light.y, light.z, light.w};
+  float *out[4] = {&v.r, &v.g, &v.b, &v.a};
+  for (uint32_t i = 0; i < 4; ++i) {
+    *out[i] = lit ? v.color[i] * factor[i] / 255.0f : v.color[i] / 255.0f;
+  }
+}
+
+// Spherical mapping from entry i's normal turned by the modelview. A zero
+// normal normalises to zero and maps to the texture's centre.
+void GenerateTexture(SpVertex &v, uint32_t entry) {
+  const uint32_t n = rs.vertices.NormalBase + kNormalStride * entry;
+  const Vec3 t = DirectionByModelview({Signed8(n), Signed8(n + 1), Signed8(n + 2)});
+  v.nx = t.x;
+  v.ny = t.y;
+  v.nz = t.z;
+  v.s = 0.5f * t.x + 0.5f;
+  v.t = 0.5f - 0.5f * t.y;
+}
+
+// The lit colour factors: the ambient slot's colour plus every light's.
+// Sums above 1.0 are limited; colours are never negative.
+Vec4 SummedLightColour() {
+  const float *ambient = rs.vertices.LightTable[BoundedSlot(rs.vertices.AmbientLightIndex)].color;
+  float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
+  const uint32_t count = BoundedSlot(rs.vertices.LightCount);
+  for (uint32_t j = 0; j < count; ++j) {
+    const float *colour = rs.vertices.LightTable[j].color;
+    for (uint32_t i = 0; i < 4; ++i) sum[i] += colour[i];
+  }
+  for (float &c : sum) c = std::min(c, 1.0f);
+  return {sum[0], sum[1], sum[2], sum[3]};
+}
+
+}  // namespace
+
+// w0 holds the count in bits 12 to 23 and the end entry, doubled, in bits 1
+// to 11; the first entry may be negative or the count above 128: entries
+// wrap around.
+void LoadVertices_Family7() {
+  const uint32_t w0 = rs.engine.w0;
+  const uint32_t count = (w0 >> 12) & 0xFFF;
+  if (count == 0) return;
+  const uint32_t end = (w0 >> 1) & 0x7FF;
+  const uint32_t first = end - count;  // modulo 2^32, then masked per entry
+  const uint32_t address = ResolveSegment(rs.engine.w1);
+  const uint32_t mode = rs.vertices.GeometryMode;
+  const bool lit = mode & kGeometryLighting;
+  const bool generate = lit && (mode & kGeometryTextureGen);
+  const Vec4 light = lit ? SummedLightColour() : Vec4{};
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t entry = (first + k) & kEntryMask;
+    SpVertex &v = rs.vertices.VertexBuffer[entry];
+    ReadVertex(v, address + kVertexSize * k);
+    LightOrCopyColour(v, lit, light);
+    if (generate) GenerateTexture(v, entry);
+  }
+}
+
+}  // namespace kova::geometry
