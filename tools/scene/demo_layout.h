@@ -16,5 +16,9 @@ constexpr uint32_t kDepthImage = 0x180000;
 
 // demo_scenes.cpp
 Scene BlankFrame();
+// demo_family4.cpp
+Scene DemoFamily4();
+// demo_family8.cpp
+Scene DemoFamily8();
 
 }  // namespace kova::scene

@@ -25,6 +25,8 @@ namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
     BlankFrame,
+    DemoFamily4,
+    DemoFamily8,
 };
 
 }  // namespace

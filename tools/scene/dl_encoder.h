@@ -139,11 +139,15 @@ struct DisplayListEncoder {
 
   // Triangles and lines, family 0's layout: entries addressed by index times
   // ten, a flag byte on top of the second word.
+  // In families 4 and 8 the indices are doubled, G_TRI1 carries them in w0
+  // and G_TRI2 one triangle in each word.
   DisplayListEncoder &tri1(uint32_t v0, uint32_t v1, uint32_t v2, uint8_t flag = 0) {
+    if (DoubledIndices()) return op(0x05, Doubled(v0, v1, v2), 0);
     return op(0xBF, 0, uint32_t{flag} << 24 | TimesTen(v0, v1, v2));
   }
   DisplayListEncoder &tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
                            uint32_t v12) {
+    if (DoubledIndices()) return op(0x06, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
     return op(0xB1, TimesTen(v00, v01, v02), TimesTen(v10, v11, v12));
   }
   // Four triangles of entries 0 to 15, each {a, b, c}; all-zero ones are padding.
@@ -159,6 +163,9 @@ struct DisplayListEncoder {
   static uint32_t TimesTen(uint32_t a, uint32_t b, uint32_t c) {
     return ((a * 10) & 0xFF) << 16 | ((b * 10) & 0xFF) << 8 | ((c * 10) & 0xFF);
   }
+  static uint32_t Doubled(uint32_t a, uint32_t b, uint32_t c) {
+    return ((a * 2) & 0xFF) << 16 | ((b * 2) & 0xFF) << 8 | ((c * 2) & 0xFF);
+  }
 
   // Geometry mode bits, the F3D values.
   static constexpr uint32_t G_ZBUFFER = 0x00000001;
@@ -168,15 +175,32 @@ struct DisplayListEncoder {
   static constexpr uint32_t G_CULL_BACK = 0x00002000;
   static constexpr uint32_t G_LIGHTING = 0x00020000;
   static constexpr uint32_t G_TEXTURE_GEN = 0x00040000;
-  DisplayListEncoder &setgeometrymode(uint32_t bits) { return op(0xB7, 0, bits); }
-  DisplayListEncoder &cleargeometrymode(uint32_t bits) { return op(0xB6, 0, bits); }
+  DisplayListEncoder &setgeometrymode(uint32_t bits) {
+    return family == 4 ? geometrymode(0, bits) : op(0xB7, 0, bits);
+  }
+  DisplayListEncoder &cleargeometrymode(uint32_t bits) {
+    return family == 4 ? geometrymode(bits, 0) : op(0xB6, 0, bits);
+  }
+  // The later layout's culling bits.
+  static constexpr uint32_t G_CULL_FRONT_LATER = 0x00000200;
+  static constexpr uint32_t G_CULL_BACK_LATER = 0x00000400;
+  // G_GEOMETRYMODE 0xD9: clears the bits of clear, then sets those of set.
+  DisplayListEncoder &geometrymode(uint32_t clear, uint32_t set) {
+    return op(0xD9, ~clear & 0xFFFFFF, set);
+  }
 
   // Other-mode fields: shift and length of the field, its bits in place.
+  // Families 4 and 8 give 32 - shift - length and length - 1 instead.
   DisplayListEncoder &setothermode_l(uint8_t shift, uint8_t length, uint32_t bits) {
+    if (LaterOtherModes()) return op(0xE2, LaterShiftLength(shift, length), bits);
     return op(0xB9, uint32_t{shift} << 8 | length, bits);
   }
   DisplayListEncoder &setothermode_h(uint8_t shift, uint8_t length, uint32_t bits) {
+    if (LaterOtherModes()) return op(0xE3, LaterShiftLength(shift, length), bits);
     return op(0xBA, uint32_t{shift} << 8 | length, bits);
+  }
+  static uint32_t LaterShiftLength(uint8_t shift, uint8_t length) {
+    return ((32u - shift - length) & 0xFF) << 8 | ((length - 1u) & 0xFF);
   }
   static constexpr uint32_t G_CYC_1CYCLE = 0 << 20;
   static constexpr uint32_t G_CYC_2CYCLE = 1 << 20;
@@ -276,7 +300,34 @@ struct DisplayListEncoder {
     return op(0xFF, uint32_t{format} << 21 | uint32_t{size} << 19 | ((width - 1) & 0xFFF), address);
   }
 
+  // The later layout's own commands, families 4 and 8.
+  // G_QUAD: (v0, v1, v2) and (v0, v2, v3), in G_TRI2's encoding.
+  DisplayListEncoder &quad(uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
+    return op(0x07, Doubled(v0, v1, v2), Doubled(v0, v2, v3));
+  }
+  // G_MODIFYVTX: field where (0x10 colour, 0x14 s and t) of an entry.
+  static constexpr uint8_t G_MWO_POINT_RGBA = 0x10;
+  static constexpr uint8_t G_MWO_POINT_ST = 0x14;
+  DisplayListEncoder &modifyvtx(uint8_t where, uint32_t vertex, uint32_t value) {
+    return op(0x02, uint32_t{where} << 16 | ((vertex * 2) & 0xFFFF), value);
+  }
+  // G_MW_SEGMENT: segment n's base.
+  DisplayListEncoder &segment(uint32_t n, uint32_t base) { return moveword(6, n * 4, base); }
+  // G_BG_1CYC, G_BG_COPY: the background record at address.
+  DisplayListEncoder &bg_1cyc(uint32_t address) { return op(0x09, 0, address); }
+  DisplayListEncoder &bg_copy(uint32_t address) { return op(0x0A, 0, address); }
+  // The object matrix: the full 24-byte record and the 8-byte one, at a
+  // KSEG0 address.
+  DisplayListEncoder &obj_matrix(uint32_t address) { return raw(0xDC170000, address); }
+  DisplayListEncoder &obj_submatrix(uint32_t address) { return raw(0xDC070002, address); }
+  // G_OBJ_LOADTXTR of a palette record (first word 0x30), through G_TRI1.
+  DisplayListEncoder &obj_loadtxtr(uint32_t address) { return op(0x05, 0, address); }
+  // The bare G_MTX word: a block of YUV texels into the colour image.
+  DisplayListEncoder &yuvblock() { return raw(0xDA000000, 0); }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
+  bool DoubledIndices() const { return family == 4 || family == 8; }
+  bool LaterOtherModes() const { return family == 4 || family == 8; }
   // Families whose matrix, vertex, memory and word commands use the later layout.
   bool LaterGeometry() const { return family == 4 || family == 7 || family == 8; }
   uint8_t DlOpcode() const { return LaterLayout() ? 0xDE : 0x06; }

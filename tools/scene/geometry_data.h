@@ -50,4 +50,21 @@ inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> co
   }
 }
 
+// The 24-byte record of G_BG_1CYC and G_BG_COPY. Positions and sizes in
+// 10.2 (pixels and texels times four).
+struct BackgroundImage {
+  uint16_t imageX, imageWidth, frameX, frameWidth;
+  uint16_t imageY, imageHeight, frameY, frameHeight;
+  uint32_t imageAddress;  // segmented
+  uint8_t texelSize;      // 1: 8-bit palette indices, 2: RGBA 5551
+};
+
+inline void PokeBackground(Memory &rdram, uint32_t address, const BackgroundImage &b) {
+  const uint16_t halves[8] = {b.imageX, b.imageWidth,  b.frameX, b.frameWidth,
+                              b.imageY, b.imageHeight, b.frameY, b.frameHeight};
+  for (uint32_t i = 0; i < 8; ++i) PokeHalf(rdram, address + 2 * i, halves[i]);
+  PokeWord(rdram, address + 16, b.imageAddress);
+  PokeBytes(rdram, address + 20, {0, 0, 0, b.texelSize});
+}
+
 }  // namespace kova::scene
