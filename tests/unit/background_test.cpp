@@ -8,10 +8,9 @@
 
 #include "core/render_state.h"
 #include "dlist/engine.h"
-#include "engine_fixture.h"
+#include "engine_gl_fixture.h"
 #include "geometry/family4.h"
 #include "geometry_data.h"
-#include "gl_fixture.h"
 #include "handler_support.h"
 #include "texture/texels.h"
 
@@ -21,14 +20,8 @@ namespace {
 constexpr uint32_t kRecordAt = 0x2000;
 constexpr uint32_t kTexelsAt = 0x10000;
 
-class Background : public EngineTest {
+class Background : public EngineGlTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(BeginGlTest());
-  }
-  void TearDown() override { EndGlTest(); }
-
   // A 16-bit texel image of width x height, texel (x, y) = value(x, y).
   template <typename Value>
   void WriteTexels16(uint32_t width, uint32_t height, Value value) {

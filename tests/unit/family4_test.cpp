@@ -10,8 +10,7 @@
 
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
-#include "engine_fixture.h"
-#include "gl_fixture.h"
+#include "engine_gl_fixture.h"
 #include "handler_support.h"
 #include "texture/texels.h"
 
@@ -22,14 +21,7 @@ constexpr uint32_t kListAt = 0x1000;
 constexpr uint32_t kRecordAt = 0x2000;
 constexpr uint32_t kDataAt = 0x3000;
 
-class FamilyFour : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(BeginGlTest());
-  }
-  void TearDown() override { EndGlTest(); }
-};
+using FamilyFour = EngineGlTest;
 
 TEST_F(FamilyFour, TrianglesHalveTheirIndexBytesAndQuadIsTriangleTwo) {
   struct Case {

@@ -6,9 +6,8 @@
 
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
-#include "engine_fixture.h"
+#include "engine_gl_fixture.h"
 #include "geometry_data.h"
-#include "gl_fixture.h"
 #include "handler_support.h"
 
 namespace kova::test {
@@ -18,14 +17,7 @@ constexpr uint32_t kListAt = 0x1000;
 constexpr uint32_t kRecordAt = 0x2000;
 constexpr uint32_t kVerticesAt = 0x3000;
 
-class FamilyEight : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(BeginGlTest());
-  }
-  void TearDown() override { EndGlTest(); }
-};
+using FamilyEight = EngineGlTest;
 
 TEST_F(FamilyEight, TriangleRowsDecodeAsFamilyFourWithoutThePaletteCheck) {
   PokeWord(host.rdram, kRecordAt, 0x30);  // an object palette mark in family 4

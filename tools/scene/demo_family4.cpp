@@ -3,7 +3,6 @@
 // with back faces culled, and a block of YUV pixels written into the colour
 // image, then shown enlarged by a texture rectangle read from RDRAM.
 #include <cmath>
-#include <iterator>
 
 #include "demo_layout.h"
 #include "geometry_data.h"
@@ -72,7 +71,7 @@ void WriteEmblem(Memory &rdram) {
     }
   }
   PokeBackground(rdram, kData + kEmblemRecordAt,
-                 {0, kEmblemSize * 4, 236 * 4, 72 * 4, 0, kEmblemSize * 4, 12 * 4, 72 * 4,
+                 {0, kEmblemSize * 4, 124 * 4, 72 * 4, 0, kEmblemSize * 4, 16 * 4, 72 * 4,
                   kSegment1 + kEmblemTexelsAt, 1});
 }
 
@@ -94,14 +93,9 @@ void WriteYuvSource(Memory &rdram) {
   PokeHalf(rdram, kData + kObjectAt + 6, 0x400);
 }
 
-// Model units are console pixels from the screen's centre.
 void WriteGeometry(Memory &rdram) {
-  const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-  for (uint32_t i = 0; i < 8; ++i) {
-    PokeHalf(rdram, kData + kViewportAt + 2 * i, static_cast<uint16_t>(viewport[i]));
-  }
-  PokeFixedMatrix(rdram, kData + kProjectionAt,
-                  {1 / 160.0f, 0, 0, 0, 0, 1 / 120.0f, 0, 0, 0, 0, 1 / 1024.0f, 0, 0, 0, 0, 1});
+  PokeScreenViewport(rdram, kData + kViewportAt);
+  PokeFixedMatrix(rdram, kData + kProjectionAt, kPixelProjection);
   PokeFixedMatrix(rdram, kData + kModelviewAt, kIdentity);
   const InputVertex vertices[] = {
       // 0-2: a triangle on the left; 3-5: the same corners wound the other way
@@ -124,9 +118,7 @@ void WriteGeometry(Memory &rdram) {
       {140, 10, 0, 0, 0, 0, {0, 120, 0, 255}},
       {100, 60, 0, 0, 0, 0, {255, 255, 255, 255}},
   };
-  for (uint32_t k = 0; k < std::size(vertices); ++k) {
-    PokeVertex(rdram, kData + kVerticesAt + 16 * k, vertices[k]);
-  }
+  PokeVertices(rdram, kData + kVerticesAt, vertices);
 }
 
 }  // namespace

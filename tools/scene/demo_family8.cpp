@@ -2,7 +2,6 @@
 // and drawn together, triangles through both of each opcode's entries, a
 // back-face-culled triangle and a segment set by the word command.
 #include <cmath>
-#include <iterator>
 
 #include "demo_layout.h"
 #include "geometry_data.h"
@@ -39,12 +38,8 @@ InputVertex RimVertex(uint32_t k) {
 }
 
 void WriteGeometry(Memory &rdram) {
-  const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-  for (uint32_t i = 0; i < 8; ++i) {
-    PokeHalf(rdram, kData + kViewportAt + 2 * i, static_cast<uint16_t>(viewport[i]));
-  }
-  PokeFixedMatrix(rdram, kData + kProjectionAt,
-                  {1 / 160.0f, 0, 0, 0, 0, 1 / 120.0f, 0, 0, 0, 0, 1 / 1024.0f, 0, 0, 0, 0, 1});
+  PokeScreenViewport(rdram, kData + kViewportAt);
+  PokeFixedMatrix(rdram, kData + kProjectionAt, kPixelProjection);
   PokeFixedMatrix(rdram, kData + kModelviewAt, kIdentity);
   PokeVertex(rdram, kData + kFanAt, {-70, 0, 0, 0, 0, 0, {255, 255, 255, 255}});
   for (uint32_t k = 0; k < kFanTriangles; ++k) {
@@ -60,14 +55,12 @@ void WriteGeometry(Memory &rdram) {
       {140, -90, 0, 0, 0, 0, {0, 160, 255, 255}},
       {140, -10, 0, 0, 0, 0, {160, 240, 255, 255}},
       {30, -10, 0, 0, 0, 0, {0, 30, 120, 255}},
-      // 8-10: wound the other way, culled
+      // 8-10: wound clockwise, culled
       {85, -5, 0, 0, 0, 0, {255, 0, 255, 255}},
-      {140, 5, 0, 0, 0, 0, {255, 0, 255, 255}},
       {30, 5, 0, 0, 0, 0, {255, 0, 255, 255}},
+      {140, 5, 0, 0, 0, 0, {255, 0, 255, 255}},
   };
-  for (uint32_t k = 0; k < std::size(panels); ++k) {
-    PokeVertex(rdram, kData + kPanelsAt + 16 * k, panels[k]);
-  }
+  PokeVertices(rdram, kData + kPanelsAt, panels);
 }
 
 }  // namespace
@@ -104,7 +97,8 @@ Scene DemoFamily8() {
     list.tri1(0, k + 1, (k + 1) % kFanTriangles + 1);
     if (k % 6 == 5) list.texture(0x8000, 0x8000, 0, 0).numlight(1);
   }
-  // Vertex loads through 0x04, triangles through 0x07 and 0xB1.
+  // A vertex load through 0x04, triangles through G_TRI2's two entries, 0x07
+  // and 0xB1.
   list.op(0x04, 11 << 12 | 11 << 1, kSegment2 + kPanelsAt)
       .tri2(0, 1, 2, 0, 2, 3)
       .op(0xB1, E::Doubled(4, 5, 6), E::Doubled(4, 6, 7))

@@ -147,7 +147,10 @@ struct DisplayListEncoder {
   }
   DisplayListEncoder &tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
                            uint32_t v12) {
-    if (DoubledIndices()) return op(0x06, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
+    if (DoubledIndices()) {
+      // Family 8 has G_DL at 0x06 and G_TRI2 at 0x07 (and 0xB1).
+      return op(family == 8 ? 0x07 : 0x06, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
+    }
     return op(0xB1, TimesTen(v00, v01, v02), TimesTen(v10, v11, v12));
   }
   // Four triangles of entries 0 to 15, each {a, b, c}; all-zero ones are padding.
