@@ -8,6 +8,7 @@
 #include "core/state/combiner.h"
 #include "core/state/dialog.h"
 #include "core/state/engine.h"
+#include "core/state/family4.h"
 #include "core/state/framebuffer.h"
 #include "core/state/host.h"
 #include "core/state/matrices.h"
@@ -36,6 +37,7 @@ struct RenderState {
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
   CaptureState capture;          // capture/
+  Family4State family4;          // geometry/: the later-layout family's own commands
 };
 
 extern RenderState rs;

@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
+#include "geometry/family4.h"
 #include "host/screen_geometry.h"
 #include "pixel/batch.h"
 #include "texture/tiles.h"
@@ -117,6 +118,11 @@ void RunTask(uint32_t address) {
     if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
     if (++engine.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;
   } while (!engine.TaskEnded);
+  // Triangles still queued belong to this task's frame and vertices.
+  if (rs.batch.count > 0) {
+    FlushTriangles();
+    rs.batch.count = 0;
+  }
 }
 
 void ResetEngineState() {
@@ -125,6 +131,7 @@ void ResetEngineState() {
   rs.vertices.PerspNorm = 1.0f;
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
   ResetTilesAtCartridgeClose();
+  geometry::ForgetBackgroundTextures();
   rs.batch.VertexArraysReady = 0;
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;

@@ -48,17 +48,6 @@ void StoreGeometry(ColorImageSlot &slot, uint32_t sizeCode, int32_t width) {
   slot.ScreenAspect = screen.ScreenAspect;
 }
 
-// A game that cleared its depth image by filling it as a colour image gets
-// that depth cleared on the next real colour image.
-void ClearTargetDepth() {
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glPopAttrib();
-}
-
 void SwitchToCurrentSlot() {
   FramebufferState &fb = rs.framebuffer;
   ScreenGeometry &screen = rs.screen;
@@ -72,7 +61,6 @@ void SwitchToCurrentSlot() {
   slot.ScreenAspect = screen.ScreenAspect;
   if (fb.DepthClearPending) {
     ClearTargetDepth();
-    fb.DepthClearPending = 0;
   }
   ApplyDisplayBounds();
   glMatrixMode(GL_PROJECTION);
@@ -129,6 +117,18 @@ void SetColorImage() {
     SwitchToCurrentSlot();
   }
   fb.PreviousColorImageAddress = address;
+}
+
+// A game that cleared its depth image by filling it as a colour image gets
+// that depth cleared on the next real colour image.
+void ClearTargetDepth() {
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glPopAttrib();
+  rs.framebuffer.DepthClearPending = 0;
 }
 
 uint32_t CurrentColorImageAddress() { return rs.framebuffer.colorImage.address; }

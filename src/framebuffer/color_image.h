@@ -11,6 +11,9 @@ namespace kova {
 // G_SETCIMG.
 void SetColorImage();
 uint32_t CurrentColorImageAddress();
+// Clears the depth of the current render target to 1.0, scissor aside, and
+// the pending depth clear with it.
+void ClearTargetDepth();
 
 // resolve.cpp
 

@@ -106,22 +106,18 @@ void Line3D_Family0() {
   glEnd();
 }
 
-void UpdateCulling() {
-  switch (rs.vertices.GeometryMode & 0x3000) {
-    case 0x1000:
-      glCullFace(GL_FRONT);
-      glEnable(GL_CULL_FACE);
-      break;
-    case 0x2000:
-      glCullFace(GL_BACK);
-      glEnable(GL_CULL_FACE);
-      break;
-    case 0x3000:
-      glCullFace(GL_FRONT_AND_BACK);
-      glEnable(GL_CULL_FACE);
-      break;
-    default: glDisable(GL_CULL_FACE); break;
+void ApplyFaceCulling(bool front, bool back) {
+  if (!front && !back) {
+    glDisable(GL_CULL_FACE);
+    return;
   }
+  glCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
+  glEnable(GL_CULL_FACE);
+}
+
+void UpdateCulling() {
+  const uint32_t mode = rs.vertices.GeometryMode;
+  ApplyFaceCulling(mode & 0x1000, mode & 0x2000);
 }
 
 void ClearGeometryMode() {

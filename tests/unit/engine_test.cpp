@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
@@ -115,8 +117,8 @@ TEST(BatchPolicy, FlushesByFamilyOpcodeAndCount) {
       {2, 0xB1, 3, false},  {3, 0xBF, 3, false},  {5, 0xBF, 3, false},   {5, 0xE4, 3, true},
       {4, 0x05, 3, false},  {4, 0x06, 3, false},  {4, 0x07, 3, false},   {4, 0xBF, 3, true},
       {4, 0x01, 3, true},   {4, 0x05, 201, true}, {6, 0xBF, 3, true},    {6, 0x00, 0, false},
-      {7, 0x10, 3, true},   {7, 0x05, 3, true},   {8, 0x01, 3, false},   {8, 0xB8, 200, false},
-      {8, 0x05, 201, true},
+      {7, 0x10, 3, true},   {7, 0x05, 3, true},   {8, 0x01, 3, true},    {8, 0xB8, 200, false},
+      {8, 0x05, 201, true}, {8, 0xD7, 3, false},  {8, 0x05, 3, false},   {8, 0xFF, 3, true},
   };
   for (const PolicyCase &c : cases) {
     EXPECT_EQ(BatchPolicyFlushes(*FamilyTableFor(c.family), c.opcode, c.queued), c.flushes)
@@ -125,19 +127,27 @@ TEST(BatchPolicy, FlushesByFamilyOpcodeAndCount) {
   }
 }
 
-TEST_F(DisplayListEngine, FamilyEightKeepsQueuedTrianglesAcrossOtherCommands) {
-  List(8, 0x1000).spnoop().raw(0xE7000000, 0).enddl();
+TEST_F(DisplayListEngine, FamilyEightKeepsQueuedTrianglesAcrossOtherCommandsUntilTheTaskEnds) {
+  // Six entries queued before the task; the list's triangle lands behind
+  // them unless something drew them first. Whatever is queued is drawn when
+  // the task ends.
+  List(8, 0x1000).spnoop().raw(0xE7000000, 0).tri1(7, 8, 9).enddl();
   rs.batch.count = 6;
   RunList(8, 0x1000);
-  EXPECT_EQ(rs.batch.count, 6);
+  EXPECT_EQ(std::vector<int32_t>(rs.batch.index + 6, rs.batch.index + 9),
+            (std::vector<int32_t>{7, 8, 9}));
+  EXPECT_EQ(rs.batch.count, 0);
 
   rs.batch.count = 201;
   RunList(8, 0x1000);
-  EXPECT_EQ(rs.batch.count, 0);
+  EXPECT_EQ(std::vector<int32_t>(rs.batch.index, rs.batch.index + 3),
+            (std::vector<int32_t>{7, 8, 9}));
 
-  List(0, 0x1000).spnoop().raw(0xE7000000, 0).enddl();
+  List(0, 0x1000).spnoop().raw(0xE7000000, 0).tri1(7, 8, 9).enddl();
   rs.batch.count = 6;
   RunList(0, 0x1000);
+  EXPECT_EQ(std::vector<int32_t>(rs.batch.index, rs.batch.index + 3),
+            (std::vector<int32_t>{7, 8, 9}));
   EXPECT_EQ(rs.batch.count, 0);
 }
 

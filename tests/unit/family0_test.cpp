@@ -10,21 +10,11 @@
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
 #include "gl_fixture.h"
+#include "handler_support.h"
 #include "pixel/batch.h"
 
 namespace kova::test {
 namespace {
-
-// Handlers run directly, so the batch can be read before any flush.
-void Execute(void (*handler)(), uint32_t w0, uint32_t w1) {
-  rs.engine.w0 = w0;
-  rs.engine.w1 = w1;
-  handler();
-}
-
-std::vector<int32_t> Queued() {
-  return std::vector<int32_t>(rs.batch.index, rs.batch.index + rs.batch.count);
-}
 
 class FamilyZero : public EngineTest {
  protected:

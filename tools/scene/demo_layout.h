@@ -31,5 +31,9 @@ Scene DemoFamily6();
 
 // demo_family7.cpp
 Scene DemoFamily7();
+// demo_family4.cpp
+Scene DemoFamily4();
+// demo_family8.cpp
+Scene DemoFamily8();
 
 }  // namespace kova::scene

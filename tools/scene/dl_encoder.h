@@ -160,25 +160,34 @@ struct DisplayListEncoder {
   DisplayListEncoder &points(uint32_t n, int16_t x, int16_t y) {
     return moveword(12, 40 * n + 24, Halves(x, y));
   }
-  // G_MODIFYVTX: one field of a loaded vertex.
+  // G_MODIFYVTX: one field (0x10 colour, 0x14 s and t) of a loaded entry.
   static constexpr uint8_t G_MWO_POINT_RGBA = 0x10;
   static constexpr uint8_t G_MWO_POINT_ST = 0x14;
   DisplayListEncoder &modifyvtx(uint8_t where, uint32_t vertex, uint32_t value) {
-    return op(0xB2, uint32_t{where} << 16 | (vertex * 2 & 0xFFFF), value);
+    return op(DoubledIndices() ? 0x02 : 0xB2, uint32_t{where} << 16 | (vertex * 2 & 0xFFFF), value);
   }
 
   // Triangles and lines of the F3D layout: entries addressed by index times
   // ten (family 0), two (families 1 and 3) or five (family 2), a flag byte on
   // top of the second word.
+  // In families 4 and 8 the indices are doubled, G_TRI1 carries them in w0
+  // and G_TRI2 one triangle in each word.
   DisplayListEncoder &tri1(uint32_t v0, uint32_t v1, uint32_t v2, uint8_t flag = 0) {
+    if (DoubledIndices()) return op(0x05, Doubled(v0, v1, v2), 0);
     return op(0xBF, 0, uint32_t{flag} << 24 | IndexBytes(v0, v1, v2));
   }
   DisplayListEncoder &tri2(uint32_t v00, uint32_t v01, uint32_t v02, uint32_t v10, uint32_t v11,
                            uint32_t v12) {
+    if (DoubledIndices()) {
+      // Family 8 has G_DL at 0x06 and G_TRI2 at 0x07 (and 0xB1).
+      return op(family == 8 ? 0x07 : 0x06, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
+    }
     return op(0xB1, IndexBytes(v00, v01, v02), IndexBytes(v10, v11, v12));
   }
-  // G_QUAD (families 1 to 3): triangles (v0, v1, v2) and (v3, v0, v2).
+  // G_QUAD: triangles (v0, v1, v2) and (v3, v0, v2) in families 1 to 3;
+  // (v0, v1, v2) and (v0, v2, v3) in G_TRI2's encoding in families 4 and 8.
   DisplayListEncoder &quad(uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
+    if (DoubledIndices()) return op(0x07, Doubled(v0, v1, v2), Doubled(v0, v2, v3));
     return op(0xB5, 0, (IndexScale() * v0 & 0xFF) << 24 | IndexBytes(v1, v2, v3));
   }
   uint32_t IndexScale() const { return family == 1 || family == 3 ? 2 : family == 2 ? 5 : 10; }
@@ -198,6 +207,9 @@ struct DisplayListEncoder {
   DisplayListEncoder &line3d(uint32_t v0, uint32_t v1) {
     return op(0xB5, 0, IndexBytes(v0, v1, 0));
   }
+  static uint32_t Doubled(uint32_t a, uint32_t b, uint32_t c) {
+    return ((a * 2) & 0xFF) << 16 | ((b * 2) & 0xFF) << 8 | ((c * 2) & 0xFF);
+  }
 
   // Geometry mode bits, the F3D values.
   static constexpr uint32_t G_ZBUFFER = 0x00000001;
@@ -207,20 +219,31 @@ struct DisplayListEncoder {
   static constexpr uint32_t G_CULL_BACK = 0x00002000;
   static constexpr uint32_t G_LIGHTING = 0x00020000;
   static constexpr uint32_t G_TEXTURE_GEN = 0x00040000;
-  DisplayListEncoder &setgeometrymode(uint32_t bits) { return op(0xB7, 0, bits); }
-  DisplayListEncoder &cleargeometrymode(uint32_t bits) { return op(0xB6, 0, bits); }
+  DisplayListEncoder &setgeometrymode(uint32_t bits) {
+    return family == 4 ? geometrymode(0, bits) : op(0xB7, 0, bits);
+  }
+  DisplayListEncoder &cleargeometrymode(uint32_t bits) {
+    return family == 4 ? geometrymode(bits, 0) : op(0xB6, 0, bits);
+  }
+  // The later layout's culling bits.
+  static constexpr uint32_t G_CULL_FRONT_LATER = 0x00000200;
+  static constexpr uint32_t G_CULL_BACK_LATER = 0x00000400;
+  // G_GEOMETRYMODE 0xD9: clears the bits of clear, then sets those of set.
+  DisplayListEncoder &geometrymode(uint32_t clear, uint32_t set) {
+    return op(0xD9, ~clear & 0xFFFFFF, set);
+  }
 
   // Other-mode fields: shift and length of the field, its bits in place.
-  // The later layout gives 32 - shift - length and length - 1.
+  // Families 4, 7 and 8 give 32 - shift - length and length - 1 instead.
   DisplayListEncoder &setothermode_l(uint8_t shift, uint8_t length, uint32_t bits) {
-    if (LaterLayout()) return op(0xE2, LaterOtherModeField(shift, length), bits);
+    if (LaterGeometry()) return op(0xE2, LaterShiftLength(shift, length), bits);
     return op(0xB9, uint32_t{shift} << 8 | length, bits);
   }
   DisplayListEncoder &setothermode_h(uint8_t shift, uint8_t length, uint32_t bits) {
-    if (LaterLayout()) return op(0xE3, LaterOtherModeField(shift, length), bits);
+    if (LaterGeometry()) return op(0xE3, LaterShiftLength(shift, length), bits);
     return op(0xBA, uint32_t{shift} << 8 | length, bits);
   }
-  static uint32_t LaterOtherModeField(uint8_t shift, uint8_t length) {
+  static uint32_t LaterShiftLength(uint8_t shift, uint8_t length) {
     return ((32u - shift - length) & 0xFF) << 8 | ((length - 1u) & 0xFF);
   }
   static constexpr uint32_t G_CYC_1CYCLE = 0 << 20;
@@ -369,9 +392,6 @@ struct DisplayListEncoder {
                                uint32_t v12) {
     return op(0x07, Doubled(v00, v01, v02), Doubled(v10, v11, v12));
   }
-  static uint32_t Doubled(uint32_t a, uint32_t b, uint32_t c) {
-    return ((a * 2) & 0xFF) << 16 | ((b * 2) & 0xFF) << 8 | ((c * 2) & 0xFF);
-  }
   // Four triangles of entries 0 to 31, each {a, b, c}, at opcodes 0x10-0x1F:
   // the fourth triangle's first index fills the opcode's low four bits.
   DisplayListEncoder &uc7_tri4(const uint8_t (&t)[4][3]) {
@@ -392,7 +412,23 @@ struct DisplayListEncoder {
   // UC7_MOVEMEM index 14: the normal array texture generation reads.
   DisplayListEncoder &uc7_normals(uint32_t address) { return op(0xDC, 14, address); }
 
+  // The later layout's own commands, families 4 and 8.
+  // G_MW_SEGMENT: segment n's base.
+  DisplayListEncoder &segment(uint32_t n, uint32_t base) { return moveword(6, n * 4, base); }
+  // G_BG_1CYC, G_BG_COPY: the background record at address.
+  DisplayListEncoder &bg_1cyc(uint32_t address) { return op(0x09, 0, address); }
+  DisplayListEncoder &bg_copy(uint32_t address) { return op(0x0A, 0, address); }
+  // The object matrix: the full 24-byte record and the 8-byte one, at a
+  // KSEG0 address.
+  DisplayListEncoder &obj_matrix(uint32_t address) { return raw(0xDC170000, address); }
+  DisplayListEncoder &obj_submatrix(uint32_t address) { return raw(0xDC070002, address); }
+  // G_OBJ_LOADTXTR of a palette record (first word 0x30), through G_TRI1.
+  DisplayListEncoder &obj_loadtxtr(uint32_t address) { return op(0x05, 0, address); }
+  // The bare G_MTX word: a block of YUV texels into the colour image.
+  DisplayListEncoder &yuvblock() { return raw(0xDA000000, 0); }
+
   bool LaterLayout() const { return family == 4 || family == 7; }
+  bool DoubledIndices() const { return family == 4 || family == 8; }
   // Families whose matrix, vertex, memory and word commands use the later layout.
   bool LaterGeometry() const { return family == 4 || family == 7 || family == 8; }
   uint8_t DlOpcode() const { return LaterLayout() ? 0xDE : 0x06; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "emulated_memory.h"
 
@@ -23,6 +24,18 @@ inline void PokeFixedMatrix(Memory &rdram, uint32_t address, const Elements &m) 
   }
 }
 
+// A viewport over the whole 320 x 240 screen (scale and translation in 10.2)
+// and a projection under which model units are console pixels from the
+// screen's centre, y up.
+inline void PokeScreenViewport(Memory &rdram, uint32_t address) {
+  const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+  for (uint32_t i = 0; i < 8; ++i) {
+    PokeHalf(rdram, address + 2 * i, static_cast<uint16_t>(viewport[i]));
+  }
+}
+inline constexpr Elements kPixelProjection = {1 / 160.0f, 0, 0,           0, 0, 1 / 120.0f, 0, 0,
+                                              0,          0, 1 / 1024.0f, 0, 0, 0,          0, 1};
+
 struct InputVertex {
   int16_t x, y, z;
   uint16_t flag;
@@ -39,6 +52,14 @@ inline void PokeVertex(Memory &rdram, uint32_t address, const InputVertex &v) {
   PokeHalf(rdram, address + 8, static_cast<uint16_t>(v.s));
   PokeHalf(rdram, address + 10, static_cast<uint16_t>(v.t));
   PokeBytes(rdram, address + 12, v.colour, 4);
+}
+
+// Consecutive vertices from address on.
+inline void PokeVertices(Memory &rdram, uint32_t address, std::span<const InputVertex> vertices) {
+  for (const InputVertex &v : vertices) {
+    PokeVertex(rdram, address, v);
+    address += 16;
+  }
 }
 
 // A 16-byte light record: colour, copy, signed direction bytes.
@@ -79,6 +100,23 @@ inline void PokeTriangleRecord(Memory &rdram, uint32_t address, uint8_t flags,
   for (uint32_t i = 0; i < 6; ++i) {
     PokeHalf(rdram, address + 4 + 2 * i, static_cast<uint16_t>(st[i]));
   }
+}
+
+// The 24-byte record of G_BG_1CYC and G_BG_COPY. Positions and sizes in
+// 10.2 (pixels and texels times four).
+struct BackgroundImage {
+  uint16_t imageX, imageWidth, frameX, frameWidth;
+  uint16_t imageY, imageHeight, frameY, frameHeight;
+  uint32_t imageAddress;  // segmented
+  uint8_t texelSize;      // 1: 8-bit palette indices, 2: RGBA 5551
+};
+
+inline void PokeBackground(Memory &rdram, uint32_t address, const BackgroundImage &b) {
+  const uint16_t halves[8] = {b.imageX, b.imageWidth,  b.frameX, b.frameWidth,
+                              b.imageY, b.imageHeight, b.frameY, b.frameHeight};
+  for (uint32_t i = 0; i < 8; ++i) PokeHalf(rdram, address + 2 * i, halves[i]);
+  PokeWord(rdram, address + 16, b.imageAddress);
+  PokeBytes(rdram, address + 20, {0, 0, 0, b.texelSize});
 }
 
 }  // namespace kova::scene

@@ -1,0 +1,207 @@
+// G_BG_1CYC and G_BG_COPY: a background image drawn as one textured
+// quadrangle over the window, outside the triangle batch. Each colour-image
+// slot keeps its own background texture, uploaded again only when the
+// image's checksum changes.
+#include <algorithm>
+#include <iterator>
+
+#include "core/gl.h"
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/engine.h"
+#include "geometry/family4.h"
+#include "host/screen_geometry.h"
+#include "pixel/blender.h"
+#include "texture/texels.h"
+#include "texture/tiles.h"
+
+namespace kova::geometry {
+
+namespace {
+
+// The background record, 24 bytes; 16-bit fields unsigned, positions and
+// sizes in 10.2.
+struct BackgroundRecord {
+  uint32_t imageX, imageWidth, frameX, frameWidth;
+  uint32_t imageY, imageHeight, frameY, frameHeight;
+  uint32_t imageAddress;  // segmented
+  uint32_t texelSize;     // 1: 8-bit palette indices, 2: RGBA 5551
+};
+
+BackgroundRecord ReadRecord(uint32_t a) {
+  // clang-format off
+  return {
+      .imageX       = mem::Rdram16(a + 0),
+      .imageWidth   = mem::Rdram16(a + 2),
+      .frameX       = mem::Rdram16(a + 4),
+      .frameWidth   = mem::Rdram16(a + 6),
+      .imageY       = mem::Rdram16(a + 8),
+      .imageHeight  = mem::Rdram16(a + 10),
+      .frameY       = mem::Rdram16(a + 12),
+      .frameHeight  = mem::Rdram16(a + 14),
+      .imageAddress = mem::Rdram32(a + 16),
+      .texelSize    = mem::Rdram8(a + 23),
+  };
+  // clang-format on
+}
+
+constexpr float kAlphaReference = 0.021f;
+
+// A running Fletcher-style sum over the staged texel values.
+struct StagingChecksum {
+  uint32_t a = 0;
+  uint32_t b = 0;
+  void Add(uint32_t v) {
+    a = (a + v) % 383;
+    b = (b + a) % 104729;
+  }
+  uint32_t Value() const { return b << ((a + 9) % 32); }
+};
+
+BackgroundTexture &CurrentBackground() {
+  const int32_t slot = std::clamp(rs.framebuffer.CurrentSlot, 0, kColorImageSlots - 1);
+  return rs.family4.BackgroundStore[slot];
+}
+
+// Binds the slot's texture, creating and filling it on first use and
+// refilling it when the staged texels have changed.
+void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
+  const Texel *staging = rs.family4.BackgroundStaging;
+  if (!texture.created) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture.name = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kStagingWidth, kStagingHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, staging);
+    texture.created = 1;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    if (checksum != texture.checksum) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kStagingWidth, kStagingHeight, GL_RGBA,
+                      GL_UNSIGNED_BYTE, staging);
+    }
+  }
+  texture.checksum = checksum;
+}
+
+void DrawQuad(const BackgroundRecord &r) {
+  const float s0 = r.imageX / 4.0f / kStagingWidth;
+  const float t0 = r.imageY / 4.0f / kStagingHeight;
+  const float s1 = s0 + r.imageWidth / 4.0f / kStagingWidth;
+  const float t1 = t0 + r.imageHeight / 4.0f / kStagingHeight;
+  const float left = r.frameX / 4.0f * rs.screen.ScaleX;
+  const float right = left + r.frameWidth / 4.0f * rs.screen.ScaleX;
+  const float top = r.frameY / 4.0f * rs.screen.ScaleY;
+  const float bottom = top + r.frameHeight / 4.0f * rs.screen.ScaleY;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(s0, t0);
+  glVertex2f(left, top);
+  glTexCoord2f(s1, t0);
+  glVertex2f(right, top);
+  glTexCoord2f(s1, t1);
+  glVertex2f(right, bottom);
+  glTexCoord2f(s0, t1);
+  glVertex2f(left, bottom);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+// Rows and texels beyond the staging image are neither copied nor counted
+// in the checksum.
+uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
+                         uint32_t texelSize) {
+  if (texelSize != 1 && texelSize != 2) return 0;  // the previous image stays staged
+  Texel *staging = rs.family4.BackgroundStaging;
+  std::fill(std::begin(rs.family4.BackgroundStaging), std::end(rs.family4.BackgroundStaging),
+            Texel{});
+  const uint32_t columns = std::min(texelsPerRow, kStagingWidth);
+  const uint32_t stagedRows = std::min(rows, kStagingHeight);
+  StagingChecksum sum;
+  if (texelSize == 1) {
+    RecomputePaletteChecksums();
+    const PaletteStore &tlut = rs.textures.Tlut;
+    const Texel *palette = rs.textures.TlutType == 3 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
+    for (uint32_t y = 0; y < stagedRows; ++y) {
+      for (uint32_t x = 0; x < columns; ++x) {
+        // Palette slot s holds entry s ^ 1.
+        const uint32_t slot = mem::Rdram8(address + y * texelsPerRow + x) ^ 1;
+        sum.Add(slot);
+        staging[y * kStagingWidth + x] = palette[slot];
+      }
+    }
+  } else {
+    for (uint32_t y = 0; y < stagedRows; ++y) {
+      for (uint32_t x = 0; x < columns; ++x) {
+        const uint16_t texel = mem::Rdram16(address + 2 * (y * texelsPerRow + x));
+        sum.Add(texel);
+        staging[y * kStagingWidth + x] = Rgba16Table[texel];
+      }
+    }
+  }
+  return sum.Value();
+}
+
+void ForgetBackgroundTextures() {
+  for (BackgroundTexture &texture : rs.family4.BackgroundStore) texture.created = 0;
+}
+
+void DrawBackground() {
+  const BackgroundRecord record = ReadRecord(ResolveSegment(rs.engine.w1));
+  Family4State &f = rs.family4;
+  if (f.FirstBackground) {
+    ForgetBackgroundTextures();
+    f.FirstBackground = 0;
+  }
+  BackgroundTexture &texture = CurrentBackground();
+  if (!texture.created) texture.checksum = 0;
+
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+  const bool blend = glIsEnabled(GL_BLEND);
+  const bool alphaTest = glIsEnabled(GL_ALPHA_TEST);
+  GLint matrixMode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_ALPHA_TEST);
+  glDepthMask(GL_FALSE);
+  SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glAlphaFunc(GL_GREATER, kAlphaReference);
+  glEnable(GL_BLEND);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 1024, 1024, 0, -1, 32768);
+  glDepthRange(-1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  ResetViewport();
+
+  const uint32_t checksum =
+      StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,
+                      record.imageHeight >> 2, record.texelSize);
+  BindBackgroundTexture(texture, checksum);
+  DrawQuad(record);
+
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(matrixMode));
+  glPopAttrib();
+  if (blend) glEnable(GL_BLEND);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  if (alphaTest) glEnable(GL_ALPHA_TEST);
+}
+
+}  // namespace kova::geometry

@@ -1,0 +1,110 @@
+// Family 4: triangles with doubled indices, the and-then-or geometry mode
+// and the other-mode commands that give a field's shift and length.
+#include "geometry/family4.h"
+
+#include "core/gl.h"
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/engine.h"
+#include "framebuffer/color_image.h"
+#include "geometry/family0.h"
+#include "geometry/matrix.h"
+#include "pixel/batch.h"
+#include "pixel/blender.h"
+
+namespace kova::geometry {
+
+namespace {
+
+// An object record whose first word is this is a palette for the object
+// commands, not a triangle.
+constexpr uint32_t kObjectPaletteMark = 0x30;
+
+// Geometry-mode bits of the later layout.
+constexpr uint32_t kCullFront = 0x200;
+constexpr uint32_t kCullBack = 0x400;
+constexpr uint32_t kCullBoth = kCullFront | kCullBack;
+// Set by the one cartridge around the frames whose depth it clears this way.
+constexpr uint32_t kDepthClearHold = 0x10000;
+
+// Three doubled index bytes, the top one first, below the opcode.
+void AppendHalved(uint32_t word) {
+  AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
+}
+
+uint32_t ReplaceField(uint32_t word, uint32_t mask) {
+  return (word & ~mask) | (rs.engine.w1 & mask);
+}
+
+// The cartridge that needs it clears its depth once, on the first mode
+// change that culls back faces alone while neither the old nor the new mode
+// holds bit 0x10000; that bit in a command's w1 arms the clear again.
+void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
+  Family4State &f = rs.family4;
+  if (!rs.settings.CartridgeSwitch) return;
+  if ((oldMode | newMode) & kDepthClearHold) return;
+  if ((newMode & kCullBoth) != kCullBack) return;
+  if (f.DepthClearCounter < 1) ClearTargetDepth();
+  ++f.DepthClearCounter;
+}
+
+}  // namespace
+
+void Triangle1_Family4() {
+  const uint32_t record = ResolveSegment(rs.engine.w1);
+  if (mem::Rdram32(record) == kObjectPaletteMark) {
+    LoadObjectPalette(record);
+    return;
+  }
+  AppendHalved(rs.engine.w0);
+}
+
+void Triangle1_Family8() { AppendHalved(rs.engine.w0); }
+
+void Triangle2_Later() {
+  AppendHalved(rs.engine.w0);
+  AppendHalved(rs.engine.w1);
+}
+
+// The low 24 bits of w0 keep bits of the old mode, w1 sets bits.
+void GeometryMode_Later() {
+  const uint32_t oldMode = rs.vertices.GeometryMode;
+  const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
+  rs.vertices.GeometryMode = newMode;
+  ApplyFaceCulling(newMode & kCullFront, newMode & kCullBack);
+  glFlush();
+  glDisable(GL_FOG);
+  if (rs.engine.w1 & kDepthClearHold) rs.family4.DepthClearCounter = 0;
+  DepthClearForOneCartridge(oldMode, newMode);
+}
+
+// Byte 1 is 32 - shift - length and byte 0 is length - 1.
+int32_t LaterOtherModeShift(uint32_t w0) {
+  return 31 - static_cast<int32_t>((w0 >> 8) & 0xFF) - static_cast<int32_t>(w0 & 0xFF);
+}
+
+// The later layout adds the blender word, the upper half, as one field.
+uint32_t LaterOtherModeLMask(int32_t shift) {
+  if (shift == 16) return 0xFFFF0000;
+  return shift < 0 ? 0 : OtherModeLMask(static_cast<uint32_t>(shift));
+}
+
+void SetOtherModeL_Later() {
+  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
+  rs.rdp.OtherModeL = ReplaceField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
+  ApplyOtherModeDepth();
+}
+
+void SetOtherModeH_Later() {
+  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
+  if (shift < 0) return;
+  rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
+  if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
+}
+
+void MatrixCommand_Family4() {
+  if (IsBareMatrixWord(rs.engine.w0)) WriteYuvBlock();
+  MatrixCommand_Later();
+}
+
+}  // namespace kova::geometry
