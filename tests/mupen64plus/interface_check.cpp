@@ -32,11 +32,11 @@ KOVA_SAME_FIELD(SP_STATUS_REG);
 KOVA_SAME_FIELD(RDRAM_SIZE);
 
 static_assert(sizeof(KovaM64Error) == sizeof(m64p_error));
-static_assert(KOVA_M64ERR_SUCCESS == M64ERR_SUCCESS);
-static_assert(KOVA_M64ERR_NOT_INIT == M64ERR_NOT_INIT);
-static_assert(KOVA_M64ERR_ALREADY_INIT == M64ERR_ALREADY_INIT);
-static_assert(KOVA_M64ERR_INCOMPATIBLE == M64ERR_INCOMPATIBLE);
-static_assert(KOVA_M64ERR_WRONG_TYPE == M64ERR_WRONG_TYPE);
+static_assert(static_cast<int>(KOVA_M64ERR_SUCCESS) == static_cast<int>(M64ERR_SUCCESS));
+static_assert(static_cast<int>(KOVA_M64ERR_NOT_INIT) == static_cast<int>(M64ERR_NOT_INIT));
+static_assert(static_cast<int>(KOVA_M64ERR_ALREADY_INIT) == static_cast<int>(M64ERR_ALREADY_INIT));
+static_assert(static_cast<int>(KOVA_M64ERR_INCOMPATIBLE) == static_cast<int>(M64ERR_INCOMPATIBLE));
+static_assert(static_cast<int>(KOVA_M64ERR_WRONG_TYPE) == static_cast<int>(M64ERR_WRONG_TYPE));
 static_assert(KOVA_M64PLUGIN_GFX == M64PLUGIN_GFX);
 static_assert(KOVA_M64PLUGIN_CORE == M64PLUGIN_CORE);
 static_assert(KOVA_M64MSG_ERROR == M64MSG_ERROR);
