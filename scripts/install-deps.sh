@@ -11,6 +11,9 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # The mupen64plus interface's headers only: the emulator packages bring
+  # other video plugins with them.
+  libmupen64plus-dev
 )
 if [ "$profile" = all ]; then
   packages+=(

@@ -27,7 +27,9 @@ struct View {
   uint32_t size;
 };
 
-inline View Rdram() { return {rs.host.RDRAM, kRdramSize}; }
+inline View Rdram() {
+  return {rs.host.RDRAM, rs.host.RdramSize < kRdramSize ? rs.host.RdramSize : kRdramSize};
+}
 inline View Dmem() { return {rs.host.DMEM, kDmemSize}; }
 inline View Imem() { return {rs.host.IMEM, kImemSize}; }
 inline View Header() { return {rs.host.HEADER, kHeaderSize}; }

@@ -9,6 +9,7 @@
 #include "dlist/engine.h"
 #include "host/output.h"
 #include "host/screen_geometry.h"
+#include "kova/plugin.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"

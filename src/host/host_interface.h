@@ -1,7 +1,10 @@
 // The plugin's side of the host interface: what the exports do.
 #pragma once
 
-#include "kova/plugin.h"
+// The records of the Windows interface (kova/plugin.h); the mupen64plus
+// adapter, whose exports share names with it, never sees that header.
+struct PluginInfo;
+struct GfxHostInfo;
 
 namespace kova::host {
 

@@ -26,9 +26,13 @@ void ToggleFullScreen();
 
 // output_context.cpp
 
+// The window mode of the settings file, applied to the output window.
+void SizeOutputForWindowMode();
+
 // Prepares the window and creates the context and the render targets;
 // false when a step fails (reported by message box where it says so).
-bool PrepareOutput();
+// sizeOutput sets OutputWidth and OutputHeight before the context is made.
+bool PrepareOutput(void (*sizeOutput)() = SizeOutputForWindowMode);
 // The initial OpenGL state of one render target.
 void InitializeGlState();
 // Releases the context, the window's device context and the render targets.

@@ -24,7 +24,14 @@ void ShowError(const char *text) {
 
 bool HasGlContext() { return rs.output.Gl.context != nullptr; }
 
-bool PrepareOutput() {
+void SizeOutputForWindowMode() {
+  // The window mode comes from the file: no task has read the settings yet
+  // when the first cartridge opens.
+  settings::ReadWindowMode();
+  SizeOutputWindow();
+}
+
+bool PrepareOutput(void (*sizeOutput)()) {
   OutputState &out = rs.output;
   std::snprintf(out.Caption, sizeof out.Caption, "%s", PluginName());
   out.OutputWindow = rs.host.hWnd;
@@ -47,10 +54,7 @@ bool PrepareOutput() {
   }
   out.Gl = device;
 
-  // The window mode comes from the file: no task has read the settings yet
-  // when the first cartridge opens.
-  settings::ReadWindowMode();
-  SizeOutputWindow();
+  sizeOutput();
   if (!platform::ChooseGlPixelFormat(out.Gl)) {
     ShowError("ChoosePixelFormat failed\n");
     return false;

@@ -91,10 +91,12 @@ void PresentSlot(int32_t slot) {
   glEnd();
 
   glBindTexture(GL_TEXTURE_2D, 0);
-  platform::SwapGlBuffers(rs.output.Gl);
-  capture::TakeRequestedScreenshot(W, H);
   rs.output.PresentedWidth = W;
   rs.output.PresentedHeight = H;
+  // The host reads or draws over the back buffer, which still holds the frame.
+  if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
+  platform::SwapGlBuffers(rs.output.Gl);
+  capture::TakeRequestedScreenshot(W, H);
 
   BindRenderTarget(rs.framebuffer.CurrentSlot);
   glMatrixMode(GL_MODELVIEW);
@@ -121,6 +123,10 @@ void PresentFinishedFrame() {
 }
 
 void ReadPresentedFrame(void *dest, int *width, int *height) {
+  ReadFrameBuffer(dest, width, height, platform::PresentedGlBuffer(), RowOrder::TopFirst);
+}
+
+void ReadFrameBuffer(void *dest, int *width, int *height, uint32_t buffer, RowOrder order) {
   int32_t w = rs.output.PresentedWidth;
   int32_t h = rs.output.PresentedHeight;
   if (!host::HasGlContext() || w <= 0 || h <= 0) w = h = 0;
@@ -142,15 +148,16 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
   gl::BindFramebuffer(gl::kFramebuffer, 0);
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glReadBuffer(platform::PresentedGlBuffer());
+  glReadBuffer(buffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const size_t rowBytes = static_cast<size_t>(w) * 3;
   std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
   uint8_t *out = static_cast<uint8_t *>(dest);
   for (int32_t row = 0; row < h; ++row) {
+    const int32_t source = order == RowOrder::TopFirst ? h - 1 - row : row;
     std::memcpy(out + rowBytes * static_cast<size_t>(row),
-                bottomUp.data() + rowBytes * static_cast<size_t>(h - 1 - row), rowBytes);
+                bottomUp.data() + rowBytes * static_cast<size_t>(source), rowBytes);
   }
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   glReadBuffer(static_cast<GLenum>(readBuffer));

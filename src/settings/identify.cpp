@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/memory.h"
 #include "core/render_state.h"
@@ -49,10 +50,15 @@ uint32_t &WaitBound() {
 // Until the user has chosen a family, in the dialog or by writing "UCode"
 // into the settings file, the task cannot run.
 void WaitForFamily() {
+  std::string text = "Config your UCode\nChange to the GUI and click Config";
+  if (!platform::HasDialogs()) {
+    // Without a configuration window the file is the only way to choose.
+    text += "\nNo configuration window here: in the settings file " + SettingsPath() +
+            ", section [" + rs.settings.SectionName + "], set UCode to the family (0 to 8)";
+  }
   for (uint32_t prompts = 0; SelectedFamily() == -1; ++prompts) {
     if (WaitBound() != 0 && prompts == WaitBound()) return;
-    platform::ShowMessage(nullptr, "Config your UCode\nChange to the GUI and click Config",
-                          host::PluginName(), platform::MessageButtons::Ok,
+    platform::ShowMessage(nullptr, text.c_str(), host::PluginName(), platform::MessageButtons::Ok,
                           platform::MessageIcon::None);
     platform::PauseForUser();
     if (SelectedFamily() == -1 && ReadCartridgeFamily() != -1) ReadAllSettings();

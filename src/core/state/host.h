@@ -11,6 +11,9 @@ struct HostState {
   void *hStatusBar = nullptr;
   uint8_t *HEADER = nullptr;
   uint8_t *RDRAM = nullptr;
+  // Bytes the RDRAM view may reach: 8 MiB, or less when the host says its
+  // memory is smaller (a console without the expansion pak has 4 MiB).
+  uint32_t RdramSize = 0x800000;
   uint8_t *DMEM = nullptr;
   uint8_t *IMEM = nullptr;
   uint32_t *MI_INTR_REG = nullptr;
@@ -23,6 +26,10 @@ struct HostState {
   uint32_t *VI_X_SCALE_REG = nullptr;
   uint32_t *VI_Y_SCALE_REG = nullptr;
   void (*CheckInterrupts)() = nullptr;
+  // Hosts that draw over the picture (on-screen messages) or read it back
+  // are called once the frame is drawn and before the buffers are swapped;
+  // the argument says the picture was redrawn.
+  void (*RenderingCallback)(int redrawn) = nullptr;
 
   uint32_t FullScreenActive = 0;
   uint32_t FullScreenAtClose = 0;

@@ -5,38 +5,17 @@
 // handle, the off-screen window below). It has no frame, no menu and no
 // position of its own: its outer rectangle is its client area at (0, 0), and
 // sizing it sets its client size.
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
-#include "host/host_interface.h"
 #include "kova/plugin.h"
 #include "platform/platform.h"
+#include "platform/posix/posix.h"
 
 namespace kova::platform {
 
 namespace {
 
 KovaWindow offscreenWindow = {640, 480};
-
-constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
-
-int64_t Nanoseconds(const timespec &time) {
-  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
-}
-
-// The loader's notification: the library was mapped into the process.
-__attribute__((constructor)) void OnLibraryLoad() {
-  host::LibraryEntry(reinterpret_cast<void *>(&OnLibraryLoad));
-  // The loader may know the library by a path relative to the current
-  // folder, which the host is free to change later.
-  LibraryFolder();
-}
 
 KovaWindow &WindowRecord(void *window) {
   return window != nullptr ? *static_cast<KovaWindow *>(window) : offscreenWindow;
@@ -49,11 +28,6 @@ constexpr DisplayMode kDisplayModes[] = {
 };
 constexpr DisplayMode kDesktopMode = kDisplayModes[0];
 DisplayMode currentMode = kDesktopMode;
-
-std::string FolderOf(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -89,12 +63,6 @@ void SetWindowStyle(void *, uint32_t) {}
 void SetFullScreenStyle(void *) {}
 void SetCursorVisible(bool) {}
 
-void WaitMilliseconds(uint32_t milliseconds) {
-  timespec duration = {static_cast<time_t>(milliseconds / 1000),
-                       static_cast<long>(milliseconds % 1000) * 1000000L};
-  nanosleep(&duration, nullptr);
-}
-
 Size ScreenSize() {
   return {static_cast<int32_t>(currentMode.width), static_cast<int32_t>(currentMode.height)};
 }
@@ -129,66 +97,6 @@ MessageAnswer ShowMessage(void *, const char *text, const char *caption, Message
   return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-void PauseForUser() {
-  // Nobody answers a message box here: the user acts by editing the settings
-  // file, which the caller re-reads after this pause.
-  timespec second = {1, 0};
-  while (nanosleep(&second, &second) != 0) {
-  }
-}
-
-namespace {
-
-std::string FindLibraryFolder() {
-  // Any address inside the library names its file; the module handle the
-  // loader notification stored is not needed for that.
-  Dl_info info = {};
-  if (dladdr(reinterpret_cast<void *>(&FindLibraryFolder), &info) == 0 ||
-      info.dli_fname == nullptr) {
-    return {};
-  }
-  char absolute[PATH_MAX];
-  const std::string file =
-      realpath(info.dli_fname, absolute) != nullptr ? absolute : info.dli_fname;
-  const size_t slash = file.rfind('/');
-  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
-}  // namespace
-
-std::string LibraryFolder() {
-  static const std::string folder = FindLibraryFolder();
-  return folder;
-}
-
-FileStamp StampFile(const std::string &path) {
-  struct stat status = {};
-  if (stat(path.c_str(), &status) != 0) return {false, 0, 0};
-  return {true, Nanoseconds(status.st_mtim), static_cast<int64_t>(status.st_size)};
-}
-
-int64_t FileClockNow() {
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return Nanoseconds(now);
-}
-
-std::string ExecutableFolder() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "./";
-  return FolderOf(std::string(path, static_cast<size_t>(length)));
-}
-
-bool IsFolder(const char *path) {
-  struct stat status;
-  return path != nullptr && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool CreateFolder(const char *path) {
-  if (path == nullptr) return false;
-  mkdir(path, 0777);
-  return IsFolder(path);
-}
+std::string ExecutableFolder() { return RunningProgramFolder(); }
 
 }  // namespace kova::platform

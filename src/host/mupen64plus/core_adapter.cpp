@@ -1,0 +1,134 @@
+#include "host/mupen64plus/core_adapter.h"
+
+#include <string>
+
+#include "core/gl.h"
+#include "core/memory.h"
+#include "core/render_state.h"
+#include "dlist/engine.h"
+#include "host/host_interface.h"
+#include "host/output.h"
+#include "host/screen_geometry.h"
+#include "platform/core_host.h"
+#include "platform/platform.h"
+#include "settings/settings_file.h"
+#include "texture/cache.h"
+
+namespace kova::host::mupen64plus {
+
+namespace {
+
+constexpr char kPluginName[] = "KOVA OpenGL";
+// 0.9.5 as the core prints versions: one byte each.
+constexpr int kPluginVersion = 0x000905;
+
+bool started = false;
+
+// The output the user set in the core's configuration.
+void SizeOutputForCore() {
+  const platform::core::VideoSettings video = platform::core::ReadVideoSettings();
+  rs.screen.OutputWidth = video.width;
+  rs.screen.OutputHeight = video.height;
+}
+
+// 0 (not known) keeps the whole 8 MiB view; a larger memory than the view
+// is still seen through 8 MiB.
+uint32_t RdramBytes(const KovaM64GfxInfo &info) {
+  if (platform::core::CoreVersion() < KOVA_M64_CORE_WITH_GFX_INFO_VERSION || info.version < 2 ||
+      info.RDRAM_SIZE == nullptr || *info.RDRAM_SIZE == 0) {
+    return mem::kRdramSize;
+  }
+  const uint32_t size = *info.RDRAM_SIZE & ~3u;
+  return size < 4 ? 4 : (size > mem::kRdramSize ? mem::kRdramSize : size);
+}
+
+}  // namespace
+
+KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCallback debug) {
+  if (started) return KOVA_M64ERR_ALREADY_INIT;
+  std::string problem;
+  if (!platform::core::Connect(coreLibrary, debugContext, debug, problem)) {
+    const std::string text = std::string(PluginName()) + ": cannot start: " + problem;
+    if (debug != nullptr) debug(debugContext, KOVA_M64MSG_ERROR, text.c_str());
+    return KOVA_M64ERR_INCOMPATIBLE;
+  }
+  // The emulator's own folders are not the user's to write: the settings
+  // file lives with the core's configuration.
+  settings::UseSettingsFolder(platform::core::UserConfigFolder());
+  started = true;
+  const std::string text =
+      std::string(PluginName()) + ": settings file " + settings::SettingsPath();
+  platform::core::DebugMessage(KOVA_M64MSG_INFO, text.c_str());
+  return KOVA_M64ERR_SUCCESS;
+}
+
+KovaM64Error ShutDownPlugin() {
+  if (!started) return KOVA_M64ERR_NOT_INIT;
+  settings::SavePrompt(rs.settings.MicrocodeFamily);
+  platform::core::Disconnect();
+  started = false;
+  return KOVA_M64ERR_SUCCESS;
+}
+
+KovaM64Error DescribePlugin(int *type, int *version, int *apiVersion, const char **name,
+                            int *capabilities) {
+  if (type != nullptr) *type = KOVA_M64PLUGIN_GFX;
+  if (version != nullptr) *version = kPluginVersion;
+  if (apiVersion != nullptr) *apiVersion = KOVA_M64_VIDEO_API_VERSION;
+  if (name != nullptr) *name = kPluginName;
+  if (capabilities != nullptr) *capabilities = 0;
+  return KOVA_M64ERR_SUCCESS;
+}
+
+void StoreCoreGfxInfo(const KovaM64GfxInfo &info) {
+  HostState &h = rs.host;
+  // The core's window has no handle here; the platform knows it.
+  h.hWnd = nullptr;
+  h.hStatusBar = nullptr;
+  h.HEADER = info.HEADER;
+  h.RDRAM = info.RDRAM;
+  h.RdramSize = RdramBytes(info);
+  h.DMEM = info.DMEM;
+  h.IMEM = info.IMEM;
+  h.MI_INTR_REG = info.MI_INTR_REG;
+  h.DPC_START_REG = info.DPC_START_REG;
+  h.VI_STATUS_REG = info.VI_STATUS_REG;
+  h.VI_ORIGIN_REG = info.VI_ORIGIN_REG;
+  h.VI_WIDTH_REG = info.VI_WIDTH_REG;
+  h.VI_H_START_REG = info.VI_H_START_REG;
+  h.VI_V_START_REG = info.VI_V_START_REG;
+  h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
+  h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
+  h.CheckInterrupts = info.CheckInterrupts;
+  ComputeDrawableArea();
+}
+
+int OpenCoreCartridge() {
+  if (!started) return 0;
+  ClearSegments();
+  ClearTextureCacheTable();
+  if (!PrepareOutput(SizeOutputForCore)) {
+    // Nothing half made is kept: the next game starts from the beginning.
+    ReleaseOutput();
+    return 0;
+  }
+  platform::core::SetWindowCaption(PluginName());
+  return 1;
+}
+
+void UpdateCoreScreen() {
+  if (HasGlContext()) PresentFinishedFrame();
+}
+
+void ReadCoreScreen(void *dest, int *width, int *height, int front) {
+  const uint32_t buffer = front != 0 ? platform::PresentedGlBuffer() : GL_BACK;
+  ReadFrameBuffer(dest, width, height, buffer, RowOrder::BottomFirst);
+}
+
+void ResizeCoreOutput(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  rs.screen.OutputWidth = width;
+  rs.screen.OutputHeight = height;
+}
+
+}  // namespace kova::host::mupen64plus

@@ -1,0 +1,44 @@
+// The platform built on an emulator core's video extension (mupen64plus):
+// what it offers beyond platform.h. The core owns the window and the OpenGL
+// context; the plugin reaches them, the core's configuration and its
+// message log through functions it looks up in the core's library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kova::platform::core {
+
+using DebugCallback = void (*)(void *context, int level, const char *message);
+
+// Looks up the core's configuration and video-extension functions in its
+// library and checks their interface versions. On failure says why in
+// problem and keeps nothing.
+bool Connect(void *coreLibrary, void *debugContext, DebugCallback debug, std::string &problem);
+void Disconnect();
+bool Connected();
+// The core's own version (0x020509 for 2.5.9), 0 when it does not say.
+int32_t CoreVersion();
+
+// A line in the core's message log at one of its levels (KOVA_M64MSG_*).
+void DebugMessage(int level, const char *text);
+
+// The output the user chose in the core's "Video-General" section.
+struct VideoSettings {
+  int32_t width;
+  int32_t height;
+  bool fullScreen;
+};
+VideoSettings ReadVideoSettings();
+
+// The core's folder for the user's configuration files, with a trailing
+// separator; empty when the core names none.
+std::string UserConfigFolder();
+
+// The title of the core's window.
+void SetWindowCaption(const char *caption);
+
+// Switches the core's window between windowed and full screen.
+void ToggleFullScreen();
+
+}  // namespace kova::platform::core

@@ -1,0 +1,100 @@
+// What every POSIX build shares: the library's load notification, its
+// folder, files and their time stamps, and waiting.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
+#include "host/host_interface.h"
+#include "platform/platform.h"
+#include "platform/posix/posix.h"
+
+namespace kova::platform {
+
+namespace {
+
+constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec &time) {
+  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
+
+// The loader's notification: the library was mapped into the process.
+__attribute__((constructor)) void OnLibraryLoad() {
+  host::LibraryEntry(reinterpret_cast<void *>(&OnLibraryLoad));
+  // The loader may know the library by a path relative to the current
+  // folder, which the host is free to change later.
+  LibraryFolder();
+}
+
+std::string FindLibraryFolder() {
+  // Any address inside the library names its file; the module handle the
+  // loader notification stored is not needed for that.
+  Dl_info info = {};
+  if (dladdr(reinterpret_cast<void *>(&FindLibraryFolder), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return {};
+  }
+  char absolute[PATH_MAX];
+  const std::string file =
+      realpath(info.dli_fname, absolute) != nullptr ? absolute : info.dli_fname;
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string LibraryFolder() {
+  static const std::string folder = FindLibraryFolder();
+  return folder;
+}
+
+void WaitMilliseconds(uint32_t milliseconds) {
+  timespec duration = {static_cast<time_t>(milliseconds / 1000),
+                       static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&duration, nullptr);
+}
+
+void PauseForUser() {
+  // Nobody answers a message box here: the user acts by editing the settings
+  // file, which the caller re-reads after this pause.
+  timespec second = {1, 0};
+  while (nanosleep(&second, &second) != 0) {
+  }
+}
+
+FileStamp StampFile(const std::string &path) {
+  struct stat status = {};
+  if (stat(path.c_str(), &status) != 0) return {false, 0, 0};
+  return {true, Nanoseconds(status.st_mtim), static_cast<int64_t>(status.st_size)};
+}
+
+int64_t FileClockNow() {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+std::string RunningProgramFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "./";
+  const std::string file(path, static_cast<size_t>(length));
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+bool IsFolder(const char *path) {
+  struct stat status;
+  return path != nullptr && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool CreateFolder(const char *path) {
+  if (path == nullptr) return false;
+  mkdir(path, 0777);
+  return IsFolder(path);
+}
+
+}  // namespace kova::platform

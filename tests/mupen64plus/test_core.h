@@ -1,0 +1,53 @@
+// A stand-in for the mupen64plus core: this test program exports the core's
+// configuration and video-extension functions itself, so a plugin started
+// with PluginStartup(dlopen(NULL), ...) finds them as it finds a real
+// core's. The configuration lives in memory; the "window" is an EGL pbuffer
+// on Mesa's surfaceless platform with a desktop compatibility context.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kova::test::core {
+
+struct Message {
+  int level;
+  std::string text;
+};
+
+// What the plugin asked of the core, for the tests to check.
+struct TestCore {
+  std::string configFolder;  // what ConfigGetUserConfigPath returns
+  std::string dataFolder;    // what ConfigGetUserDataPath returns
+  // Section -> key -> value (ints and booleans alike).
+  std::map<std::string, std::map<std::string, int>> config;
+  std::map<int, int> glAttributes;
+  int inits = 0;
+  int quits = 0;
+  int swaps = 0;
+  int toggles = 0;
+  bool videoActive = false;  // between VidExt_Init and VidExt_Quit
+  int videoWidth = 0;
+  int videoHeight = 0;
+  int videoMode = 0;
+  int videoFlags = 0;
+  std::string caption;
+  // The debug callback's lines, from any thread.
+  std::mutex messageLock;
+  std::vector<Message> messages;
+};
+
+// test_core.cpp
+
+TestCore &TheTestCore();
+// Forgets everything and uses the folder for the user's configuration and
+// data. Releases a window the previous run left.
+void ResetTestCore(const std::string &folder);
+// The callback the test passes to PluginStartup; context is ignored.
+void DebugCallback(void *context, int level, const char *message);
+std::vector<Message> MessagesSoFar();
+
+}  // namespace kova::test::core
