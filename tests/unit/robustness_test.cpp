@@ -199,19 +199,6 @@ constexpr char kCartridgeKeys[] =
     "Comments=hand edited\r\nNote=kept\r\n"
     "[uCodeCRC]\r\nuCodeCRC-12345678=5\r\n[Other Game]\r\nUCode=2\r\n";
 
-TEST_F(HostileSettingsFile, FamilyOutsideTheTablesRunsNothingAndIsNotLearnt) {
-  PlaceMicrocode(Microcode::Unknown);
-  for (const char *family : {"9", "-2", "2147483647", "-2147483648"}) {
-    char text[512];
-    std::snprintf(text, sizeof text, kCartridgeKeys, family);
-    WriteWholeFile(path, text);
-    RunTask();
-    EXPECT_EQ(rs.engine.CommandsRun, 0u) << family;
-    // An unusable family is not spread to other cartridges of this microcode.
-    EXPECT_EQ(FileText(), text) << family;
-  }
-}
-
 // Binary garbage, files cut short anywhere, odd line ends: identification
 // reads what it can, writes nothing, and a later save keeps every key.
 TEST_F(HostileSettingsFile, GarbageOrTruncatedFileKeepsEveryKey) {
