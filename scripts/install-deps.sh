@@ -17,7 +17,7 @@ packages=(
 )
 if [ "$profile" = all ]; then
   packages+=(
-    clang clang-format
+    clang clang-format libclang-rt-14-dev
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
     wine64 xvfb xauth dpkg-dev
   )

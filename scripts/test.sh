@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds every product and runs every test: native,
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows
-# builds (exports checked, the 64-bit one run under Wine).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the libFuzzer
+# targets for a bounded time, and the Windows builds (exports checked, the
+# 64-bit one run under Wine).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,7 @@ stage "native build" build native
 stage "native tests" ctest --test-dir build --output-on-failure
 stage "sanitizer build" build sanitize
 stage "sanitizer tests" ctest --test-dir build-sanitize --output-on-failure
+stage "fuzzing" scripts/fuzz.sh 90
 stage "windows i686 libjpeg" scripts/build-windows-libjpeg.sh i686
 stage "windows i686 build" build win32
 stage "windows i686 exports" scripts/check-exports.sh build-win32/kova_ogl.dll i686-w64-mingw32-objdump

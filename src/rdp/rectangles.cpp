@@ -22,7 +22,6 @@ constexpr GLfloat kAlphaReference = 0.021f;
 // range deep enough for any primitive depth.
 constexpr GLdouble kNear = -1.0;
 constexpr GLdouble kFar = 32768.0;
-constexpr int32_t kCopyCycle = 2;
 constexpr int32_t kFillCycle = 3;
 
 // The enables a rectangle may change, and the matrix mode it leaves.

@@ -19,6 +19,9 @@ namespace {
 // Task header in DMEM: the RDRAM address of the task's microcode.
 constexpr uint32_t kMicrocodeAddressOffset = 0xFD0;
 constexpr uint32_t kMicrocodeChecksumBytes = 3072;
+// Families 0 to 8 have command tables; a larger value comes only from a hand
+// edit of the cartridge's "UCode".
+constexpr int32_t kKnownFamilies = 9;
 
 // Header offsets: the two cartridge checksums, the name and the country.
 constexpr uint32_t kHeaderChecksum1 = 0x10;
@@ -116,9 +119,13 @@ int32_t IdentifyMicrocode() {
   if (byChecksum == -1) byChecksum = ReadLearntFamily();
 
   // The cartridge's own setting wins; a checksum fills it in when it is not
-  // set, and a setting for an unknown checksum teaches the checksum.
+  // set, and a setting for an unknown checksum teaches the checksum. A family
+  // without a table is not taught: it would reach every cartridge of that
+  // microcode and draw nothing there.
   if (s.MicrocodeFamily == -1 && byChecksum != -1) s.MicrocodeFamily = byChecksum;
-  if (s.MicrocodeFamily >= 0 && byChecksum == -1) LearnChecksum();
+  if (s.MicrocodeFamily >= 0 && s.MicrocodeFamily < kKnownFamilies && byChecksum == -1) {
+    LearnChecksum();
+  }
   if (s.MicrocodeFamily == -1) {
     WriteNewCartridge();
     WaitForFamily();

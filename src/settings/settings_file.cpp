@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 #include "core/render_state.h"
 #include "host/host_interface.h"
@@ -40,14 +41,21 @@ ParsedFile &LastParse() {
   return parsed;
 }
 
-std::string ReadFileText(const std::string &path) {
+// The whole text; empty for a missing file, nothing for one that exists but
+// cannot be read to its end (no permission, a folder, a read error).
+std::optional<std::string> ReadFileText(const std::string &path) {
   std::string text;
   std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return text;
+  if (file == nullptr) {
+    if (platform::StampFile(path).exists) return std::nullopt;
+    return text;
+  }
   char buffer[4096];
   size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+  const bool complete = std::ferror(file) == 0;
   std::fclose(file);
+  if (!complete) return std::nullopt;
   return text;
 }
 
@@ -60,7 +68,7 @@ void WriteFileText(const std::string &path, const std::string &text) {
   std::fclose(file);
 }
 
-ini::Document ReadFresh() { return ini::Parse(ReadFileText(SettingsPath())); }
+ini::Document ReadFresh() { return ini::Parse(ReadFileText(SettingsPath()).value_or("")); }
 
 const ini::Document &ReadCached() {
   ParsedFile &parsed = LastParse();
@@ -68,7 +76,7 @@ const ini::Document &ReadCached() {
   const int64_t now = platform::FileClockNow();
   const platform::FileStamp stamp = platform::StampFile(path);
   if (parsed.trusted && stamp == parsed.stamp && path == parsed.path) return parsed.document;
-  parsed.document = ini::Parse(stamp.exists ? ReadFileText(path) : std::string());
+  parsed.document = ini::Parse(stamp.exists ? ReadFileText(path).value_or("") : std::string());
   parsed.trusted = !stamp.exists || stamp.modified < now - kSettledAge;
   parsed.stamp = stamp;
   parsed.path = std::move(path);
@@ -80,13 +88,16 @@ struct KeyValue {
   std::string value;
 };
 
-// Writes several keys of one section with a single rewrite of the file.
+// Writes several keys of one section with a single rewrite of the file. A
+// file that exists but cannot be read is left alone: rewriting it from
+// nothing would lose every key it holds.
 void WriteKeys(const char *section, std::initializer_list<KeyValue> keys) {
   const std::string path = SettingsPath();
-  const std::string original = ReadFileText(path);
-  std::string text = original;
+  const std::optional<std::string> original = ReadFileText(path);
+  if (!original) return;
+  std::string text = *original;
   for (const KeyValue &entry : keys) ini::SetValue(text, section, entry.key, entry.value);
-  if (text != original) WriteFileText(path, text);
+  if (text != *original) WriteFileText(path, text);
 }
 
 std::string Decimal(int32_t value) { return std::to_string(value); }

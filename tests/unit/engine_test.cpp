@@ -166,7 +166,7 @@ TEST_F(DisplayListEngine, LightCountAboveHundredIsResetAfterTheCommand) {
 TEST_F(DisplayListEngine, UnknownFamilyRunsNoCommandButRaisesInterrupts) {
   List(0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
   // -1 never reaches the engine: identification waits for the user instead.
-  for (int family : {9, -2, 1000}) {
+  for (int family : {9, -2, 1000, INT32_MAX, INT32_MIN}) {
     InterruptLog().clear();
     RunList(family, 0x1000);
     EXPECT_EQ(rs.engine.CommandsRun, 0u);

@@ -123,8 +123,8 @@ TEST_F(Identification, PrecedenceOfSettingTablesAndLearntChecksums) {
        "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=6\r\n", 6, ""},
       {"a family out of range is returned unchanged and not learnt", Microcode::Unknown,
        cartridge + "UCode=-2\r\n", -2, ""},
-      {"a family above 8 is learnt as it is", Microcode::Unknown, cartridge + "UCode=9\r\n", 9,
-       "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=9\r\n"},
+      {"a family above 8 is returned unchanged and not learnt", Microcode::Unknown,
+       cartridge + "UCode=9\r\n", 9, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

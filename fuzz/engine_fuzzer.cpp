@@ -1,0 +1,134 @@
+// Whole graphics tasks on a machine state the fuzzer makes: RDRAM and DMEM
+// bytes, video registers, the microcode family and the options of the
+// settings file (see machine_input.h). Each input opens a cartridge on the
+// headless context, runs its tasks through ProcessDList and closes the
+// cartridge again. Every task must end and raise both interrupts; the
+// sanitizers catch any read or write outside a buffer.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/render_state.h"
+#include "kova/plugin.h"
+#include "machine_input.h"
+#include "settings/identify.h"
+#include "settings/settings_file.h"
+#include "temp_files.h"
+#include "test_host.h"
+
+namespace kova::fuzz {
+
+namespace {
+
+constexpr uint32_t kTaskListAddress = 0xFF0;
+// Both interrupts of a finished task: display processor and signal processor.
+constexpr uint32_t kTaskInterrupts = 0x21;
+
+test::TestHost &Host() {
+  static test::TestHost host;
+  return host;
+}
+
+void SetVideo(test::TestHost &host, const scene::VideoRegisters &v) {
+  host.VI_STATUS_REG = v.VI_STATUS_REG;
+  host.VI_ORIGIN_REG = v.VI_ORIGIN_REG;
+  host.VI_WIDTH_REG = v.VI_WIDTH_REG;
+  host.VI_H_START_REG = v.VI_H_START_REG;
+  host.VI_V_START_REG = v.VI_V_START_REG;
+  host.VI_X_SCALE_REG = v.VI_X_SCALE_REG;
+  host.VI_Y_SCALE_REG = v.VI_Y_SCALE_REG;
+}
+
+void ClearHost(test::TestHost &host) {
+  std::fill(host.rdram.begin(), host.rdram.end(), 0);
+  std::fill(host.dmem.begin(), host.dmem.end(), 0);
+  std::fill(host.imem.begin(), host.imem.end(), 0);
+  std::fill(host.header.begin(), host.header.end(), 0);
+  host.MI_INTR_REG = 0;
+  SetVideo(host, {});
+}
+
+// The settings file as a user leaves it: the cartridge's family and options
+// and the global options. Texture dumps stay off: they fill the disk.
+void WriteSettings(const MachineHeader &header) {
+  settings::CopyCartridgeHeader();
+  const auto flag = [&header](uint8_t bit) { return (header.options & bit) != 0 ? "1" : "0"; };
+  std::string text = "[Configuration]\r\nWindowModeNo=" + std::to_string(header.windowMode) +
+                     "\r\nFullScreenNo=" + std::to_string(header.fullScreenMode) +
+                     "\r\nDumpTexture=0\r\nVRMLOutput=" + flag(kOptionVrmlOutput) + "\r\n[" +
+                     rs.settings.SectionName + "]\r\nUCode=" + std::to_string(header.family) +
+                     "\r\nFrameBuffer=" + flag(kOptionFrameBuffer) +
+                     "\r\nFogEmulation=" + flag(kOptionFogEmulation) +
+                     "\r\nForceDepth=" + flag(kOptionForceDepth) + "\r\n";
+  test::WriteWholeFile(settings::SettingsPath(), text);
+}
+
+void RunTask(test::TestHost &host) {
+  test::InterruptLog().clear();
+  host.MI_INTR_REG = 0;
+  ProcessDList();
+  if (test::InterruptLog().size() != 2 || (host.MI_INTR_REG & kTaskInterrupts) != kTaskInterrupts) {
+    std::fprintf(stderr, "a task ended without raising both interrupts\n");
+    std::abort();
+  }
+}
+
+void ApplyRecord(test::TestHost &host, const Record &record) {
+  switch (record.kind) {
+    case kRdramBytes: {
+      uint32_t address = record.address & 0x7FFFFF;
+      for (uint8_t byte : record.bytes) {
+        if (address >= host.rdram.size()) break;
+        scene::PokeByte(host.rdram, address++, byte);
+      }
+      break;
+    }
+    case kDmemBytes: {
+      uint32_t address = record.address & 0xFFF;
+      for (uint8_t byte : record.bytes) {
+        if (address >= host.dmem.size()) break;
+        scene::PokeByte(host.dmem, address++, byte);
+      }
+      break;
+    }
+    case kVideo: SetVideo(host, record.video); break;
+    case kRunTask: RunTask(host); break;
+  }
+}
+
+}  // namespace
+
+}  // namespace kova::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  static const kova::test::TemporaryFolder folder;
+  kova::settings::UseSettingsFolder(folder.path);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  using namespace kova;
+  using namespace kova::fuzz;
+  const std::span<const uint8_t> input(data, size);
+  test::TestHost &host = Host();
+  ClearHost(host);
+  ResetRenderState();
+  InitiateGFX(host.Info());
+  const MachineHeader header = ReadHeader(input);
+  WriteSettings(header);
+  scene::PokeWord(host.dmem, kTaskListAddress, header.listAddress);
+  RomOpen();
+
+  int tasks = 0;
+  bool ranLast = false;
+  size_t offset = kHeaderBytes;
+  Record record;
+  while (tasks < kMaxTasks && NextRecord(input, offset, record)) {
+    ApplyRecord(host, record);
+    ranLast = record.kind == kRunTask;
+    if (ranLast) ++tasks;
+  }
+  if (!ranLast && tasks < kMaxTasks) fuzz::RunTask(host);
+  RomClosed();
+  return 0;
+}

@@ -1,0 +1,298 @@
+// Hostile display lists and settings files: whatever a game or a hand edit
+// puts there, every task ends, raises both interrupts and touches nothing
+// outside its buffers, and the settings file keeps every key it had.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/render_state.h"
+#include "dlist/dispatch.h"
+#include "dlist/engine.h"
+#include "engine_fixture.h"
+#include "output_fixture.h"
+#include "settings/ini.h"
+#include "settings_file_support.h"
+
+namespace kova::test {
+namespace {
+
+constexpr uint32_t kTaskInterrupts = 0x21;  // display processor and signal processor
+
+// Runs the list in the family and checks the task ended with both interrupts.
+::testing::AssertionResult TaskEnds(EngineTest &test, TestHost &host, int family,
+                                    uint32_t address) {
+  InterruptLog().clear();
+  host.MI_INTR_REG = 0;
+  WriteCartridgeFamily(family);
+  host.SetDisplayList(address);
+  ProcessDList();
+  if (InterruptLog().size() != 2 || (host.MI_INTR_REG & kTaskInterrupts) != kTaskInterrupts) {
+    return ::testing::AssertionFailure() << "family " << family << ": " << InterruptLog().size()
+                                         << " interrupt calls, MI_INTR_REG " << host.MI_INTR_REG;
+  }
+  if (!rs.engine.TaskEnded || rs.engine.CommandsRun > kMaxCommandsPerTask) {
+    return ::testing::AssertionFailure() << "family " << family << ": task not ended after "
+                                         << rs.engine.CommandsRun << " commands";
+  }
+  (void)test;
+  return ::testing::AssertionSuccess();
+}
+
+class HostileLists : public EngineTest {
+ protected:
+  ::testing::AssertionResult Ends(int family, uint32_t address) {
+    return TaskEnds(*this, host, family, address);
+  }
+};
+
+TEST_F(HostileLists, ListThatCallsItselfEndsOnceTheStackIsFull) {
+  for (int family = 0; family < kFamilyCount; ++family) {
+    List(family, 0x1000).dl(0x1000).enddl();
+    ASSERT_TRUE(Ends(family, 0x1000));
+    EXPECT_LE(rs.engine.CommandsRun, 32u) << "family " << family;
+    EXPECT_EQ(rs.engine.StackDepth, 0) << "family " << family;
+  }
+}
+
+TEST_F(HostileLists, ListThatBranchesToItselfEndsAtTheCommandBound) {
+  for (int family = 0; family < kFamilyCount; ++family) {
+    List(family, 0x1000).branch(0x1000);
+    ASSERT_TRUE(Ends(family, 0x1000));
+  }
+}
+
+TEST_F(HostileLists, ChainOfFortyCallsEndsWithTheStackInRange) {
+  for (int family = 0; family < kFamilyCount; ++family) {
+    for (uint32_t level = 0; level < 40; ++level) {
+      List(family, 0x10000 + 0x100 * level).dl(0x10000 + 0x100 * (level + 1)).enddl();
+    }
+    List(family, 0x10000 + 0x100 * 40).enddl();
+    ASSERT_TRUE(Ends(family, 0x10000));
+    EXPECT_EQ(rs.engine.StackDepth, 0) << "family " << family;
+  }
+}
+
+TEST_F(HostileLists, ListRunningIntoTheEndOfRdramWrapsToEmptyMemoryAndEnds) {
+  // No-op commands whose second word is nonzero, up to the last byte of the
+  // 8 MiB: the next fetch wraps to address 0, where memory is empty.
+  for (uint32_t a = 0x7FFF00; a < 0x800000; a += 8) List(0, a).raw(0x00000000, 1);
+  for (int family = 0; family < kFamilyCount; ++family) {
+    ASSERT_TRUE(Ends(family, 0x7FFF00));
+    EXPECT_EQ(rs.engine.CommandsRun, 0x100u / 8 + 1) << "family " << family;
+  }
+}
+
+// Vertex loads reach entry 190 at most however their fields are set (first
+// entry 127 and 64 vertices in families 1 and 3); the buffer holds more.
+TEST_F(HostileLists, VertexLoadsWithEveryFieldSetStayInTheirEntries) {
+  struct Case {
+    int family;
+    uint32_t w0;
+  };
+  const Case cases[] = {
+      {0, 0x04FFFFFF}, {1, 0x04FFFFFF}, {2, 0x04FFFFFF}, {3, 0x04FFFFFF}, {4, 0x01FFFFFF},
+      {4, 0x017F00FE}, {5, 0x04FFFFFF}, {8, 0x01FFFFFF}, {8, 0x017F00FE},
+  };
+  for (const Case &c : cases) {
+    std::memset(rs.vertices.VertexBuffer, 0, sizeof rs.vertices.VertexBuffer);
+    for (uint32_t a = 0x20000; a < 0x20000 + 16 * 256; a += 4) PokeWord(host.rdram, a, 0x7FFF7FFF);
+    List(c.family, 0x1000).raw(c.w0, 0x20000).enddl();
+    ASSERT_TRUE(Ends(c.family, 0x1000));
+    const SpVertex zero = {};
+    for (uint32_t entry = 191; entry < kVertexBufferSize; ++entry) {
+      ASSERT_EQ(std::memcmp(&rs.vertices.VertexBuffer[entry], &zero, sizeof zero), 0)
+          << "family " << c.family << " w0 " << std::hex << c.w0 << " wrote entry " << std::dec
+          << entry;
+    }
+  }
+}
+
+// Every opcode of every family with all of its bits set, as the last command
+// of RDRAM (its look-ahead words lie past the end) and in the middle of a
+// list whose look-ahead words are all ones, on the real output.
+class HostileCommands : public OutputTest {};
+
+TEST_F(HostileCommands, EveryOpcodeWithEveryBitSetEndsItsTask) {
+  EngineTest *none = nullptr;
+  for (int family = 0; family < kFamilyCount; ++family) {
+    for (uint32_t opcode = 0; opcode < 256; ++opcode) {
+      const uint32_t w0 = opcode << 24 | 0xFFFFFF;
+      DisplayListEncoder(host.rdram, family, 0x7FFFF8).raw(w0, 0xFFFFFFFF);
+      ASSERT_TRUE(TaskEnds(*none, host, family, 0x7FFFF8)) << "opcode " << std::hex << opcode;
+      DisplayListEncoder(host.rdram, family, 0x1000)
+          .raw(w0, 0xFFFFFFFF)
+          .raw(0x00FFFFFF, 0xFFFFFFFF)
+          .raw(0x00FFFFFF, 0xFFFFFFFF)
+          .enddl();
+      ASSERT_TRUE(TaskEnds(*none, host, family, 0x1000)) << "opcode " << std::hex << opcode;
+    }
+  }
+}
+
+// Settings files a user or a crash may leave behind.
+
+// Every key of before reads the same value in after, but for the keys a
+// saved selection writes.
+bool WrittenBySave(std::string_view section, std::string_view key) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  const char *const configuration[] = {"WindowModeNo", "FullScreenNo", "DumpTexture", "VRMLOutput"};
+  const char *const cartridge[] = {"Internal Name", "UCode",      "FrameBuffer",
+                                   "FogEmulation",  "ForceDepth", "Comments"};
+  if (same(section, "Configuration")) {
+    return std::any_of(std::begin(configuration), std::end(configuration),
+                       [&](const char *k) { return same(key, k); });
+  }
+  if (same(section, "033F4C13-319EE7A7-C:45")) {
+    return std::any_of(std::begin(cartridge), std::end(cartridge),
+                       [&](const char *k) { return same(key, k); });
+  }
+  return false;
+}
+
+::testing::AssertionResult KeysKept(const std::string &before, const std::string &after) {
+  const ini::Document original = ini::Parse(before);
+  const ini::Document changed = ini::Parse(after);
+  const std::string_view text = original.text;
+  for (const ini::Entry &entry : original.entries) {
+    const std::string_view section = text.substr(entry.section.offset, entry.section.length);
+    const std::string_view key = text.substr(entry.key.offset, entry.key.length);
+    if (WrittenBySave(section, key)) continue;
+    if (ini::Find(original, section, key) != ini::Find(changed, section, key)) {
+      return ::testing::AssertionFailure() << "[" << section << "] " << key << " changed";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class HostileSettingsFile : public CartridgeTest {
+ protected:
+  void SetUp() override {
+    CartridgeTest::SetUp();
+    UseTestCartridge();
+  }
+  void RunTask() {
+    InterruptLog().clear();
+    host.MI_INTR_REG = 0;
+    ProcessDList();
+    EXPECT_EQ(InterruptLog().size(), 2u);
+    EXPECT_EQ(host.MI_INTR_REG & kTaskInterrupts, kTaskInterrupts);
+  }
+};
+
+constexpr char kCartridgeKeys[] =
+    "[Configuration]\r\nWindowModeNo=2\r\nFullScreenNo=1\r\nGamma=7\r\n"
+    "[033F4C13-319EE7A7-C:45]\r\nInternal Name=TEST CART\r\nUCode=%s\r\nFrameBuffer=-1\r\n"
+    "Comments=hand edited\r\nNote=kept\r\n"
+    "[uCodeCRC]\r\nuCodeCRC-12345678=5\r\n[Other Game]\r\nUCode=2\r\n";
+
+// Binary garbage, files cut short anywhere, odd line ends: identification
+// reads what it can, writes nothing, and a later save keeps every key.
+TEST_F(HostileSettingsFile, GarbageOrTruncatedFileKeepsEveryKey) {
+  PlaceMicrocode(Microcode::BuiltIn4);
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 167 + i / 256) & 0xFF);
+  std::string full;
+  {
+    char text[512];
+    std::snprintf(text, sizeof text, kCartridgeKeys, "1");
+    full = text;
+  }
+  std::vector<std::string> files = {
+      garbage,
+      std::string("\0\0\0[033F4C13-319EE7A7-C:45]\0UCode=1\0", 36),
+      "[033F4C13-319EE7A7-C:45]\rUCode=1\rFrameBuffer=1\r",  // CR alone ends no line
+      "[",
+      "=",
+      "[]\r\n=\r\n[\r\n]=]\r\n",
+      std::string(1 << 20, 'x') + "\n[Configuration]\nWindowModeNo=3",
+  };
+  for (size_t cut : {1u, 20u, 60u, 75u, 110u, 150u, 200u, 230u})
+    files.push_back(full.substr(0, cut));
+  for (const std::string &text : files) {
+    WriteWholeFile(path, text);
+    RunTask();
+    EXPECT_EQ(FileText(), text) << "identification wrote into the file";
+
+    rs.dialog.PendingFrameBuffer = -1;
+    settings::SaveSelection(3);
+    const std::string saved = FileText();
+    EXPECT_TRUE(KeysKept(text, saved)) << text.substr(0, 80);
+    RunTask();
+    EXPECT_EQ(rs.settings.MicrocodeFamily, 3) << text.substr(0, 80);
+  }
+}
+
+TEST_F(HostileSettingsFile, FileThatIsAFolderIsNeitherReadNorReplaced) {
+  PlaceMicrocode(Microcode::BuiltIn4);
+  std::filesystem::create_directory(path);
+  RunTask();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 4);
+  settings::SaveSelection(2);
+  settings::LearnChecksum();
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  std::filesystem::remove(path);
+}
+
+// File permissions bind only a user who cannot override them: when the tests
+// run as root the writers run in a child process as the unprivileged user
+// "nobody", owner of the file.
+void RunWritersAsFileOwner(const std::string &path, mode_t mode) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+  }
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    settings::WriteNewCartridge();
+    settings::LearnChecksum();
+    settings::SaveSelection(2);
+    settings::SaveGlobalOptions();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(path.c_str(), 0644);
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    chmod(folder.c_str(), 0700);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writers failed: " << status;
+}
+
+TEST_F(HostileSettingsFile, ReadOnlyOrUnreadableFileKeepsItsText) {
+  char text[512];
+  std::snprintf(text, sizeof text, kCartridgeKeys, "1");
+  settings::CopyCartridgeHeader();
+  for (mode_t mode : {mode_t{0444}, mode_t{0200}}) {
+    WriteWholeFile(path, text);
+    RunWritersAsFileOwner(path, mode);
+    EXPECT_EQ(FileText(), text) << "mode " << std::oct << mode;
+  }
+  // The same writers with the file writable do write: the child can fail.
+  WriteWholeFile(path, text);
+  RunWritersAsFileOwner(path, 0644);
+  EXPECT_NE(FileText(), text);
+}
+
+}  // namespace
+}  // namespace kova::test
