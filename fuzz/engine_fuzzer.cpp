@@ -9,12 +9,14 @@
 #include <string>
 
 #include "core/render_state.h"
+#include "framebuffer/render_targets.h"
 #include "kova/plugin.h"
 #include "machine_input.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "temp_files.h"
 #include "test_host.h"
+#include "texture/cache.h"
 
 namespace kova::fuzz {
 
@@ -61,6 +63,37 @@ void WriteSettings(const MachineHeader &header) {
                      "\r\nFogEmulation=" + flag(kOptionFogEmulation) +
                      "\r\nForceDepth=" + flag(kOptionForceDepth) + "\r\n";
   test::WriteWholeFile(settings::SettingsPath(), text);
+}
+
+// The state of a fresh cartridge on the context the first one made, as a
+// host that opens another game sees it: the context, its render targets and
+// the screen stay, every emulated record starts again. Making a context and
+// ten 1024 x 1024 targets for each input would cost far more than the tasks.
+void OpenNextCartridge(test::TestHost &host) {
+  static bool opened = false;
+  if (!opened) {
+    ResetRenderState();
+    InitiateGFX(host.Info());
+    RomOpen();
+    opened = true;
+  }
+  FreeTextures();
+  const OutputState output = rs.output;
+  const ScreenGeometry screen = rs.screen;
+  const uint32_t contextReady = rs.host.ContextReady;
+  FramebufferState targets = rs.framebuffer;
+  ResetRenderState();
+  rs.output = output;
+  rs.screen = screen;
+  rs.host.ContextReady = contextReady;
+  for (int slot = 0; slot < kColorImageSlots; ++slot) {
+    ColorImageSlot &kept = rs.framebuffer.ColorImageSlots[slot];
+    kept.framebuffer = targets.ColorImageSlots[slot].framebuffer;
+    kept.colorTexture = targets.ColorImageSlots[slot].colorTexture;
+    kept.depthTexture = targets.ColorImageSlots[slot].depthTexture;
+  }
+  InitiateGFX(host.Info());
+  RomOpen();
 }
 
 void RunTask(test::TestHost &host) {
@@ -112,12 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   test::TestHost &host = Host();
   ClearHost(host);
-  ResetRenderState();
-  InitiateGFX(host.Info());
   const MachineHeader header = ReadHeader(input);
-  WriteSettings(header);
   scene::PokeWord(host.dmem, kTaskListAddress, header.listAddress);
-  RomOpen();
+  OpenNextCartridge(host);
+  WriteSettings(header);
 
   int tasks = 0;
   bool ranLast = false;
@@ -129,6 +160,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (ranLast) ++tasks;
   }
   if (!ranLast && tasks < kMaxTasks) fuzz::RunTask(host);
-  RomClosed();
   return 0;
 }
