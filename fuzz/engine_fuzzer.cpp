@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
@@ -82,7 +84,20 @@ void OpenNextCartridge(test::TestHost &host) {
   const ScreenGeometry screen = rs.screen;
   const uint32_t contextReady = rs.host.ContextReady;
   FramebufferState targets = rs.framebuffer;
+  // The working images (megabytes each) are kept too: the plugin allocates
+  // them once per cartridge and overwrites what it uses.
+  std::vector<Texel> images[kTileCount + 4];
+  const auto swapImages = [&images] {
+    TextureState &t = rs.textures;
+    for (uint32_t i = 0; i < kTileCount; ++i) std::swap(images[i], t.Tiles[i].texels);
+    std::swap(images[kTileCount], t.cache.MergeBuffers[0]);
+    std::swap(images[kTileCount + 1], t.cache.MergeBuffers[1]);
+    std::swap(images[kTileCount + 2], t.cache.UploadBuffer);
+    std::swap(images[kTileCount + 3], t.RealignScratch);
+  };
+  swapImages();
   ResetRenderState();
+  swapImages();
   rs.output = output;
   rs.screen = screen;
   rs.host.ContextReady = contextReady;
