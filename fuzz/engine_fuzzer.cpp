@@ -7,14 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/render_state.h"
+#include "framebuffer/render_targets.h"
 #include "kova/plugin.h"
 #include "machine_input.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "temp_files.h"
 #include "test_host.h"
+#include "texture/cache.h"
 
 namespace kova::fuzz {
 
@@ -61,6 +65,50 @@ void WriteSettings(const MachineHeader &header) {
                      "\r\nFogEmulation=" + flag(kOptionFogEmulation) +
                      "\r\nForceDepth=" + flag(kOptionForceDepth) + "\r\n";
   test::WriteWholeFile(settings::SettingsPath(), text);
+}
+
+// The state of a fresh cartridge on the context the first one made, as a
+// host that opens another game sees it: the context, its render targets and
+// the screen stay, every emulated record starts again. Making a context and
+// ten 1024 x 1024 targets for each input would cost far more than the tasks.
+void OpenNextCartridge(test::TestHost &host) {
+  static bool opened = false;
+  if (!opened) {
+    ResetRenderState();
+    InitiateGFX(host.Info());
+    RomOpen();
+    opened = true;
+  }
+  FreeTextures();
+  const OutputState output = rs.output;
+  const ScreenGeometry screen = rs.screen;
+  const uint32_t contextReady = rs.host.ContextReady;
+  FramebufferState targets = rs.framebuffer;
+  // The working images (megabytes each) are kept too: the plugin allocates
+  // them once per cartridge and overwrites what it uses.
+  std::vector<Texel> images[kTileCount + 4];
+  const auto swapImages = [&images] {
+    TextureState &t = rs.textures;
+    for (uint32_t i = 0; i < kTileCount; ++i) std::swap(images[i], t.Tiles[i].texels);
+    std::swap(images[kTileCount], t.cache.MergeBuffers[0]);
+    std::swap(images[kTileCount + 1], t.cache.MergeBuffers[1]);
+    std::swap(images[kTileCount + 2], t.cache.UploadBuffer);
+    std::swap(images[kTileCount + 3], t.RealignScratch);
+  };
+  swapImages();
+  ResetRenderState();
+  swapImages();
+  rs.output = output;
+  rs.screen = screen;
+  rs.host.ContextReady = contextReady;
+  for (int slot = 0; slot < kColorImageSlots; ++slot) {
+    ColorImageSlot &kept = rs.framebuffer.ColorImageSlots[slot];
+    kept.framebuffer = targets.ColorImageSlots[slot].framebuffer;
+    kept.colorTexture = targets.ColorImageSlots[slot].colorTexture;
+    kept.depthTexture = targets.ColorImageSlots[slot].depthTexture;
+  }
+  InitiateGFX(host.Info());
+  RomOpen();
 }
 
 void RunTask(test::TestHost &host) {
@@ -112,12 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   test::TestHost &host = Host();
   ClearHost(host);
-  ResetRenderState();
-  InitiateGFX(host.Info());
   const MachineHeader header = ReadHeader(input);
-  WriteSettings(header);
   scene::PokeWord(host.dmem, kTaskListAddress, header.listAddress);
-  RomOpen();
+  OpenNextCartridge(host);
+  WriteSettings(header);
 
   int tasks = 0;
   bool ranLast = false;
@@ -129,6 +175,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (ranLast) ++tasks;
   }
   if (!ranLast && tasks < kMaxTasks) fuzz::RunTask(host);
-  RomClosed();
   return 0;
 }

@@ -23,13 +23,14 @@ for target in engine settings; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "=== fuzzing $target for ${seconds}s"
+  # Standard output carries the plugin's load traces, not findings.
   # New coverage goes into the corpus, which later runs start from; the
   # seeds are read only. A task that runs longer than the timeout is a
   # finding: the engine must end every task promptly.
   if ! "$build/kova-fuzz-$target" "$corpus" "$build/seeds/$target" \
       -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -max_len=200000 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-      2>"$build/fuzz-$target.log"; then
+      >/dev/null 2>"$build/fuzz-$target.log"; then
     failed=1
     echo "=== FINDING in $target (log: $build/fuzz-$target.log)"
     grep -E -A30 "^==[0-9]+==ERROR|runtime error|^(SUMMARY|artifact_prefix)|Test unit written" \
