@@ -27,15 +27,6 @@ constexpr uint32_t kCullBoth = kCullFront | kCullBack;
 // Set by the one cartridge around the frames whose depth it clears this way.
 constexpr uint32_t kDepthClearHold = 0x10000;
 
-// Three doubled index bytes, the top one first, below the opcode.
-void AppendHalved(uint32_t word) {
-  AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
-}
-
-uint32_t ReplaceField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 // The cartridge that needs it clears its depth once, on the first mode
 // change that culls back faces alone while neither the old nor the new mode
 // holds bit 0x10000; that bit in a command's w1 arms the clear again.
@@ -50,20 +41,28 @@ void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
 
 }  // namespace
 
+void AppendDoubledTriangle(uint32_t word) {
+  AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
+}
+
+uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask) {
+  return (word & ~mask) | (rs.engine.w1 & mask);
+}
+
 void Triangle1_Family4() {
   const uint32_t record = ResolveSegment(rs.engine.w1);
   if (mem::Rdram32(record) == kObjectPaletteMark) {
     LoadObjectPalette(record);
     return;
   }
-  AppendHalved(rs.engine.w0);
+  AppendDoubledTriangle(rs.engine.w0);
 }
 
-void Triangle1_Family8() { AppendHalved(rs.engine.w0); }
+void Triangle1_Family8() { AppendDoubledTriangle(rs.engine.w0); }
 
 void Triangle2_Later() {
-  AppendHalved(rs.engine.w0);
-  AppendHalved(rs.engine.w1);
+  AppendDoubledTriangle(rs.engine.w0);
+  AppendDoubledTriangle(rs.engine.w1);
 }
 
 // The low 24 bits of w0 keep bits of the old mode, w1 sets bits.
@@ -91,14 +90,15 @@ uint32_t LaterOtherModeLMask(int32_t shift) {
 
 void SetOtherModeL_Later() {
   const int32_t shift = LaterOtherModeShift(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
   ApplyOtherModeDepth();
 }
 
 void SetOtherModeH_Later() {
   const int32_t shift = LaterOtherModeShift(rs.engine.w0);
   if (shift < 0) return;
-  rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
+  rs.rdp.OtherModeH =
+      ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
   if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
 }
 

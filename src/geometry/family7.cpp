@@ -5,17 +5,13 @@
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "geometry/family0.h"
+#include "geometry/family4.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
 
 namespace kova::geometry {
 
 namespace {
-
-// Three indices given doubled, top one in bits 16 to 23.
-void AppendHalved(uint32_t word) {
-  AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
-}
 
 // Five-bit index at bit position shift.
 uint32_t Index5(uint32_t word, uint32_t shift) { return (word >> shift) & 31; }
@@ -29,43 +25,13 @@ constexpr uint32_t kFlatShading = 0x80000;
 // 24 to 27): any of them set draws with source-alpha blending.
 constexpr uint32_t kBlenderFirstAlphaInputs = 0x0F000000;
 
-void CullFaces(uint32_t mode) {
-  switch (mode & (kCullFront | kCullBack)) {
-    case kCullFront:
-      glCullFace(GL_FRONT);
-      glEnable(GL_CULL_FACE);
-      break;
-    case kCullBack:
-      glCullFace(GL_BACK);
-      glEnable(GL_CULL_FACE);
-      break;
-    case kCullFront | kCullBack:
-      glCullFace(GL_FRONT_AND_BACK);
-      glEnable(GL_CULL_FACE);
-      break;
-    default: glDisable(GL_CULL_FACE); break;
-  }
-}
-
-// The later layout adds the blender word (the upper half) to family 0's
-// fields of OtherModeL.
-uint32_t LaterOtherModeLMask(uint32_t shift) {
-  return shift == 16 ? 0xFFFF0000 : OtherModeLMask(shift);
-}
-
-uint32_t ReplaceField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 }  // namespace
 
-uint32_t LaterOtherModeShift(uint32_t w0) { return 31 - ((w0 >> 8) & 0xFF) - (w0 & 0xFF); }
-
-void Triangle1_Family7() { AppendHalved(rs.engine.w0); }
+void Triangle1_Family7() { AppendDoubledTriangle(rs.engine.w0); }
 
 void Triangle2_Family7() {
-  AppendHalved(rs.engine.w0);
-  AppendHalved(rs.engine.w1);
+  AppendDoubledTriangle(rs.engine.w0);
+  AppendDoubledTriangle(rs.engine.w1);
 }
 
 // Twelve five-bit indices. The fourth triangle's first index reaches into
@@ -82,12 +48,12 @@ void FourTriangles_Family7() {
 // The bits of w0's low 24 are kept, then w1's are set.
 void GeometryMode_Family7() {
   rs.vertices.GeometryMode = (rs.vertices.GeometryMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
-  CullFaces(rs.vertices.GeometryMode);
+  ApplyFaceCulling(rs.vertices.GeometryMode & kCullFront, rs.vertices.GeometryMode & kCullBack);
 }
 
 void SetOtherModeL_Family7() {
-  const uint32_t shift = LaterOtherModeShift(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
+  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
   ApplyOtherModeDepth();
   if (rs.rdp.OtherModeL & kBlenderFirstAlphaInputs) {
     rs.blender.BlendSrc = GL_SRC_ALPHA;
@@ -99,8 +65,10 @@ void SetOtherModeL_Family7() {
 }
 
 void SetOtherModeH_Family7() {
-  const uint32_t shift = LaterOtherModeShift(rs.engine.w0);
-  rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(shift));
+  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
+  if (shift < 0) return;
+  rs.rdp.OtherModeH =
+      ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
   if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
 }
 

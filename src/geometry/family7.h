@@ -20,8 +20,4 @@ void GeometryMode_Family7();   // UC7_SETGEOMETRYMODE 0xD9
 void SetOtherModeL_Family7();  // G_SETOTHERMODE_L 0xE2
 void SetOtherModeH_Family7();  // G_SETOTHERMODE_H 0xE3
 
-// The field shift of the later other-mode layout: 31 minus the two low bytes
-// of w0 (the field's position from the top and its length minus one).
-uint32_t LaterOtherModeShift(uint32_t w0);
-
 }  // namespace kova::geometry

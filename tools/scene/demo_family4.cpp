@@ -95,7 +95,7 @@ void WriteYuvSource(Memory &rdram) {
 
 void WriteGeometry(Memory &rdram) {
   PokeScreenViewport(rdram, kData + kViewportAt);
-  PokeFixedMatrix(rdram, kData + kProjectionAt, kPixelProjection);
+  PokeFixedMatrix(rdram, kData + kProjectionAt, kCentredPixelProjection);
   PokeFixedMatrix(rdram, kData + kModelviewAt, kIdentity);
   const InputVertex vertices[] = {
       // 0-2: a triangle on the left; 3-5: the same corners wound the other way

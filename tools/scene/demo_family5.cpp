@@ -25,10 +25,6 @@ constexpr uint32_t kCheckerSize = 32;
 
 using D = DisplayListEncoder;
 
-// Console pixels to clip space: x right, y down, z / 1024.
-constexpr Elements kPixelProjection = {1.0f / 160, 0, 0,           0, 0,  -1.0f / 120, 0, 0,
-                                       0,          0, 1.0f / 1024, 0, -1, 1,           0, 1};
-
 Elements Translation(float x, float y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1}; }
 
 // The colour table: white, red, green, blue, yellow, 4 bytes apart.
@@ -91,7 +87,7 @@ Scene DemoFamily5() {
       "sampled back from the frame by a texture rectangle (bottom left)",
       5);
   WriteViewport(b.rdram);
-  PokeFixedMatrix(b.rdram, kProjectionAt, kPixelProjection);
+  PokeFixedMatrix(b.rdram, kProjectionAt, kTopLeftPixelProjection);
   PokeFixedMatrix(b.rdram, kIdentityAt, kIdentity);
   PokeFixedMatrix(b.rdram, kPyramidMatrixAt, Translation(230, 120));
   WriteColourTable(b.rdram);

@@ -35,9 +35,6 @@ constexpr uint32_t kCheckerSize = 32;
 
 using D = DisplayListEncoder;
 
-// Console pixels to clip space: x right, y down.
-constexpr Elements kPixelProjection = {1.0f / 160, 0, 0,           0, 0,  -1.0f / 120, 0, 0,
-                                       0,          0, 1.0f / 1024, 0, -1, 1,           0, 1};
 // Sprite corners around a billboard origin: scaled like pixels, with no
 // translation and no w, so that adding the origin's clip position places them.
 constexpr Elements kSpriteOffsets = {1.0f / 160, 0, 0,           0, 0, -1.0f / 120, 0, 0,
@@ -123,15 +120,16 @@ void WritePanel(Memory &rdram) {
 }  // namespace
 
 Scene DemoFamily6() {
-  SceneBuilder b = StartScene(
-      "family6",
-      "a checker quad from a triangle list with its own coordinates (top left), two "
-      "diamond sprites placed by billboard origins (top right), two triangle pairs of "
-      "which the second list culls the orange one (bottom left) and a blue panel drawn by an inline "
-      "run (bottom right); the background fill is squeezed towards the middle",
-      6);
+  SceneBuilder b =
+      StartScene("family6",
+                 "a checker quad from a triangle list with its own coordinates (top left), two "
+                 "diamond sprites placed by billboard origins (top right), two triangle pairs of "
+                 "which the second list culls the orange one (bottom left) and a blue panel drawn "
+                 "by an inline "
+                 "run (bottom right); the background fill is squeezed towards the middle",
+                 6);
   WriteViewport(b.rdram);
-  PokeFixedMatrix(b.rdram, kProjectionAt, kPixelProjection);
+  PokeFixedMatrix(b.rdram, kProjectionAt, kTopLeftPixelProjection);
   PokeFixedMatrix(b.rdram, kSpriteMatrixAt, kSpriteOffsets);
   PokeFixedMatrix(b.rdram, kMatrixBase + kPairMatrix, Translation(20, 135));
   PokeFixedMatrix(b.rdram, kMatrixBase + kPairMatrix + 0x40, Translation(20, 185));

@@ -39,7 +39,7 @@ InputVertex RimVertex(uint32_t k) {
 
 void WriteGeometry(Memory &rdram) {
   PokeScreenViewport(rdram, kData + kViewportAt);
-  PokeFixedMatrix(rdram, kData + kProjectionAt, kPixelProjection);
+  PokeFixedMatrix(rdram, kData + kProjectionAt, kCentredPixelProjection);
   PokeFixedMatrix(rdram, kData + kModelviewAt, kIdentity);
   PokeVertex(rdram, kData + kFanAt, {-70, 0, 0, 0, 0, 0, {255, 255, 255, 255}});
   for (uint32_t k = 0; k < kFanTriangles; ++k) {

@@ -33,8 +33,12 @@ inline void PokeScreenViewport(Memory &rdram, uint32_t address) {
     PokeHalf(rdram, address + 2 * i, static_cast<uint16_t>(viewport[i]));
   }
 }
-inline constexpr Elements kPixelProjection = {1 / 160.0f, 0, 0,           0, 0, 1 / 120.0f, 0, 0,
-                                              0,          0, 1 / 1024.0f, 0, 0, 0,          0, 1};
+// Console pixels from the screen's centre to clip space, y up, z / 1024.
+inline constexpr Elements kCentredPixelProjection = {
+    1 / 160.0f, 0, 0, 0, 0, 1 / 120.0f, 0, 0, 0, 0, 1 / 1024.0f, 0, 0, 0, 0, 1};
+// Console pixels from the top left corner to clip space, y down, z / 1024.
+inline constexpr Elements kTopLeftPixelProjection = {
+    1 / 160.0f, 0, 0, 0, 0, -1 / 120.0f, 0, 0, 0, 0, 1 / 1024.0f, 0, -1, 1, 0, 1};
 
 struct InputVertex {
   int16_t x, y, z;

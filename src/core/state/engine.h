@@ -21,9 +21,6 @@ struct EngineState {
   uint32_t BranchAddress = 0;
   const FamilyTable *Table = nullptr;  // table of the current family
   uint32_t CommandsRun = 0;            // commands of the current task
-  // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
-  // across tasks.
-  uint32_t BranchAddress = 0;
 };
 
 }  // namespace kova
