@@ -5,6 +5,7 @@
 #include "geometry/family0.h"
 #include "geometry/family1.h"
 #include "geometry/family2.h"
+#include "geometry/family4.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
@@ -18,6 +19,7 @@ void FillFamily2(FamilyTable &family) {
   t[0x01] = geometry::MatrixCommand_F3D;             // G_MTX
   t[0x03] = geometry::MoveMemory_Family2;            // G_MOVEMEM
   t[0x04] = geometry::LoadVertices_Family2;          // G_VTX
+  t[0x05] = geometry::LoadObjectMatrix;              // G_OBJ_MATRIX
   t[0x06] = DisplayListCommand;                      // G_DL
   t[0x07] = geometry::SetVertexColorBase;            // vertex colour base
   t[0x09] = geometry::SpriteOutline_Family0;         // G_SPRITE2D_BASE
@@ -35,12 +37,15 @@ void FillFamily2(FamilyTable &family) {
   t[0xD5] = geometry::CallListWithCount;             // call list with count
   t[0xD7] = TextureCommand;                          // G_TEXTURE
   t[0xD8] = geometry::PopMatrix_When64;              // G_POPMTX
-  t[0xDA] = geometry::MatrixCommand_Later;           // G_MTX
+  t[0xD9] = geometry::GeometryMode_Later;            // G_GEOMETRYMODE
+  t[0xDA] = geometry::MatrixCommand_Family4;         // G_MTX, or the YUV block
   t[0xDB] = geometry::MoveWord_Later;                // G_MOVEWORD
-  t[0xDC] = geometry::MoveMemory_Later;              // G_MOVEMEM
+  t[0xDC] = geometry::MoveMemory_Family4;            // G_MOVEMEM, object matrix at 0 and 2
   t[0xDE] = DisplayListCommand;                      // G_DL
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
   t[0xE1] = RecordBranchAddress;                     // G_RDPHALF_1: recorded, never used
+  t[0xE2] = geometry::SetOtherModeL_Later;           // G_SETOTHERMODE_L
+  t[0xE3] = geometry::SetOtherModeH_Later;           // G_SETOTHERMODE_H
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1
 }
 

@@ -14,6 +14,7 @@ void FillFamily4(FamilyTable &family) {
   // 0x00 G_SPNOOP, 0x03 G_CULLDL, 0x08, 0xD3-0xD6, 0xDD and 0xE0 stay empty.
   t[0x01] = geometry::LoadVertices_Later;            // G_VTX
   t[0x02] = geometry::ModifyVertex_Family4;          // G_MODIFYVTX
+  t[0x04] = BranchZCommand;                          // G_BRANCH_Z
   t[0x05] = geometry::Triangle1_Family4;             // G_TRI1, or an object palette
   t[0x06] = geometry::Triangle2_Later;               // G_TRI2
   t[0x07] = geometry::Triangle2_Later;               // G_QUAD, encoded as G_TRI2
@@ -28,6 +29,7 @@ void FillFamily4(FamilyTable &family) {
   t[0xDC] = geometry::MoveMemory_Family4;            // G_MOVEMEM
   t[0xDE] = DisplayListCommand;                      // G_DL
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
+  t[0xE1] = RecordBranchAddress;                     // G_RDPHALF_1
   t[0xE2] = geometry::SetOtherModeL_Later;           // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Later;           // G_SETOTHERMODE_H
   FlushBeforeOtherThan(family, {0x05, 0x06, 0x07});  // G_TRI1, G_TRI2, G_QUAD

@@ -35,6 +35,7 @@ void FillFamily8(FamilyTable &family) {
   t[0xDC] = geometry::MoveMemory_Later;      // G_MOVEMEM
   t[0xDE] = DisplayListCommand;              // G_DL
   t[0xDF] = EndDisplayListCommand;           // G_ENDDL
+  t[0xE1] = RecordBranchAddress;             // G_RDPHALF_1: recorded, never used
   t[0xE2] = geometry::SetOtherModeL_Later;   // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Later;   // G_SETOTHERMODE_H
   // Queued triangles are drawn together across other commands, until more

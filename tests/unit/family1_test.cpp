@@ -13,6 +13,7 @@
 #include "dlist/engine.h"
 #include "engine_fixture.h"
 #include "geometry/family2.h"
+#include "geometry/family4.h"
 #include "gl_fixture.h"
 
 namespace kova::test {
@@ -231,23 +232,44 @@ TEST_F(TriangleFamilies, OtherModeHighLeavesTheDepthWriteMaskInFamiliesOneToThre
   }
 }
 
-TEST(FamilyTables, RowsOfFamiliesOneToThree) {
+TEST(FamilyTables, RowsOfFamiliesOneToFourAndEight) {
   struct Row {
     int family;
     uint8_t opcode;
     CommandHandler handler;
   };
   const Row rows[] = {
-      {1, 0xB0, BranchZCommand},        {1, 0xB4, RecordBranchAddress},
-      {1, 0xDF, EndDisplayListCommand}, {1, 0xB3, EmptyCommand},
-      {1, 0xBE, EmptyCommand},          {1, 0x05, EmptyCommand},
-      {2, 0xE1, RecordBranchAddress},   {2, 0xD5, geometry::CallListWithCount},
-      {2, 0xB2, EmptyCommand},          {2, 0xB3, EmptyCommand},
-      {2, 0xB4, EmptyCommand},          {2, 0xD6, EmptyCommand},
-      {2, 0xDD, EmptyCommand},          {2, 0xE0, EmptyCommand},
-      {3, 0xB4, RecordBranchAddress},   {3, 0xAF, EmptyCommand},
-      {3, 0xB0, EmptyCommand},          {3, 0xB2, EmptyCommand},
-      {3, 0xB3, EmptyCommand},          {3, 0xDF, EmptyCommand},
+      {1, 0xB0, BranchZCommand},
+      {1, 0xB4, RecordBranchAddress},
+      {1, 0xDF, EndDisplayListCommand},
+      {1, 0xB3, EmptyCommand},
+      {1, 0xBE, EmptyCommand},
+      {1, 0x05, EmptyCommand},
+      {2, 0xE1, RecordBranchAddress},
+      {2, 0xD5, geometry::CallListWithCount},
+      {2, 0xB2, EmptyCommand},
+      {2, 0xB3, EmptyCommand},
+      {2, 0xB4, EmptyCommand},
+      {2, 0xD6, EmptyCommand},
+      {2, 0xDD, EmptyCommand},
+      {2, 0xE0, EmptyCommand},
+      // The later layout's commands, as family 4 has them.
+      {2, 0x05, geometry::LoadObjectMatrix},
+      {2, 0xD9, geometry::GeometryMode_Later},
+      {2, 0xDA, geometry::MatrixCommand_Family4},
+      {2, 0xDC, geometry::MoveMemory_Family4},
+      {2, 0xE2, geometry::SetOtherModeL_Later},
+      {2, 0xE3, geometry::SetOtherModeH_Later},
+      {3, 0xB4, RecordBranchAddress},
+      {3, 0xAF, EmptyCommand},
+      {3, 0xB0, EmptyCommand},
+      {3, 0xB2, EmptyCommand},
+      {3, 0xB3, EmptyCommand},
+      {3, 0xDF, EmptyCommand},
+      // The recorded branch of the later layout.
+      {4, 0x04, BranchZCommand},
+      {4, 0xE1, RecordBranchAddress},
+      {8, 0xE1, RecordBranchAddress},
   };
   for (const Row &row : rows) {
     EXPECT_EQ(FamilyTableFor(row.family)->handlers[row.opcode], row.handler)

@@ -44,5 +44,30 @@ TEST_F(FamilyTwo, CallWithCountIsIgnoredWhenSixteenLevelsAreInUse) {
   EXPECT_EQ(rs.engine.DisplayListStack[15], kListAt);
 }
 
+TEST_F(FamilyTwo, ObjectMatrixLoadsAtOpcodeFiveAndFromTheMemoryCommandIndexZero) {
+  // Full 24-byte object records: position at bytes 16 and 18 in quarter pixels.
+  constexpr uint32_t kRecords = 0x3000;
+  PokeHalf(host.rdram, kRecords + 16, 40 << 2);
+  PokeHalf(host.rdram, kRecords + 18, 24 << 2);
+  PokeHalf(host.rdram, kRecords + 0x40 + 16, static_cast<uint16_t>(-12 << 2));
+  PokeHalf(host.rdram, kRecords + 0x40 + 18, 100 << 2);
+
+  // Index 0 of G_MOVEMEM loads the record in this family (not in family 4).
+  List(2, kListAt).raw(0xDC170000, 0x80000000 | kRecords).enddl();
+  RunList(2, kListAt);
+  EXPECT_EQ(rs.family4.ObjectPosition.x, 40.0f);
+  EXPECT_EQ(rs.family4.ObjectPosition.y, 24.0f);
+
+  List(2, kListAt).raw(0x05170000, 0x80000000 | (kRecords + 0x40)).enddl();
+  RunList(2, kListAt);
+  EXPECT_EQ(rs.family4.ObjectPosition.x, -12.0f);
+  EXPECT_EQ(rs.family4.ObjectPosition.y, 100.0f);
+
+  // The memory command's word must be exact.
+  List(2, kListAt).raw(0xDC170100, 0x80000000 | kRecords).enddl();
+  RunList(2, kListAt);
+  EXPECT_EQ(rs.family4.ObjectPosition.x, -12.0f);
+}
+
 }  // namespace
 }  // namespace kova::test
