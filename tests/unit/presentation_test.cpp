@@ -152,6 +152,38 @@ TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
   ExpectColour(Read(), 160, 120, 255, 255, 0);
 }
 
+TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwap) {
+  rs.screen.OutputWidth = 800;
+  rs.screen.OutputHeight = 600;
+  PresentSlot(0);
+  // After a swap the window's buffers may hold anything (on a composited or
+  // remote display the front buffer reads back as black), and the game goes
+  // on drawing into its images.
+  BindWindow();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  BindRenderTarget(0);
+  ClearTarget(0, 1.0f, 1.0f, 0.0f);
+  const Frame frame = Read();
+  ASSERT_EQ(frame.width, 800);
+  ASSERT_EQ(frame.height, 600);
+  ExpectColour(frame, 400, 300, 51, 153, 255);
+  ExpectColour(frame, 0, 0, 51, 153, 255);
+  ExpectColour(frame, 799, 599, 51, 153, 255);
+
+  // The next presentation replaces it, at its own size.
+  rs.screen.OutputWidth = 1000;
+  rs.screen.OutputHeight = 600;
+  PresentSlot(0);
+  const Frame next = Read();
+  ASSERT_EQ(next.width, 1000);
+  ExpectColour(next, 500, 300, 255, 255, 0);
+  ExpectColour(next, 50, 300, 0, 0, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   glMatrixMode(GL_PROJECTION);
   GLfloat projection[16], afterProjection[16];
