@@ -184,6 +184,35 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
+  // The previous cartridge's last image is at kFrame; it closes in a window,
+  // which releases the context and every slot.
+  host.VI_ORIGIN_REG = kFrame;
+  RunTask();
+  RomClosed();
+  RomOpen();
+  ASSERT_TRUE(host::HasGlContext());
+  EXPECT_EQ(Read().width, 0);  // the new context has shown nothing
+
+  // The new game starts with the video origin at 0, draws into kFrame and
+  // shows it.
+  host.VI_ORIGIN_REG = 0;
+  DisplayListEncoder(host.rdram, 0, kList)
+      .setcimg(0, 2, 320, kFrame)
+      .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setcycletype(DisplayListEncoder::G_CYC_FILL)
+      .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1))
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .enddl();
+  RunTask();
+  host.VI_ORIGIN_REG = kFrame;
+  RunTask();
+  const Frame frame = Read();
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 240);
+  ExpectColour(frame, 160, 120, 255, 0, 0);
+}
+
 TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   glMatrixMode(GL_PROJECTION);
   GLfloat projection[16], afterProjection[16];
