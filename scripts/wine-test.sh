@@ -40,7 +40,9 @@ for attempt in 1 2 3; do
     continue
   fi
   if grep -q '^FAIL watchdog' <<<"$output" && [ "$(grep -c '^FAIL' <<<"$output")" -eq 1 ]; then
-    echo "run $attempt: Wine stopped responding (watchdog), starting the host again"
+    echo "run $attempt: Wine stopped responding (watchdog) after:"
+    grep -e '^ok' -e '^note' <<<"$output" | tail -n 1 | sed 's/^/  /'
+    echo "starting the host again"
     continue
   fi
   break

@@ -41,10 +41,10 @@ std::string FileStemFromName(const uint8_t (&name)[20]);
 // name and asks for a screenshot of the next presented frame.
 void RequestScreenshot(const char *folder);
 
-// Called by presentation right after the buffers are swapped, with the size
+// Called by presentation just before the buffers are swapped, with the size
 // of the output, while the window's default framebuffer is bound. When a
 // screenshot was asked for, reads the picture inside the letterbox bars
-// from the window's front buffer and writes it as
+// from the window's back buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
 void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight);

@@ -40,10 +40,12 @@ void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
   const size_t h = static_cast<size_t>(height);
   std::vector<uint8_t> rgba(w * h * 4);
   std::vector<uint8_t> rgb(w * h * 3);
-  // After the swap the shown picture is in the window's front buffer.
-  GLint readBuffer = GL_FRONT;
+  // Taken just before the swap, while the back buffer holds the picture that
+  // is about to be shown: after the swap the front buffer of a composited
+  // window (or one Wine draws elsewhere) may read back as black.
+  GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_FRONT);
+  glReadBuffer(GL_BACK);
   glReadPixels(bars.x0, bars.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glReadBuffer(static_cast<GLenum>(readBuffer));
   // OpenGL returns the bottom row first; the file starts with the top row.

@@ -83,6 +83,10 @@ void ClearColorImageSlots() {
     slot.address = 0;
     slot.width = 0;
   }
+  // No slot records an image any more: the next colour image is a new one
+  // even at the address the previous cartridge drew into last, or it would
+  // never get a slot and never be shown.
+  rs.framebuffer.PreviousColorImageAddress = 0;
 }
 
 }  // namespace kova

@@ -20,7 +20,7 @@ void BindWindow();
 void BindTargetTexture(int32_t slot);
 // Forgets the targets' framebuffer names; the objects go with the context.
 void ReleaseRenderTargets();
-// Frees every slot: address and width 0.
+// Frees every slot (address and width 0) and forgets the image last selected.
 void ClearColorImageSlots();
 
 }  // namespace kova

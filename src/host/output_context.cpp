@@ -112,6 +112,10 @@ void ReleaseOutput() {
   platform::DeleteGlRenderContext(out.Gl);
   out.PresentedWidth = 0;
   out.PresentedHeight = 0;
+  // The kept picture went with the context.
+  out.KeptPicture = 0;
+  out.KeptWidth = 0;
+  out.KeptHeight = 0;
   rs.host.ContextReady = 0;
 }
 

@@ -20,7 +20,43 @@ namespace {
 // starts below a few blank lines).
 constexpr int64_t kOriginSlackLines = 5;
 
-constexpr GLenum kFramebufferBinding = 0x8CA6;
+// Copies what the window shows of the picture just drawn into its back
+// buffer into the kept picture. After a swap the back buffer's contents are
+// undefined, and the front buffer of a composited window (or of one whose
+// OpenGL output the system draws elsewhere, as Wine does) reads back as
+// black: only a copy made before the swap holds the shown frame for
+// ReadScreen2.
+void KeepPresentedPicture(int32_t W, int32_t H) {
+  OutputState &out = rs.output;
+  const platform::Size drawable = platform::GlDrawableSize(out.Gl);
+  const int32_t w = std::min(W, drawable.width);
+  const int32_t h = std::min(H, drawable.height);
+  if (w <= 0 || h <= 0) {
+    out.KeptWidth = out.KeptHeight = 0;
+    return;
+  }
+  if (out.KeptPicture == 0) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    out.KeptPicture = texture;
+    out.KeptWidth = out.KeptHeight = 0;
+  }
+  GLint readBuffer = 0;
+  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glReadBuffer(GL_BACK);
+  glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
+  if (w == out.KeptWidth && h == out.KeptHeight) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, w, h, 0);
+    out.KeptWidth = w;
+    out.KeptHeight = h;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glReadBuffer(static_cast<GLenum>(readBuffer));
+}
 
 }  // namespace
 
@@ -91,12 +127,15 @@ void PresentSlot(int32_t slot) {
   glEnd();
 
   glBindTexture(GL_TEXTURE_2D, 0);
+  // The screenshot and the kept copy read the picture while the back
+  // buffer still holds it.
+  KeepPresentedPicture(W, H);
+  capture::TakeRequestedScreenshot(W, H);
   rs.output.PresentedWidth = W;
   rs.output.PresentedHeight = H;
   // The host reads or draws over the back buffer, which still holds the frame.
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);
-  capture::TakeRequestedScreenshot(W, H);
 
   BindRenderTarget(rs.framebuffer.CurrentSlot);
   glMatrixMode(GL_MODELVIEW);
@@ -123,45 +162,35 @@ void PresentFinishedFrame() {
 }
 
 void ReadPresentedFrame(void *dest, int *width, int *height) {
-  ReadFrameBuffer(dest, width, height, platform::PresentedGlBuffer(), RowOrder::TopFirst);
+  ReadFrameBuffer(dest, width, height, RowOrder::TopFirst);
 }
 
-void ReadFrameBuffer(void *dest, int *width, int *height, uint32_t buffer, RowOrder order) {
-  int32_t w = rs.output.PresentedWidth;
-  int32_t h = rs.output.PresentedHeight;
-  if (!host::HasGlContext() || w <= 0 || h <= 0) w = h = 0;
-  // A window's frame draws the picture over its whole outer size, but only
-  // the client area has pixels: what lies outside it was never kept and
-  // cannot be read back. The part the window shows is the bottom-left one.
-  const platform::Size drawable = platform::GlDrawableSize(rs.output.Gl);
-  w = std::min(w, drawable.width);
-  h = std::min(h, drawable.height);
-  if (w <= 0 || h <= 0) w = h = 0;
+void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
+  const OutputState &out = rs.output;
+  int32_t w = out.KeptWidth;
+  int32_t h = out.KeptHeight;
+  if (!host::HasGlContext() || out.KeptPicture == 0 || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;
 
-  GLint framebuffer = 0;
-  GLint readBuffer = 0;
+  GLint texture = 0;
   GLint packAlignment = 0;
-  glGetIntegerv(kFramebufferBinding, &framebuffer);
-  gl::BindFramebuffer(gl::kFramebuffer, 0);
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glReadBuffer(buffer);
+  glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const size_t rowBytes = static_cast<size_t>(w) * 3;
   std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  uint8_t *out = static_cast<uint8_t *>(dest);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  uint8_t *rows = static_cast<uint8_t *>(dest);
   for (int32_t row = 0; row < h; ++row) {
     const int32_t source = order == RowOrder::TopFirst ? h - 1 - row : row;
-    std::memcpy(out + rowBytes * static_cast<size_t>(row),
+    std::memcpy(rows + rowBytes * static_cast<size_t>(row),
                 bottomUp.data() + rowBytes * static_cast<size_t>(source), rowBytes);
   }
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-  glReadBuffer(static_cast<GLenum>(readBuffer));
-  gl::BindFramebuffer(gl::kFramebuffer, static_cast<GLuint>(framebuffer));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
 }
 
 }  // namespace kova

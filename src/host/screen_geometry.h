@@ -56,8 +56,7 @@ void PresentFinishedFrame();
 // only its size. 0 x 0 when none has been presented.
 void ReadPresentedFrame(void *dest, int *width, int *height);
 enum class RowOrder { TopFirst, BottomFirst };
-// The same from one colour buffer of the window (GL_FRONT or GL_BACK), rows
-// in the order given.
-void ReadFrameBuffer(void *dest, int *width, int *height, uint32_t buffer, RowOrder order);
+// The same with rows in the order given.
+void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order);
 
 }  // namespace kova

@@ -135,9 +135,6 @@ void SwapGlBuffers(const GlContext &gl);
 // The size of the buffers the context draws to: a window's client area, or
 // an off-screen surface's size.
 Size GlDrawableSize(const GlContext &gl);
-// The colour buffer that holds the frame last swapped to the screen
-// (GL_FRONT or GL_BACK).
-uint32_t PresentedGlBuffer();
 // Entry points beyond OpenGL 1.1, looked up by name once a context is current.
 void *GetGlProcAddress(const char *name);
 

@@ -55,6 +55,14 @@ int main(int argc, char **argv) {
                  fullScreen, frame.width, frame.height);
     return 1;
   }
+  // A reference that does not show the picture would let a blank Windows
+  // frame pass.
+  const test::FrameColours colours = test::CountFrameColours(frame, 8);
+  if (!test::ShowsFramePicture(colours)) {
+    std::fprintf(stderr, "reference frame does not show the picture: %s\n",
+                 test::Describe(colours).c_str());
+    return 1;
+  }
   if (!test::WriteFrame(argv[2], frame)) {
     std::fprintf(stderr, "%s: cannot write\n", argv[2]);
     return 1;

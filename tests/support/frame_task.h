@@ -26,9 +26,20 @@ inline constexpr char kTaskSection[] = "4B4F5641-54455354-C:45";
 // entry knows it, so the plugin learns it from the cartridge's "UCode".
 inline constexpr char kTaskChecksumKey[] = "uCodeCRC-CAF08AEE";
 
+// The two colours of the frame, as RGBA 5551 fill words and as the 8-bit
+// channels they expand to (each 5-bit channel times 255 / 31, rounded).
+inline constexpr uint32_t kTaskOrange = DisplayListEncoder::FillColor16(31, 16, 0, 1);
+inline constexpr uint32_t kTaskBlue = DisplayListEncoder::FillColor16(0, 0, 12, 1);
+inline constexpr uint8_t kTaskOrangeRgb[3] = {255, 132, 0};
+inline constexpr uint8_t kTaskBlueRgb[3] = {0, 0, 99};
+// The blue rectangle, in image pixels, inclusive as fill mode draws them.
+inline constexpr uint32_t kTaskBlueLeft = 80, kTaskBlueTop = 60;
+inline constexpr uint32_t kTaskBlueRight = 239, kTaskBlueBottom = 179;
+
 // The cartridge header, the microcode, a display list that selects a 320-pixel
-// 16-bit colour image and ends, and the video registers of a 320 x 240
-// picture whose origin does not yet point at the image.
+// 16-bit colour image, sets the scissor to the whole image and fills it
+// orange with a dark blue rectangle in the middle, and the video registers
+// of a 320 x 240 picture whose origin does not yet point at the image.
 inline void PrepareFrameTask(TestHost &host) {
   PokeWord(host.header, 0x10, 0x4B4F5641);
   PokeWord(host.header, 0x14, 0x54455354);
@@ -38,7 +49,15 @@ inline void PrepareFrameTask(TestHost &host) {
   for (uint32_t i = 0; i < 3072; i += 2) PokeHalf(host.rdram, kTaskMicrocode + i, 1);
   PokeWord(host.dmem, 0xFD0, kTaskMicrocode);
   host.SetDisplayList(kTaskList);
-  DisplayListEncoder(host.rdram, 0, kTaskList).setcimg(0, 2, kTaskImageWidth, kTaskFrame).enddl();
+  DisplayListEncoder(host.rdram, 0, kTaskList)
+      .setcimg(0, 2, kTaskImageWidth, kTaskFrame)
+      .setscissor(0, 0, 0, kTaskImageWidth * 4, 240 * 4)
+      .setcycletype(DisplayListEncoder::G_CYC_FILL)
+      .setfillcolor(kTaskOrange)
+      .fillrect(0, 0, (kTaskImageWidth - 1) * 4, 239 * 4)
+      .setfillcolor(kTaskBlue)
+      .fillrect(kTaskBlueLeft * 4, kTaskBlueTop * 4, kTaskBlueRight * 4, kTaskBlueBottom * 4)
+      .enddl();
   host.VI_ORIGIN_REG = 0;
   host.VI_WIDTH_REG = kTaskImageWidth;
   host.VI_X_SCALE_REG = 0x200;
@@ -101,6 +120,58 @@ inline size_t DifferingPixels(const Frame &a, const Frame &b, int tolerance) {
     }
   }
   return differing;
+}
+
+// How the pixels of a frame of the task fall into its colours: the orange
+// fill, the blue rectangle, the black bars around a letterboxed picture, and
+// everything else (blends along the blue rectangle's edges, where the picture
+// is scaled, and anything that should not be there).
+struct FrameColours {
+  size_t orange = 0;
+  size_t blue = 0;
+  size_t black = 0;
+  size_t other = 0;
+};
+
+inline bool NearColour(const uint8_t *pixel, const uint8_t (&colour)[3], int tolerance) {
+  for (int c = 0; c < 3; ++c) {
+    if (std::abs(int{pixel[c]} - int{colour[c]}) > tolerance) return false;
+  }
+  return true;
+}
+
+inline FrameColours CountFrameColours(const Frame &frame, int tolerance) {
+  constexpr uint8_t kBlack[3] = {0, 0, 0};
+  FrameColours counts;
+  for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+    const uint8_t *pixel = &frame.rgb[i];
+    if (NearColour(pixel, kTaskOrangeRgb, tolerance)) {
+      ++counts.orange;
+    } else if (NearColour(pixel, kTaskBlueRgb, tolerance)) {
+      ++counts.blue;
+    } else if (NearColour(pixel, kBlack, tolerance)) {
+      ++counts.black;
+    } else {
+      ++counts.other;
+    }
+  }
+  return counts;
+}
+
+// Whether a frame shows the task's picture: the blue rectangle covers a
+// quarter of the picture (160 x 120 of 320 x 240), the orange the rest, and
+// only the rectangle's edges may blend. The frame may be cut to a window's
+// client area, so the shares are loose; a blank, black or wrongly coloured
+// frame fails.
+inline bool ShowsFramePicture(const FrameColours &counts) {
+  const size_t picture = counts.orange + counts.blue + counts.other;
+  return picture > 0 && counts.blue * 6 > picture && counts.blue * 3 < picture &&
+         counts.orange * 2 > picture && counts.other * 50 < picture;
+}
+
+inline std::string Describe(const FrameColours &counts) {
+  return std::to_string(counts.orange) + " orange, " + std::to_string(counts.blue) + " blue, " +
+         std::to_string(counts.black) + " black, " + std::to_string(counts.other) + " other";
 }
 
 }  // namespace kova::test

@@ -152,6 +152,67 @@ TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
   ExpectColour(Read(), 160, 120, 255, 255, 0);
 }
 
+TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwap) {
+  rs.screen.OutputWidth = 800;
+  rs.screen.OutputHeight = 600;
+  PresentSlot(0);
+  // After a swap the window's buffers may hold anything (on a composited or
+  // remote display the front buffer reads back as black), and the game goes
+  // on drawing into its images.
+  BindWindow();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  BindRenderTarget(0);
+  ClearTarget(0, 1.0f, 1.0f, 0.0f);
+  const Frame frame = Read();
+  ASSERT_EQ(frame.width, 800);
+  ASSERT_EQ(frame.height, 600);
+  ExpectColour(frame, 400, 300, 51, 153, 255);
+  ExpectColour(frame, 0, 0, 51, 153, 255);
+  ExpectColour(frame, 799, 599, 51, 153, 255);
+
+  // The next presentation replaces it, at its own size.
+  rs.screen.OutputWidth = 1000;
+  rs.screen.OutputHeight = 600;
+  PresentSlot(0);
+  const Frame next = Read();
+  ASSERT_EQ(next.width, 1000);
+  ExpectColour(next, 500, 300, 255, 255, 0);
+  ExpectColour(next, 50, 300, 0, 0, 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
+  // The previous cartridge's last image is at kFrame; it closes in a window,
+  // which releases the context and every slot.
+  host.VI_ORIGIN_REG = kFrame;
+  RunTask();
+  RomClosed();
+  RomOpen();
+  ASSERT_TRUE(host::HasGlContext());
+  EXPECT_EQ(Read().width, 0);  // the new context has shown nothing
+
+  // The new game starts with the video origin at 0, draws into kFrame and
+  // shows it.
+  host.VI_ORIGIN_REG = 0;
+  DisplayListEncoder(host.rdram, 0, kList)
+      .setcimg(0, 2, 320, kFrame)
+      .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setcycletype(DisplayListEncoder::G_CYC_FILL)
+      .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1))
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .enddl();
+  RunTask();
+  host.VI_ORIGIN_REG = kFrame;
+  RunTask();
+  const Frame frame = Read();
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 240);
+  ExpectColour(frame, 160, 120, 255, 0, 0);
+}
+
 TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   glMatrixMode(GL_PROJECTION);
   GLfloat projection[16], afterProjection[16];

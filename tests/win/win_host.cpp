@@ -29,9 +29,9 @@ namespace {
 int passed = 0;
 int failed = 0;
 
-bool Check(bool condition, const char *what, const std::string &detail = "") {
+bool Check(bool condition, const std::string &what, const std::string &detail = "") {
   (condition ? passed : failed) += 1;
-  std::printf("%s %s%s%s\n", condition ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
+  std::printf("%s %s%s%s\n", condition ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
               detail.c_str());
   std::fflush(stdout);
   return condition;
@@ -191,6 +191,16 @@ size_t PixelsOfColour(const test::Frame &frame, uint8_t r, uint8_t g, uint8_t b)
     count += frame.rgb[i] == r && frame.rgb[i + 1] == g && frame.rgb[i + 2] == b;
   }
   return count;
+}
+
+// The frame shows the task's orange picture with its blue rectangle, and not
+// one pixel of the host's magenta background.
+void CheckFramePicture(const test::Frame &frame, const std::string &what) {
+  const test::FrameColours counts = test::CountFrameColours(frame, 8);
+  Check(test::ShowsFramePicture(counts), what + ": the orange picture with its blue rectangle",
+        test::Describe(counts));
+  Check(!frame.rgb.empty() && PixelsOfColour(frame, 255, 0, 255) == 0,
+        what + ": none of the host's magenta");
 }
 
 std::string FolderOf(const std::string &path) {
@@ -405,8 +415,7 @@ DWORD WINAPI Emulate(void *arguments) {
   Check(windowed.width == drawable.cx && windowed.height == drawable.cy,
         "windowed frame: ReadScreen2 gives the part of the frame the window shows",
         std::to_string(windowed.width) + " x " + std::to_string(windowed.height));
-  Check(!windowed.rgb.empty() && PixelsOfColour(windowed, 0, 0, 0) * 3 == windowed.rgb.size(),
-        "windowed frame: every pixel is the plugin's black, none the host's magenta");
+  CheckFramePicture(windowed, "windowed frame");
 
   // The settings file beside the DLL: the plugin learnt the microcode's
   // checksum for the cartridge's family, readable by the profile functions.
@@ -453,8 +462,11 @@ DWORD WINAPI Emulate(void *arguments) {
     plugin.ProcessDList();
     Settle();
     const test::Frame frame = ReadFrame(plugin);
+    CheckFramePicture(frame, "full-screen frame");
     if (haveReference) {
       const size_t differing = test::DifferingPixels(frame, reference, 8);
+      // Beside the reference, for a look at what differs.
+      if (differing != 0) test::WriteFrame(std::string(argv[2]) + ".windows.ppm", frame);
       Check(differing == 0, "full-screen frame matches the native build's frame",
             std::to_string(frame.width) + " x " + std::to_string(frame.height) + ", " +
                 std::to_string(differing) + " pixels differ");
@@ -500,9 +512,21 @@ DWORD WINAPI Emulate(void *arguments) {
     Settle();
     Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
   }
+  // The new context has presented nothing yet; the game of the second
+  // cartridge starts with the video origin at 0, as after a reset.
+  Check(ReadFrame(plugin).width == 0, "second cartridge: nothing to read before a frame");
+  host.VI_ORIGIN_REG = 0;
   test::InterruptLog().clear();
   plugin.ProcessDList();
   Check(test::InterruptLog().size() == 2, "tasks run in the second cartridge");
+  host.VI_ORIGIN_REG = test::kTaskFrame;
+  plugin.ProcessDList();
+  Settle();
+  const test::Frame second = ReadFrame(plugin);
+  Check(second.width == ClientSizeOf(mainWindow).cx && second.height > 0,
+        "second cartridge: ReadScreen2 gives the part of the frame the window shows",
+        std::to_string(second.width) + " x " + std::to_string(second.height));
+  CheckFramePicture(second, "second cartridge's frame");
 
   // The last cartridge closes in a window: the context goes.
   plugin.RomClosed();

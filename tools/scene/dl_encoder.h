@@ -300,11 +300,11 @@ struct DisplayListEncoder {
   DisplayListEncoder &setfogcolor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return op(0xF8, 0, Rgba(r, g, b, a));
   }
-  static uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  static constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t{r} << 24 | uint32_t{g} << 16 | uint32_t{b} << 8 | a;
   }
   // One RGBA 5551 pixel, repeated in both halves as games fill 16-bit images.
-  static uint32_t FillColor16(uint8_t r5, uint8_t g5, uint8_t b5, uint8_t a1) {
+  static constexpr uint32_t FillColor16(uint8_t r5, uint8_t g5, uint8_t b5, uint8_t a1) {
     const uint32_t pixel = (r5 & 31u) << 11 | (g5 & 31u) << 6 | (b5 & 31u) << 1 | (a1 & 1u);
     return pixel << 16 | pixel;
   }

@@ -21,6 +21,13 @@ struct OutputState {
   // Size of the frame last presented; 0 until one is.
   int32_t PresentedWidth = 0;
   int32_t PresentedHeight = 0;
+  // The presented picture as the window showed it (the frame's bottom-left
+  // part, as large as the drawable), copied into a texture before the swap:
+  // after it the window's buffers cannot be read back reliably. Its size is
+  // 0 x 0 until a frame is presented.
+  uint32_t KeptPicture = 0;  // texture name
+  int32_t KeptWidth = 0;
+  int32_t KeptHeight = 0;
 };
 
 }  // namespace kova

@@ -120,9 +120,11 @@ void UpdateCoreScreen() {
   if (HasGlContext()) PresentFinishedFrame();
 }
 
-void ReadCoreScreen(void *dest, int *width, int *height, int front) {
-  const uint32_t buffer = front != 0 ? platform::PresentedGlBuffer() : GL_BACK;
-  ReadFrameBuffer(dest, width, height, buffer, RowOrder::BottomFirst);
+// Front or back, the core asks for the last presented frame: a copy of it
+// is kept before every swap, since a window's buffers cannot be trusted to
+// hold it afterwards.
+void ReadCoreScreen(void *dest, int *width, int *height, int /*front*/) {
+  ReadFrameBuffer(dest, width, height, RowOrder::BottomFirst);
 }
 
 void ResizeCoreOutput(int width, int height) {

@@ -117,8 +117,6 @@ void SwapGlBuffers(const GlContext &gl) {
 
 Size GlDrawableSize(const GlContext &gl) { return gl.size; }
 
-uint32_t PresentedGlBuffer() { return GL_FRONT; }
-
 void *GetGlProcAddress(const char *name) {
   const core::Connection &connection = core::TheCore();
   if (!connection.connected) return nullptr;

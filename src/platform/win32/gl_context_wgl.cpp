@@ -113,8 +113,6 @@ Size GlDrawableSize(const GlContext &gl) {
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-uint32_t PresentedGlBuffer() { return GL_FRONT; }
-
 void *GetGlProcAddress(const char *name) {
   const intptr_t address = reinterpret_cast<intptr_t>(wglGetProcAddress(name));
   // Some drivers report a missing entry point as 1, 2, 3 or -1 instead of null.

@@ -152,9 +152,6 @@ void SwapGlBuffers(const GlContext &gl) {
 
 Size GlDrawableSize(const GlContext &gl) { return gl.size; }
 
-// A pbuffer has a back buffer only; swapping leaves it as it is.
-uint32_t PresentedGlBuffer() { return GL_BACK; }
-
 void *GetGlProcAddress(const char *name) {
   return reinterpret_cast<void *>(eglGetProcAddress(name));
 }
