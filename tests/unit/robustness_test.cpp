@@ -28,8 +28,7 @@ namespace {
 constexpr uint32_t kTaskInterrupts = 0x21;  // display processor and signal processor
 
 // Runs the list in the family and checks the task ended with both interrupts.
-::testing::AssertionResult TaskEnds(EngineTest &test, TestHost &host, int family,
-                                    uint32_t address) {
+::testing::AssertionResult TaskEnds(TestHost &host, int family, uint32_t address) {
   InterruptLog().clear();
   host.MI_INTR_REG = 0;
   WriteCartridgeFamily(family);
@@ -43,14 +42,13 @@ constexpr uint32_t kTaskInterrupts = 0x21;  // display processor and signal proc
     return ::testing::AssertionFailure() << "family " << family << ": task not ended after "
                                          << rs.engine.CommandsRun << " commands";
   }
-  (void)test;
   return ::testing::AssertionSuccess();
 }
 
 class HostileLists : public EngineTest {
  protected:
   ::testing::AssertionResult Ends(int family, uint32_t address) {
-    return TaskEnds(*this, host, family, address);
+    return TaskEnds(host, family, address);
   }
 };
 
@@ -122,18 +120,17 @@ TEST_F(HostileLists, VertexLoadsWithEveryFieldSetStayInTheirEntries) {
 class HostileCommands : public OutputTest {};
 
 TEST_F(HostileCommands, EveryOpcodeWithEveryBitSetEndsItsTask) {
-  EngineTest *none = nullptr;
   for (int family = 0; family < kFamilyCount; ++family) {
     for (uint32_t opcode = 0; opcode < 256; ++opcode) {
       const uint32_t w0 = opcode << 24 | 0xFFFFFF;
       DisplayListEncoder(host.rdram, family, 0x7FFFF8).raw(w0, 0xFFFFFFFF);
-      ASSERT_TRUE(TaskEnds(*none, host, family, 0x7FFFF8)) << "opcode " << std::hex << opcode;
+      ASSERT_TRUE(TaskEnds(host, family, 0x7FFFF8)) << "opcode " << std::hex << opcode;
       DisplayListEncoder(host.rdram, family, 0x1000)
           .raw(w0, 0xFFFFFFFF)
           .raw(0x00FFFFFF, 0xFFFFFFFF)
           .raw(0x00FFFFFF, 0xFFFFFFFF)
           .enddl();
-      ASSERT_TRUE(TaskEnds(*none, host, family, 0x1000)) << "opcode " << std::hex << opcode;
+      ASSERT_TRUE(TaskEnds(host, family, 0x1000)) << "opcode " << std::hex << opcode;
     }
   }
 }
