@@ -198,6 +198,11 @@ void EncodeHeavyFrame(TestHost &host) {
   host.SetDisplayList(kHeavyList);
 }
 
+// The timed frames, by a name of their own: a profile of the steady state
+// collects only them, e.g. valgrind --tool=callgrind
+// --toggle-collect='*PlayMeasuredFrame*' build/kova_bench --benchmark_filter=HeavyFrame
+[[gnu::noinline]] void PlayMeasuredFrame() { ProcessDList(); }
+
 // Arg 0: everything, the OpenGL driver's work included. Arg 1: the same
 // frame with the draw calls left out, what remains being the plugin's own
 // work and the driver's cheap state calls.
@@ -220,7 +225,7 @@ void BM_HeavyFrameFamily4(benchmark::State &state) {
   ProcessDList();  // learns the microcode, fills the texture cache
   AgeSettingsFile();
   SkipDrawCallsForMeasurement(state.range(0) != 0);
-  for (auto _ : state) ProcessDList();
+  for (auto _ : state) PlayMeasuredFrame();
   SkipDrawCallsForMeasurement(false);
   state.SetItemsProcessed(state.iterations() * kGroups * kTrianglesPerGroup);
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
