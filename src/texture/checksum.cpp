@@ -67,7 +67,7 @@ uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t colum
   for (const ChecksumMemo &memo : textures.ChecksumMemos) {
     if (memo.used && memo.seed == seed && memo.base == base && memo.rows == rows &&
         memo.columns == columns && memo.stride == stride && memo.bytes.size() == length &&
-        std::memcmp(memo.bytes.data(), bytes, length) == 0) {
+        (length == 0 || std::memcmp(memo.bytes.data(), bytes, length) == 0)) {
       return memo.checksum;
     }
   }
