@@ -39,10 +39,26 @@ void DecodeBenchmark(benchmark::State &state, uint8_t format, uint8_t size) {
                                                   benchmark::Counter::kIsRate);
 }
 
-void BM_DecodeRgba16Tile64x64(benchmark::State &state) { DecodeBenchmark(state, 0, 2); }
-void BM_DecodeCi8Tile64x64(benchmark::State &state) { DecodeBenchmark(state, 2, 1); }
-BENCHMARK(BM_DecodeRgba16Tile64x64);
-BENCHMARK(BM_DecodeCi8Tile64x64);
+// Every converter: format and texel size of a 64 x 64 tile.
+void BM_DecodeTile64x64(benchmark::State &state) {
+  DecodeBenchmark(state, static_cast<uint8_t>(state.range(0)),
+                  static_cast<uint8_t>(state.range(1)));
+}
+BENCHMARK(BM_DecodeTile64x64)
+    ->ArgNames({"format", "size"})
+    ->Args({0, 0})   // RGBA 4, through the palette
+    ->Args({0, 1})   // RGBA 8, through the palette
+    ->Args({0, 2})   // RGBA 16
+    ->Args({0, 3})   // RGBA 32
+    ->Args({1, 2})   // YUV, a placeholder colour
+    ->Args({2, 0})   // CI 4
+    ->Args({2, 1})   // CI 8
+    ->Args({3, 0})   // IA 4
+    ->Args({3, 1})   // IA 8
+    ->Args({3, 2})   // IA 16
+    ->Args({4, 0})   // I 4
+    ->Args({4, 1})   // I 8
+    ->Args({4, 2});  // I 16
 
 }  // namespace
 }  // namespace kova

@@ -22,6 +22,22 @@ float Signed16(uint32_t address) {
   return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
 }
 
+// A 16-byte vertex that lies whole and word-aligned inside RDRAM, as the
+// four console words x y, z flag, s t and the colour; false for any other,
+// whose fields are read one by one, each address masked on its own.
+bool ReadVertexWords(uint32_t a, uint32_t (&words)[4]) {
+  const mem::View rdram = mem::Rdram();
+  if (rdram.base == nullptr || (a & 3) != 0 || a > mem::kRdramMask || rdram.size < 16 ||
+      a > rdram.size - 16) {
+    return false;
+  }
+  for (uint32_t i = 0; i < 4; ++i) words[i] = mem::Read32(rdram, a + 4 * i);
+  return true;
+}
+
+float High16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word >> 16)); }
+float Low16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word & 0xFFFF)); }
+
 void ReadStandard(SpVertex &v, uint32_t a) {
   v.flag = mem::Rdram16(a + 6);
   v.s = Signed16(a + 8);
@@ -70,12 +86,21 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   for (uint32_t k = 0; k < count && start + k < kVertexBufferSize; ++k) {
     SpVertex &v = rs.vertices.VertexBuffer[start + k];
     const uint32_t a = address + stride * k;
-    const Vec4 p = TransformPoint(m, {Signed16(a), Signed16(a + 2), Signed16(a + 4)});
+    uint32_t words[4];
+    const bool whole = !format.colourIndexed && ReadVertexWords(a, words);
+    const Vec3 position = whole ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
+                                : Vec3{Signed16(a), Signed16(a + 2), Signed16(a + 4)};
+    const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
     v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + 0.4f : p.z;
     v.w = p.w;
-    if (format.colourIndexed) {
+    if (whole) {
+      v.flag = static_cast<uint16_t>(words[1]);
+      v.s = High16(words[2]);
+      v.t = Low16(words[2]);
+      for (uint32_t i = 0; i < 4; ++i) v.color[i] = static_cast<uint8_t>(words[3] >> (24 - 8 * i));
+    } else if (format.colourIndexed) {
       ReadColourIndexed(v, a);
     } else {
       ReadStandard(v, a);

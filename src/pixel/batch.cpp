@@ -4,6 +4,8 @@
 #include "pixel/batch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "core/gl.h"
 #include "core/render_state.h"
@@ -47,6 +49,9 @@ constexpr TexModeBit kAlphaTexModes[] = {
 // The copy mode draws the texture alone, whatever the combiner holds.
 constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
 
+// Outside RenderState: a reset must not turn drawing off or on.
+bool skipDrawCalls = false;
+
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
   float M[3];  // colour product
@@ -87,10 +92,11 @@ PassFactors FactorsOf(uint32_t F, uint32_t G) {
 
 // Entries outside the vertex buffer never reach the batch; a stale index
 // written by other means still reads a real entry.
-const SpVertex &VertexOf(int32_t index) {
+uint32_t BoundedIndex(int32_t index) {
   const auto i = static_cast<uint32_t>(index);
-  return rs.vertices.VertexBuffer[i < kVertexBufferSize ? i : 0];
+  return i < kVertexBufferSize ? i : 0;
 }
+const SpVertex &VertexOf(int32_t index) { return rs.vertices.VertexBuffer[BoundedIndex(index)]; }
 
 // Entries to draw: whole triangles within the batch.
 int32_t DrawnCount() {
@@ -98,27 +104,41 @@ int32_t DrawnCount() {
   return count - count % 3;
 }
 
+void ComputeColour(const SpVertex &v, const PassFactors &p, uint32_t F, uint32_t G, bool lit,
+                   float *colour) {
+  const float shade[3] = {v.r, v.g, v.b};
+  float C[3] = {p.M[0], p.M[1], p.M[2]};
+  float W[3] = {p.V[0], p.V[1], p.V[2]};
+  if (F & UseShade) Scale3(C, shade);
+  if (F & UseMShadeAlpha) Scale3(C, v.a);
+  if (F & UseShadeIv) Scale3(W, shade);
+  if (F & UseMShadeAlphaIv) Scale3(W, v.a);
+  // A lit vertex's alpha is the lighting's, not the game's shade alpha.
+  float alpha = p.m;
+  float inverse = p.o;
+  if ((G & UseShadeAlpha) && !lit) alpha *= v.a;
+  if ((G & UseShadeAlphaIv) && !lit) inverse *= v.a;
+  for (int c = 0; c < 3; ++c) colour[c] = p.colourInverse ? (1.0f - W[c]) * C[c] : C[c];
+  colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
+}
+
 void ComputeColours(int32_t count, uint32_t F, uint32_t G) {
   const PassFactors p = FactorsOf(F, G);
   const bool lit = rs.vertices.GeometryMode & kGeometryLighting;
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  TriangleBatch &batch = rs.batch;
+  if (++batch.ColourPass == 0) {
+    // The stamps have come round: none may pass for the new number.
+    std::fill(std::begin(batch.VertexColourPass), std::end(batch.VertexColourPass), 0u);
+    batch.ColourPass = 1;
+  }
+  const uint32_t pass = batch.ColourPass;
   for (int32_t i = 0; i < count; ++i) {
-    const SpVertex &v = VertexOf(rs.batch.index[i]);
-    const float shade[3] = {v.r, v.g, v.b};
-    float C[3] = {p.M[0], p.M[1], p.M[2]};
-    float W[3] = {p.V[0], p.V[1], p.V[2]};
-    if (F & UseShade) Scale3(C, shade);
-    if (F & UseMShadeAlpha) Scale3(C, v.a);
-    if (F & UseShadeIv) Scale3(W, shade);
-    if (F & UseMShadeAlphaIv) Scale3(W, v.a);
-    // A lit vertex's alpha is the lighting's, not the game's shade alpha.
-    float alpha = p.m;
-    float inverse = p.o;
-    if ((G & UseShadeAlpha) && !lit) alpha *= v.a;
-    if ((G & UseShadeAlphaIv) && !lit) inverse *= v.a;
-    float *colour = arrays.colour[i];
-    for (int c = 0; c < 3; ++c) colour[c] = p.colourInverse ? (1.0f - W[c]) * C[c] : C[c];
-    colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
+    const uint32_t k = BoundedIndex(batch.index[i]);
+    if (batch.VertexColourPass[k] != pass) {
+      ComputeColour(rs.vertices.VertexBuffer[k], p, F, G, lit, batch.VertexColour[k]);
+      batch.VertexColourPass[k] = pass;
+    }
+    std::copy_n(batch.VertexColour[k], 4, batch.VertexArrays.colour[i]);
   }
 }
 
@@ -134,6 +154,22 @@ void ComputePositions(int32_t count) {
   }
 }
 
+// Dividing by a power of two is multiplying by its reciprocal, which is
+// exact: the same result without a division's wait. Other divisors (a merged
+// texture's repeat count) divide.
+struct Divisor {
+  float value;
+  float reciprocal;
+  bool exact;
+};
+
+Divisor DivisorOf(float value) {
+  int exponent = 0;
+  return {value, 1.0f / value, std::frexp(value, &exponent) == 0.5f};
+}
+
+float Divide(float x, const Divisor &d) { return d.exact ? x * d.reciprocal : x / d.value; }
+
 void ComputeTextureCoordinates(int32_t count) {
   const TextureState &textures = rs.textures;
   const uint32_t k = static_cast<uint32_t>(textures.CurrentTileIndex);
@@ -143,8 +179,8 @@ void ComputeTextureCoordinates(int32_t count) {
   const CoordScale &scaleT = textures.TileCoordScale[kT];
   const float uls = textures.Tiles[kS].uls;
   const float ult = textures.Tiles[kT].ult;
-  const float divisorS = textures.CoordDivisorS;
-  const float divisorT = textures.CoordDivisorT;
+  const Divisor divisorS = DivisorOf(textures.CoordDivisorS);
+  const Divisor divisorT = DivisorOf(textures.CoordDivisorT);
   const int32_t family = rs.settings.MicrocodeFamily;
   const bool generated = rs.vertices.GeometryMode & kGeometryTextureGen;
   const TriangleBatch &batch = rs.batch;
@@ -157,11 +193,11 @@ void ComputeTextureCoordinates(int32_t count) {
       st[0] = family == kTextureCoordFamily ? batch.s[i] : v.s;
       st[1] = family == kTextureCoordFamily ? batch.t[i] : v.t;
     } else if (family == kBatchCoordFamily) {
-      st[0] = scaleS.widthFactor * (scaleS.scaleS * batch.s[i]) / divisorS;
-      st[1] = scaleT.heightFactor * (scaleT.scaleT * batch.t[i]) / divisorT;
+      st[0] = Divide(scaleS.widthFactor * (scaleS.scaleS * batch.s[i]), divisorS);
+      st[1] = Divide(scaleT.heightFactor * (scaleT.scaleT * batch.t[i]), divisorT);
     } else {
-      st[0] = scaleS.widthFactor * (scaleS.scaleS * v.s - uls) / divisorS;
-      st[1] = scaleT.heightFactor * (scaleT.scaleT * v.t - ult) / divisorT;
+      st[0] = Divide(scaleS.widthFactor * (scaleS.scaleS * v.s - uls), divisorS);
+      st[1] = Divide(scaleT.heightFactor * (scaleT.scaleT * v.t - ult), divisorT);
     }
   }
 }
@@ -186,7 +222,7 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
   ComputeColours(count, F, G);
   if (textured) ComputeTextureCoordinates(count);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  if (!skipDrawCalls) glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 // The client-array pointers belong to the context; they are set up with
@@ -237,6 +273,8 @@ void SetUpVertexArrays() {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   rs.batch.VertexArraysReady = 1;
 }
+
+void SkipDrawCallsForMeasurement(bool skip) { skipDrawCalls = skip; }
 
 void DrawBatch(const CombinerResult &result) {
   const uint32_t cycleType = rs.rdp.CycleType;

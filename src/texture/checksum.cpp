@@ -4,6 +4,8 @@
 // Word reads wrap within the 16 KiB of Tmem, as decoding does: a tall tile
 // or a long line never reads outside it.
 #include <bit>
+#include <cstring>
+#include <new>
 
 #include "core/render_state.h"
 #include "texture/cache.h"
@@ -35,14 +37,63 @@ uint32_t Seed(const TileDescriptor &tile) {
 uint32_t TmemWord(uint32_t k) {
   const uint8_t *tmem = rs.textures.Tmem;
   k &= kTmemMask & ~3u;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, tmem + k, 4);
+    return word;
+  }
   return uint32_t{tmem[k]} | uint32_t{tmem[k + 1]} << 8 | uint32_t{tmem[k + 2]} << 16 |
          uint32_t{tmem[k + 3]} << 24;
+}
+
+// The words of rows x columns, rows stride words apart from byte base on.
+uint32_t SumWords(uint32_t crc, uint32_t base, uint32_t rows, uint32_t columns, uint32_t stride) {
+  for (uint32_t r = 0; r < rows; ++r) {
+    const int rowTurn = static_cast<int>(r & 15) + 7;
+    for (uint32_t n = 0; n < columns; ++n) {
+      const uint32_t w = TmemWord(base + 4 * (r * stride + n));
+      crc = std::rotl(std::rotr(crc, rowTurn) + w, static_cast<int>(n & 15) + 9) ^ w;
+    }
+  }
+  return crc;
+}
+
+// The sum of words that lie in one run of Tmem, taken from a memo when the
+// same seed and layout met the same bytes before.
+uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t columns, uint32_t stride,
+                     uint32_t length) {
+  TextureState &textures = rs.textures;
+  const uint8_t *bytes = textures.Tmem + base;
+  for (const ChecksumMemo &memo : textures.ChecksumMemos) {
+    if (memo.used && memo.seed == seed && memo.base == base && memo.rows == rows &&
+        memo.columns == columns && memo.stride == stride && memo.bytes.size() == length &&
+        (length == 0 || std::memcmp(memo.bytes.data(), bytes, length) == 0)) {
+      return memo.checksum;
+    }
+  }
+  const uint32_t checksum = SumWords(seed, base, rows, columns, stride);
+  ChecksumMemo &memo = textures.ChecksumMemos[textures.NextChecksumMemo % kChecksumMemos];
+  textures.NextChecksumMemo = (textures.NextChecksumMemo + 1) % kChecksumMemos;
+  try {
+    memo.bytes.assign(bytes, bytes + length);
+  } catch (const std::bad_alloc &) {
+    memo.used = false;  // no room for the bytes: no memo
+    return checksum;
+  }
+  memo.used = true;
+  memo.seed = seed;
+  memo.base = base;
+  memo.rows = rows;
+  memo.columns = columns;
+  memo.stride = stride;
+  memo.checksum = checksum;
+  return checksum;
 }
 
 }  // namespace
 
 uint32_t TextureChecksum(TileDescriptor &tile) {
-  uint32_t crc = Seed(tile);
+  const uint32_t seed = Seed(tile);
   if (uint64_t{tile.width} * tile.height > kMaxDecodedTexels) {
     tile.CRC = kDecodeTooLarge;
     return static_cast<uint32_t>(kDecodeTooLarge);
@@ -54,13 +105,11 @@ uint32_t TextureChecksum(TileDescriptor &tile) {
   if (rows > 2) --rows;
   if (columns > 2) --columns;
   const uint32_t base = 8 * tile.tmem;
-  for (uint32_t r = 0; r < rows; ++r) {
-    const int rowTurn = static_cast<int>(r & 15) + 7;
-    for (uint32_t n = 0; n < columns; ++n) {
-      const uint32_t w = TmemWord(base + 4 * (r * stride + n));
-      crc = std::rotl(std::rotr(crc, rowTurn) + w, static_cast<int>(n & 15) + 9) ^ w;
-    }
-  }
+  // Words that wrap round the end of Tmem are summed without a memo.
+  const uint64_t end = rows == 0 ? base : base + 4 * (uint64_t{rows - 1} * stride + columns);
+  const uint32_t crc = end <= kTmemSize ? MemoisedSum(seed, base, rows, columns, stride,
+                                                      static_cast<uint32_t>(end - base))
+                                        : SumWords(seed, base, rows, columns, stride);
   tile.CRC = static_cast<int32_t>(crc);
   return crc;
 }

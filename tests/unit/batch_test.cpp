@@ -352,6 +352,29 @@ TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
   EXPECT_EQ(Pixel(400, 22), (std::vector<int>{0, 0, 0}));
 }
 
+// Vertices shared by several triangles are coloured once a pass: every
+// entry still carries its own vertex's colour, and the next pass its own
+// factors, also after a vertex has changed between flushes.
+TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColourInEveryPass) {
+  SetColour(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1.0f});
+  SetVertex(0, -1, -1, {1.0f, 0.0f, 0.0f, 1.0f});
+  SetVertex(1, 1, -1, {0.0f, 1.0f, 0.0f, 1.0f});
+  SetVertex(2, -1, 1, {0.0f, 0.0f, 1.0f, 1.0f});
+  SetVertex(3, 1, 1, {0.5f, 0.5f, 0.5f, 0.5f});
+  const uint32_t triangles[4][3] = {{0, 1, 2}, {1, 3, 2}, {2, 0, 3}, {3, 3, 0}};
+  for (int flush = 0; flush < 2; ++flush) {
+    rs.batch.count = 0;
+    for (const auto &t : triangles) AppendTriangle(t[0], t[1], t[2]);
+    DrawBatch({2, UseShade, UseShadeAlpha, UseShade | UsePrim, 0});
+    // The last pass leaves its colours: shade times primitive, alpha 1.
+    for (int entry = 0; entry < 12; ++entry) {
+      const SpVertex &v = rs.vertices.VertexBuffer[triangles[entry / 3][entry % 3]];
+      ExpectNear(DrawnColour(entry), {v.r * 0.5f, v.g * 0.5f, v.b * 0.5f, 1.0f}, "entry");
+    }
+    SetVertex(3, 1, 1, {0.25f, 1.0f, 0.75f, 1.0f});  // changed before the next flush
+  }
+}
+
 TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
   QueueHalfScreen({1, 1, 1, 1});
   rs.batch.index[1] = static_cast<int32_t>(kVertexBufferSize) + 100;

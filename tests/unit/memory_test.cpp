@@ -23,6 +23,29 @@ TEST_F(MemoryViews, ReadsBigEndianDataFromWordSwappedRdram) {
   EXPECT_EQ(bytes[5], 0xBC);
 }
 
+// Copies copy whole words where they can: every start within a word and
+// every length around a word's size, also running into the end of RDRAM.
+TEST_F(MemoryViews, CopiedBytesAreTheConsoleBytesFromAnyStart) {
+  for (uint32_t a = 0; a < 32; ++a) {
+    PokeByte(host.rdram, 0x300 + a, static_cast<uint8_t>(0xA0 + a));
+    PokeByte(host.rdram, 0x7FFFE0 + a, static_cast<uint8_t>(0x40 + a));
+  }
+  for (uint32_t base : {0x300u, 0x7FFFE0u}) {
+    for (uint32_t start = 0; start < 8; ++start) {
+      for (uint32_t count = 0; count < 20; ++count) {
+        const uint32_t from = base + start + (base == 0x300 ? 0 : 12);
+        uint8_t bytes[20];
+        mem::CopyRdramBytes(bytes, from, count);
+        for (uint32_t i = 0; i < count; ++i) {
+          const uint8_t expected = from + i < 0x800000 ? mem::Rdram8(from + i) : 0;
+          ASSERT_EQ(bytes[i], expected)
+              << "from " << std::hex << from << " count " << count << " byte " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MemoryViews, NothingLeavesTheEndOfRdram) {
   PokeWord(host.rdram, 0x7FFFFC, 0xAABBCCDD);
   EXPECT_EQ(mem::Rdram32(0x7FFFFC), 0xAABBCCDDu);

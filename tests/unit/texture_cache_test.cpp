@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -335,6 +336,85 @@ TEST_F(TextureCacheBind, ChecksumOfATileRunningPastTheEndOfTmemWraps) {
   EXPECT_EQ(static_cast<uint32_t>(tile.CRC), first);
   rs.textures.Tmem[0] ^= 1;  // read after wrapping
   EXPECT_NE(TextureChecksum(tile), first);
+}
+
+// The checksum as its rule states it, byte by byte and without any memo.
+uint32_t ReferenceChecksum(const TileDescriptor &tile) {
+  const uint32_t clamps = uint32_t{tile.clamp_t} << 6 | tile.clamp_s;
+  const uint32_t mirrors = uint32_t{tile.mirror_t} << 6 | tile.mirror_s;
+  uint32_t crc = ((clamps * 2) ^ mirrors) << 13;
+  crc ^= tile.tmem ^ rs.textures.TexMode;
+  crc ^= (0x1100u << (tile.lrt & 31)) | (5u << (tile.lrs & 31));
+  crc ^= (0x900u << (tile.ult & 31)) | (3u << (tile.uls & 31));
+  crc ^= (3u << tile.shift_s) ^ (5u << tile.shift_t);
+  uint32_t rows = tile.mask_t != 0 ? 1u << tile.mask_t : tile.height;
+  const uint32_t stride = std::max(tile.line / 4, 1u);
+  uint32_t columns = stride;
+  if (rows > 2) --rows;
+  if (columns > 2) --columns;
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t n = 0; n < columns; ++n) {
+      const uint32_t k = (8 * tile.tmem + 4 * (r * stride + n)) & 0x3FFC;
+      const uint8_t *b = rs.textures.Tmem + k;
+      const uint32_t w = b[0] | b[1] << 8 | b[2] << 16 | uint32_t{b[3]} << 24;
+      crc = std::rotl(std::rotr(crc, static_cast<int>(r & 15) + 7) + w,
+                      static_cast<int>(n & 15) + 9) ^
+            w;
+    }
+  }
+  return crc;
+}
+
+// Checksums taken again over unchanged bytes are remembered; every change
+// of a byte the checksum reads, of the tile or of TexMode must still show.
+TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
+  for (uint32_t i = 0; i < kTmemSize; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 37 + 5);
+  TileDescriptor &tile = rs.textures.Tiles[2];
+  tile.format = 0;
+  tile.size = 2;
+  tile.tmem = 0x40;
+  tile.line = 128;
+  tile.width = 64;
+  tile.height = 64;
+  const uint32_t first = TextureChecksum(tile);
+  ASSERT_EQ(first, ReferenceChecksum(tile));
+  struct Change {
+    const char *name;
+    void (*apply)();
+    bool same;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, true},
+      {"first byte read", [] { rs.textures.Tmem[0x200] ^= 1; }, false},
+      {"first byte again", [] { rs.textures.Tmem[0x200] ^= 1; }, true},
+      {"a byte in the middle", [] { rs.textures.Tmem[0x200 + 4000] += 3; }, false},
+      {"the middle byte again", [] { rs.textures.Tmem[0x200 + 4000] -= 3; }, true},
+      {"a last column, never read", [] { rs.textures.Tmem[0x200 + 124] ^= 0xFF; }, true},
+      {"a byte past the tile", [] { rs.textures.Tmem[0x200 + 64 * 128] ^= 0xFF; }, true},
+      {"TexMode", [] { rs.textures.TexMode = 3; }, false},
+      {"TexMode again", [] { rs.textures.TexMode = 0; }, true},
+      {"the tile's start", [] { rs.textures.Tiles[2].tmem = 0x48; }, false},
+      {"the start again", [] { rs.textures.Tiles[2].tmem = 0x40; }, true},
+  };
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply();
+    const uint32_t sum = TextureChecksum(tile);
+    EXPECT_EQ(sum, ReferenceChecksum(tile));
+    EXPECT_EQ(sum == first, change.same);
+    EXPECT_EQ(static_cast<uint32_t>(tile.CRC), sum);
+  }
+  // More distinct contents than there are memos, then each of them again.
+  std::vector<uint32_t> sums;
+  for (uint8_t v = 0; v < 20; ++v) {
+    rs.textures.Tmem[0x300] = v;
+    sums.push_back(TextureChecksum(tile));
+  }
+  for (uint8_t v = 0; v < 20; ++v) {
+    rs.textures.Tmem[0x300] = v;
+    EXPECT_EQ(TextureChecksum(tile), sums[v]) << int{v};
+    EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile)) << int{v};
+  }
 }
 
 TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/state/vertices.h"
+
 namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
@@ -24,6 +26,11 @@ struct TriangleBatch {
   float t[kBatchCapacity] = {};
   VertexArrayStore VertexArrays;
   uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
+  // Triangles share their vertices: a pass computes each vertex's colour
+  // once, stamped with the pass's number, and copies it for every entry.
+  uint32_t ColourPass = 0;
+  uint32_t VertexColourPass[kVertexBufferSize] = {};
+  float VertexColour[kVertexBufferSize][4] = {};
 };
 
 }  // namespace kova

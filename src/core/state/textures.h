@@ -150,6 +150,22 @@ struct TextureCache {
   std::vector<Texel> UploadBuffer;
 };
 
+// A texture checksum taken before over the same Tmem bytes, with the same
+// seed and row layout, has the same value: a game that binds one texture for
+// many draws, or loads the same bytes again every frame, pays a comparison
+// of bytes instead of the checksum's serial chain of rotations.
+struct ChecksumMemo {
+  bool used = false;
+  uint32_t seed = 0;
+  uint32_t base = 0;  // byte index of the first word read
+  uint32_t rows = 0;
+  uint32_t columns = 0;
+  uint32_t stride = 0;  // words from one row to the next
+  uint32_t checksum = 0;
+  std::vector<uint8_t> bytes;  // the Tmem bytes the checksum read, from base on
+};
+inline constexpr uint32_t kChecksumMemos = 8;
+
 struct TextureState {
   uint8_t Tmem[kTmemSize] = {};  // bytes in RDRAM (big-endian) order
   TileDescriptor Tiles[kTileCount] = {};
@@ -170,6 +186,8 @@ struct TextureState {
   float CoordDivisorT = 1.0f;
   uint32_t CoordTileS = 0;
   uint32_t CoordTileT = 0;
+  ChecksumMemo ChecksumMemos[kChecksumMemos];
+  uint32_t NextChecksumMemo = 0;  // the memo replaced next
 };
 
 }  // namespace kova
