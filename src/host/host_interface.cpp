@@ -77,20 +77,7 @@ void StoreHostInfo(const GfxHostInfo &info) {
   HostState &h = rs.host;
   h.hWnd = info.hWnd;
   h.hStatusBar = info.hStatusBar;
-  h.HEADER = info.HEADER;
-  h.RDRAM = info.RDRAM;
-  h.DMEM = info.DMEM;
-  h.IMEM = info.IMEM;
-  h.MI_INTR_REG = info.MI_INTR_REG;
-  h.DPC_START_REG = info.DPC_START_REG;
-  h.VI_STATUS_REG = info.VI_STATUS_REG;
-  h.VI_ORIGIN_REG = info.VI_ORIGIN_REG;
-  h.VI_WIDTH_REG = info.VI_WIDTH_REG;
-  h.VI_H_START_REG = info.VI_H_START_REG;
-  h.VI_V_START_REG = info.VI_V_START_REG;
-  h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
-  h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
-  h.CheckInterrupts = info.CheckInterrupts;
+  StoreSharedHostFields(h, info);
 }
 
 void ComputeDrawableArea() {

@@ -1,12 +1,34 @@
 // The plugin's side of the host interface: what the exports do.
 #pragma once
 
+#include "core/state/host.h"
+
 // The records of the Windows interface (kova/plugin.h); the mupen64plus
 // adapter, whose exports share names with it, never sees that header.
 struct PluginInfo;
 struct GfxHostInfo;
 
 namespace kova::host {
+
+// The memories, registers and interrupt callback that both host interfaces
+// hand over under the same names.
+template <typename Info>
+void StoreSharedHostFields(HostState &h, const Info &info) {
+  h.HEADER = info.HEADER;
+  h.RDRAM = info.RDRAM;
+  h.DMEM = info.DMEM;
+  h.IMEM = info.IMEM;
+  h.MI_INTR_REG = info.MI_INTR_REG;
+  h.DPC_START_REG = info.DPC_START_REG;
+  h.VI_STATUS_REG = info.VI_STATUS_REG;
+  h.VI_ORIGIN_REG = info.VI_ORIGIN_REG;
+  h.VI_WIDTH_REG = info.VI_WIDTH_REG;
+  h.VI_H_START_REG = info.VI_H_START_REG;
+  h.VI_V_START_REG = info.VI_V_START_REG;
+  h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
+  h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
+  h.CheckInterrupts = info.CheckInterrupts;
+}
 
 // "KOVA OpenGL v0.9.5 02/13/2016": the plugin name, also the caption of its
 // message boxes.

@@ -85,21 +85,8 @@ void StoreCoreGfxInfo(const KovaM64GfxInfo &info) {
   // The core's window has no handle here; the platform knows it.
   h.hWnd = nullptr;
   h.hStatusBar = nullptr;
-  h.HEADER = info.HEADER;
-  h.RDRAM = info.RDRAM;
+  StoreSharedHostFields(h, info);
   h.RdramSize = RdramBytes(info);
-  h.DMEM = info.DMEM;
-  h.IMEM = info.IMEM;
-  h.MI_INTR_REG = info.MI_INTR_REG;
-  h.DPC_START_REG = info.DPC_START_REG;
-  h.VI_STATUS_REG = info.VI_STATUS_REG;
-  h.VI_ORIGIN_REG = info.VI_ORIGIN_REG;
-  h.VI_WIDTH_REG = info.VI_WIDTH_REG;
-  h.VI_H_START_REG = info.VI_H_START_REG;
-  h.VI_V_START_REG = info.VI_V_START_REG;
-  h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
-  h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
-  h.CheckInterrupts = info.CheckInterrupts;
   ComputeDrawableArea();
 }
 
