@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the 64-bit Windows build under Wine, in a fresh prefix, on a virtual
 # X display: the test host loads a copy of kova_ogl.dll as an emulator does
-# and compares its full-screen frame with the one the native build presents.
+# and compares its full-screen frame with the one the native build presents;
+# then kova-replay.exe plays every demo scene through the DLL in a window and
+# each frame is compared with the native build's frame of the same scene.
+# The Windows frames stay in WINDOWS_BUILD/wine-frames for a look.
 # Usage: wine-test.sh [WINDOWS_BUILD [NATIVE_BUILD]]
 set -euo pipefail
 
@@ -48,8 +51,31 @@ for attempt in 1 2 3; do
   break
 done
 grep -v -e '^wine:' -e '^X connection to' <<<"$output" || true
-if [ "$status" -ne 0 ]; then
+if [ "$status" -ne 0 ] || ! grep -qE '^[0-9]+ passed, 0 failed$' <<<"$output"; then
   echo "wine test host failed (exit status $status)"
   exit 1
 fi
-grep -qE '^[0-9]+ passed, 0 failed$' <<<"$output"
+
+# The demo scenes. A virtual display that failed to start leaves no line of
+# the replay's: tried again, at most three runs in all.
+echo "demo scenes through the Windows build:"
+"$native/kova-replay" --plugin "$native/kova_ogl.so" --out "$work/native" >/dev/null
+frames="$build/wine-frames"
+for attempt in 1 2 3; do
+  rm -rf "$frames"
+  mkdir -p "$frames"
+  status=0
+  output=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
+    "$build/kova-replay.exe" --plugin "Z:$work/plugin/kova_ogl.dll" \
+    --out "Z:$(realpath "$frames")" 2>&1) || status=$?
+  output=${output//$'\r'/}
+  grep -q ' tasks, ' <<<"$output" && break
+  echo "run $attempt: no output from kova-replay.exe (exit status $status)"
+done
+# The scene lines; the frame files are compared below.
+grep -v -e '^wine:' -e '^X connection to' -e '^  ' <<<"$output" || true
+if [ "$status" -ne 0 ]; then
+  echo "kova-replay.exe failed (exit status $status)"
+  exit 1
+fi
+"$native/kova-compare-frames" "$work/native" "$frames"

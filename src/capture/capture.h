@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/render_state.h"
+#include "host/screen_geometry.h"
 
 namespace kova::capture {
 
@@ -41,13 +42,14 @@ std::string FileStemFromName(const uint8_t (&name)[20]);
 // name and asks for a screenshot of the next presented frame.
 void RequestScreenshot(const char *folder);
 
-// Called by presentation just before the buffers are swapped, with the size
-// of the output, while the window's default framebuffer is bound. When a
+// Called by presentation just before the buffers are swapped, with the part
+// of the window the frame fills, while the window's default framebuffer is
+// bound. When a
 // screenshot was asked for, reads the picture inside the letterbox bars
 // from the window's back buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
-void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight);
+void TakeRequestedScreenshot(const PictureArea &area);
 
 // bitmap.cpp
 

@@ -32,7 +32,7 @@ std::string InternalNameStem() {
 
 // Reads the picture inside the bars and writes it; the request and the
 // counter are the caller's.
-void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
+void WriteScreenshot(const PictureArea &area, const Letterbox &bars, int32_t width, int32_t height,
                      const std::string &path) {
   // A letterbox as large as the window leaves no picture.
   if (width < 1 || height < 1) return;
@@ -46,7 +46,8 @@ void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
   GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
   glReadBuffer(GL_BACK);
-  glReadPixels(bars.x0, bars.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(area.x + bars.x0, area.y + bars.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
   glReadBuffer(static_cast<GLenum>(readBuffer));
   // OpenGL returns the bottom row first; the file starts with the top row.
   for (size_t k = 0; k < h; ++k) {
@@ -61,10 +62,10 @@ void WriteScreenshot(const Letterbox &bars, int32_t width, int32_t height,
   WriteJpeg(path.c_str(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb.data());
 }
 
-void TakeScreenshot(int32_t outputWidth, int32_t outputHeight) {
-  const Letterbox bars = LetterboxFor(outputWidth, outputHeight);
-  const int32_t width = outputWidth - 2 * bars.x0;
-  const int32_t height = outputHeight - 2 * bars.y0;
+void TakeScreenshot(const PictureArea &area) {
+  const Letterbox bars = LetterboxFor(area.width, area.height);
+  const int32_t width = area.width - 2 * bars.x0;
+  const int32_t height = area.height - 2 * bars.y0;
   const int32_t number = rs.capture.ScreenshotCounter;
   rs.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
 
@@ -82,7 +83,7 @@ void TakeScreenshot(int32_t outputWidth, int32_t outputHeight) {
   std::snprintf(suffix, sizeof suffix, "_%04i.jpg", number);
   const std::string path =
       std::string(folder) + platform::kPathSeparator + InternalNameStem() + suffix;
-  WriteScreenshot(bars, width, height, path);
+  WriteScreenshot(area, bars, width, height, path);
 }
 
 }  // namespace
@@ -105,10 +106,10 @@ void RequestScreenshot(const char *folder) {
   rs.host.ScreenshotRequested = 1;
 }
 
-void TakeRequestedScreenshot(int32_t outputWidth, int32_t outputHeight) {
+void TakeRequestedScreenshot(const PictureArea &area) {
   if (!rs.host.ScreenshotRequested) return;
   try {
-    TakeScreenshot(outputWidth, outputHeight);
+    TakeScreenshot(area);
   } catch (const std::bad_alloc &) {
     // A picture too large for memory is skipped like any failed screenshot.
   }

@@ -26,11 +26,10 @@ constexpr int64_t kOriginSlackLines = 5;
 // OpenGL output the system draws elsewhere, as Wine does) reads back as
 // black: only a copy made before the swap holds the shown frame for
 // ReadScreen2.
-void KeepPresentedPicture(int32_t W, int32_t H) {
+void KeepPresentedPicture(const PictureArea &area) {
   OutputState &out = rs.output;
-  const platform::Size drawable = platform::GlDrawableSize(out.Gl);
-  const int32_t w = std::min(W, drawable.width);
-  const int32_t h = std::min(H, drawable.height);
+  const int32_t w = area.width;
+  const int32_t h = area.height;
   if (w <= 0 || h <= 0) {
     out.KeptWidth = out.KeptHeight = 0;
     return;
@@ -46,11 +45,11 @@ void KeepPresentedPicture(int32_t W, int32_t H) {
   glReadBuffer(GL_BACK);
   glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
   if (w == out.KeptWidth && h == out.KeptHeight) {
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x, area.y, w, h);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, w, h, 0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, area.x, area.y, w, h, 0);
     out.KeptWidth = w;
     out.KeptHeight = h;
   }
@@ -70,23 +69,44 @@ Letterbox LetterboxFor(int32_t width, int32_t height) {
   return {static_cast<int32_t>(x0), static_cast<int32_t>(y0)};
 }
 
-void PresentSlot(int32_t slot) {
-  if (!host::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
+PictureArea PresentationArea() {
   const int32_t W = rs.screen.OutputWidth;
   const int32_t H = rs.screen.OutputHeight;
-  const Letterbox box = LetterboxFor(W, H);
+  const platform::Size drawable = platform::GlDrawableSize(rs.output.Gl);
+  // In a window the output size is the window's outer size, borders, menu
+  // and status bar included: larger than what the client area can show, so
+  // a picture drawn at that size would lose its top and right edges and sit
+  // off centre in its bars. The status bar covers the bottom of the client
+  // area.
+  const int32_t statusBar = !rs.host.FullScreenActive && rs.host.hStatusBar != nullptr
+                                ? platform::WindowClientSize(rs.host.hStatusBar).height
+                                : 0;
+  const int32_t y = std::clamp(statusBar, 0, std::max(drawable.height, 0));
+  return {0, y, std::clamp(W, 0, std::max(drawable.width, 0)),
+          std::clamp(H, 0, std::max(drawable.height - y, 0))};
+}
+
+void PresentSlot(int32_t slot) {
+  if (!host::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
 
-  platform::FitGlSurface(rs.output.Gl, {W, H});
+  platform::FitGlSurface(rs.output.Gl, {rs.screen.OutputWidth, rs.screen.OutputHeight});
+  const PictureArea area = PresentationArea();
+  const int32_t W = area.width;
+  const int32_t H = area.height;
+  const Letterbox box = LetterboxFor(W, H);
   BindWindow();
-  // The game's scissor would keep the clear off the bars.
-  glDisable(GL_SCISSOR_TEST);
+  // Only the picture's part of the window is cleared: the game's scissor
+  // would keep the clear off the bars, and the host's status bar is not ours.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(area.x, area.y, W, H);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
@@ -98,7 +118,7 @@ void PresentSlot(int32_t slot) {
   glDepthRange(0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glViewport(0, 0, W, H);
+  glViewport(area.x, area.y, W, H);
   glDrawBuffer(GL_BACK);
   glEnable(GL_TEXTURE_2D);
 
@@ -129,8 +149,8 @@ void PresentSlot(int32_t slot) {
   glBindTexture(GL_TEXTURE_2D, 0);
   // The screenshot and the kept copy read the picture while the back
   // buffer still holds it.
-  KeepPresentedPicture(W, H);
-  capture::TakeRequestedScreenshot(W, H);
+  KeepPresentedPicture(area);
+  capture::TakeRequestedScreenshot(area);
   rs.output.PresentedWidth = W;
   rs.output.PresentedHeight = H;
   // The host reads or draws over the back buffer, which still holds the frame.

@@ -47,6 +47,17 @@ struct Letterbox {
   int32_t y0;
 };
 Letterbox LetterboxFor(int32_t width, int32_t height);
+// The part of the window a frame is shown in, in OpenGL window coordinates
+// (x, y from the bottom left).
+struct PictureArea {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+// Full screen: the display mode. In a window: the output size, within the
+// client area above the host's status bar.
+PictureArea PresentationArea();
 // Draws a slot's target into the window, letterboxed, and swaps.
 void PresentSlot(int32_t slot);
 // At task start: when the video origin has moved onto a recorded colour

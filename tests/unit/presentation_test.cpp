@@ -90,6 +90,57 @@ TEST_F(Presentation, FrameFillsTheLetterboxAndTheBarsAreBlack) {
   }
 }
 
+TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
+  // A window sized for mode 3 (640 x 480) with a 20-row status bar: its
+  // output size counts the status bar, the picture must not.
+  rs.host.hStatusBar = &host.statusBar;
+  struct Case {
+    bool fullScreen;
+    int32_t frameHeight;  // what ReadScreen2 gives
+    // Green at the centre of window rows 0, 19 and 20 (OpenGL rows, from the
+    // bottom): 255 the status bar left alone, 0 a bar, 153 the picture.
+    int green[3];
+  };
+  for (const Case &c : {Case{false, 480, {255, 255, 153}}, Case{true, 500, {0, 153, 153}}}) {
+    rs.host.FullScreenActive = c.fullScreen ? 1 : 0;
+    rs.screen.OutputWidth = 640;
+    rs.screen.OutputHeight = 500;
+    PresentSlot(0);  // sizes the window's buffers
+    // The host's status bar: green rows the presentation must not touch.
+    BindWindow();
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    PresentSlot(0);
+
+    const Frame frame = Read();
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, c.frameHeight);
+    if (c.fullScreen) {
+      // 640 x 500 holds a 4:3 picture between bars of 10 rows.
+      ExpectColour(frame, 320, 5, 0, 0, 0);
+      ExpectColour(frame, 320, 15, 51, 153, 255);
+    } else {
+      // No bars: the picture is exactly 4:3, every edge of it in view.
+      for (const auto &[x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 479},
+                                 std::pair{639, 479}, std::pair{320, 240}}) {
+        ExpectColour(frame, x, y, 51, 153, 255);
+      }
+    }
+    BindWindow();
+    uint8_t row[640 * 4];
+    const int rows[3] = {0, 19, 20};
+    for (int i = 0; i < 3; ++i) {
+      glReadPixels(0, rows[i], 640, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+      EXPECT_NEAR(row[320 * 4 + 1], c.green[i], 1)
+          << "window row " << rows[i] << (c.fullScreen ? " in full screen" : " in a window");
+    }
+    BindRenderTarget(0);
+  }
+  rs.host.FullScreenActive = 0;
+  rs.host.hStatusBar = nullptr;
+}
+
 TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
   TempFolder executable;
   std::filesystem::create_directory(executable.path / "Screenshots");

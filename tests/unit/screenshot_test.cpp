@@ -15,10 +15,10 @@
 #include <jpeglib.h>
 
 #include "capture/capture.h"
-#include "host/screen_geometry.h"
 #include "core/render_state.h"
 #include "emulated_memory.h"
 #include "gl_fixture.h"
+#include "host/screen_geometry.h"
 #include "temp_folder.h"
 
 namespace kova::test {
@@ -206,7 +206,7 @@ class ScreenshotTest : public GlTest {
 TEST_F(ScreenshotTest, WideOutputIsCapturedWithoutBarsTopRowFirst) {
   DrawPicture(1000, 600, 100);
   capture::RequestScreenshot(Shots().c_str());
-  capture::TakeRequestedScreenshot(1000, 600);
+  capture::TakeRequestedScreenshot({0, 0, 1000, 600});
 
   const DecodedJpeg jpeg = DecodeJpeg(Shots() / "SUPER_GAME_0000.jpg");
   ASSERT_TRUE(jpeg.ok);
@@ -223,33 +223,43 @@ TEST_F(ScreenshotTest, WideOutputIsCapturedWithoutBarsTopRowFirst) {
   EXPECT_EQ(std::string(rs.host.ScreenshotFolder), temp.Text() + "Screenshots");
 }
 
-TEST_F(ScreenshotTest, TallOutputLosesItsTopAndBottomBars) {
-  // 800 x 700: bars of 50 rows; the picture's top half red, bottom half blue.
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 1, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 350, 800, 300);
-  glClearColor(1, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glScissor(0, 50, 800, 300);
-  glClearColor(0, 0, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  capture::RequestScreenshot(Shots().c_str());
-  capture::TakeRequestedScreenshot(800, 700);
+TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
+  // An 800 x 600 picture, top half red and bottom half blue, on a green
+  // window: between bars of 50 rows in an 800 x 700 output, and above 30
+  // rows of status bar.
+  struct Case {
+    PictureArea area;
+    int32_t pictureBottom;  // OpenGL row
+  };
+  for (const Case &c : {Case{{0, 0, 800, 700}, 50}, Case{{0, 30, 800, 600}, 30}}) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, c.pictureBottom + 300, 800, 300);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, c.pictureBottom, 800, 300);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    capture::RequestScreenshot(Shots().c_str());
+    capture::TakeRequestedScreenshot(c.area);
 
-  const DecodedJpeg jpeg = DecodeJpeg(Shots() / "SUPER_GAME_0000.jpg");
-  ASSERT_TRUE(jpeg.ok);
-  EXPECT_EQ(jpeg.width, 800u);
-  EXPECT_EQ(jpeg.height, 600u);
-  EXPECT_TRUE(Near(jpeg.Pixel(400, 0), 255, 0, 0)) << Rgb(jpeg.Pixel(400, 0));
-  EXPECT_TRUE(Near(jpeg.Pixel(400, 599), 0, 0, 255)) << Rgb(jpeg.Pixel(400, 599));
+    const DecodedJpeg jpeg = DecodeJpeg(Shots() / "SUPER_GAME_0000.jpg");
+    fs::remove(Shots() / "SUPER_GAME_0000.jpg");
+    rs.capture.ScreenshotCounter = 0;
+    ASSERT_TRUE(jpeg.ok);
+    EXPECT_EQ(jpeg.width, 800u);
+    EXPECT_EQ(jpeg.height, 600u);
+    EXPECT_TRUE(Near(jpeg.Pixel(400, 0), 255, 0, 0)) << Rgb(jpeg.Pixel(400, 0));
+    EXPECT_TRUE(Near(jpeg.Pixel(400, 599), 0, 0, 255)) << Rgb(jpeg.Pixel(400, 599));
+  }
 }
 
 TEST_F(ScreenshotTest, EachShotTakesTheNextNumberAndOnlyARequestTakesOne) {
   DrawPicture(800, 600, 0);
-  capture::TakeRequestedScreenshot(800, 600);  // nothing asked for
+  capture::TakeRequestedScreenshot({0, 0, 800, 600});  // nothing asked for
   EXPECT_FALSE(fs::exists(Shots()));
   EXPECT_EQ(rs.capture.ScreenshotCounter, 0);
 
@@ -257,8 +267,8 @@ TEST_F(ScreenshotTest, EachShotTakesTheNextNumberAndOnlyARequestTakesOne) {
     // Several requests before a frame give one screenshot.
     capture::RequestScreenshot(Shots().c_str());
     capture::RequestScreenshot(Shots().c_str());
-    capture::TakeRequestedScreenshot(800, 600);
-    capture::TakeRequestedScreenshot(800, 600);
+    capture::TakeRequestedScreenshot({0, 0, 800, 600});
+    capture::TakeRequestedScreenshot({0, 0, 800, 600});
   }
   EXPECT_EQ(FileNames(Shots()),
             (std::vector<std::string>{"SUPER_GAME_0000.jpg", "SUPER_GAME_0001.jpg",
@@ -270,7 +280,7 @@ TEST_F(ScreenshotTest, ANameWithPathCharactersStaysInsideTheFolder) {
   SetInternalName("../../A:B?C\\D");
   DrawPicture(800, 600, 0);
   capture::RequestScreenshot(Shots().c_str());
-  capture::TakeRequestedScreenshot(800, 600);
+  capture::TakeRequestedScreenshot({0, 0, 800, 600});
   EXPECT_EQ(FileNames(Shots()), std::vector<std::string>{".._.._A_B_C_D_0000.jpg"});
   EXPECT_EQ(FileNames(temp.path), std::vector<std::string>{"Screenshots"});
 }
@@ -294,7 +304,7 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
     fs::remove_all(Shots());
     c.prepare(Shots());
     capture::RequestScreenshot((temp.path / "HostFolder").c_str());
-    capture::TakeRequestedScreenshot(800, 600);
+    capture::TakeRequestedScreenshot({0, 0, 800, 600});
     EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
     EXPECT_EQ(rs.capture.ScreenshotCounter, ++counter);  // advanced all the same
     EXPECT_TRUE(fs::is_directory(temp.path / "HostFolder"));
@@ -305,10 +315,10 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
 
 TEST_F(ScreenshotTest, ALetterboxAsLargeAsTheWindowWritesNothing) {
   capture::RequestScreenshot(Shots().c_str());
-  capture::TakeRequestedScreenshot(1, 1000);  // 3 x 1 / 4 = 0: bars of 500 rows leave none
+  capture::TakeRequestedScreenshot({0, 0, 1, 1000});  // 3 x 1 / 4 = 0: bars of 500 rows leave none
   EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
   capture::RequestScreenshot(Shots().c_str());
-  capture::TakeRequestedScreenshot(0, 0);
+  capture::TakeRequestedScreenshot({0, 0, 0, 0});
   EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
   EXPECT_TRUE(FileNames(Shots()).empty());
 }

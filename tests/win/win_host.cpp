@@ -411,9 +411,8 @@ DWORD WINAPI Emulate(void *arguments) {
   plugin.ProcessDList();
   Settle();
   const test::Frame windowed = ReadFrame(plugin);
-  const SIZE drawable = ClientSizeOf(mainWindow);
-  Check(windowed.width == drawable.cx && windowed.height == drawable.cy,
-        "windowed frame: ReadScreen2 gives the part of the frame the window shows",
+  Check(windowed.width == 640 && windowed.height == 480,
+        "windowed frame: the window mode's 640 x 480, the client area above the status bar",
         std::to_string(windowed.width) + " x " + std::to_string(windowed.height));
   CheckFramePicture(windowed, "windowed frame");
 

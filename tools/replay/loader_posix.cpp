@@ -23,4 +23,13 @@ std::string PluginBesideProgram(const std::string &program) {
   return (self.parent_path() / "kova_ogl.so").string();
 }
 
+bool OpenHostWindow(void *&window, std::string &) {
+  window = nullptr;
+  return true;
+}
+
+void ServeHostWindow(void *) {}
+
+void CloseHostWindow(void *) {}
+
 }  // namespace kova::replay

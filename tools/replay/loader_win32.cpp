@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 
 #include "plugin_library.h"
 
@@ -25,6 +26,52 @@ std::string PluginBesideProgram(const std::string &program) {
                                          ? std::filesystem::path(std::string(self, length))
                                          : std::filesystem::path(program);
   return (path.parent_path() / "kova_ogl.dll").string();
+}
+
+namespace {
+
+const char kHostWindowClass[] = "KovaReplayHost";
+
+bool RegisterHostWindowClass() {
+  static const bool registered = [] {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kHostWindowClass;
+    return RegisterClassA(&windowClass) != 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+bool OpenHostWindow(void *&window, std::string &error) {
+  // The plugin gives the window the size of its window mode.
+  HWND created =
+      RegisterHostWindowClass()
+          ? CreateWindowExA(0, kHostWindowClass, "kova-replay", WS_OVERLAPPEDWINDOW, 0, 0, 660, 520,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)
+          : nullptr;
+  window = created;
+  if (created == nullptr) {
+    error = "cannot create the host window: error " + std::to_string(GetLastError());
+    return false;
+  }
+  ShowWindow(created, SW_SHOWNOACTIVATE);
+  return true;
+}
+
+void ServeHostWindow(void *window) {
+  MSG message;
+  while (PeekMessageA(&message, static_cast<HWND>(window), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void CloseHostWindow(void *window) {
+  if (window != nullptr) DestroyWindow(static_cast<HWND>(window));
 }
 
 }  // namespace kova::replay

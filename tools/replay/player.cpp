@@ -18,8 +18,8 @@ void IgnoreInterrupts() {}
 GfxHostInfo HostInfo(ReplayHost &host) {
   scene::VideoRegisters &vi = host.video;
   GfxHostInfo info = {};
-  // No window: the plugin draws off screen at 640 x 480.
-  info.hWnd = nullptr;
+  // Without a window the plugin draws off screen at 640 x 480.
+  info.hWnd = host.window;
   info.hStatusBar = nullptr;
   info.MemoryBswaped = 1;
   info.HEADER = host.header.data();
@@ -166,12 +166,16 @@ bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, Repla
     CloseSession(session);
     return false;
   }
+  session.host = std::make_unique<ReplayHost>();
+  if (!OpenHostWindow(session.host->window, error)) {
+    CloseSession(session);
+    return false;
+  }
   if (!LoadPlugin(copy.string(), session.plugin, error)) {
     error = pluginPath + ": " + error;
     CloseSession(session);
     return false;
   }
-  session.host = std::make_unique<ReplayHost>();
   scene::PokeBytes(session.host->header, 0, scene.header.data(), scene.header.size());
   PluginInfo info = {};
   session.plugin.GetDllInfo(&info);
@@ -192,6 +196,7 @@ bool PlayTasks(ReplaySession &session, const scene::Scene &scene, const FrameSin
     }
     host.video = task.video;
     session.plugin.ProcessDList();
+    ServeHostWindow(host.window);
     const uint32_t origin = task.video.VI_ORIGIN_REG;
     const bool shows = origin != 0 && origin != session.previousOrigin;
     session.previousOrigin = origin;
@@ -210,6 +215,7 @@ void CloseSession(ReplaySession &session) {
     session.plugin.CloseDLL();
     UnloadPlugin(session.plugin);
   }
+  if (session.host != nullptr) CloseHostWindow(session.host->window);
   session.host.reset();
   if (!session.folder.empty()) {
     std::error_code ignored;

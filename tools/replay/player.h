@@ -26,6 +26,7 @@ struct ReplayHost {
   uint32_t MI_INTR_REG = 0;
   uint32_t DPC[8] = {};
   scene::VideoRegisters video;
+  void *window = nullptr;  // the main window, on systems whose plugin needs one
 };
 
 // A private copy of the plugin in a temporary folder, loaded, with the

@@ -34,5 +34,13 @@ void CloseLibrary(void *library);
 // The plugin's file in the folder of the running program; program is the
 // program's own path as started, used when the system cannot tell.
 std::string PluginBesideProgram(const std::string &program);
+// The emulator's main window the plugin draws in. On Windows the plugin needs
+// one for its OpenGL context; elsewhere it draws off screen and the window is
+// null. False, saying why, when the system gives no window.
+bool OpenHostWindow(void *&window, std::string &error);
+// Delivers the window's waiting messages, as an emulator's loop does between
+// tasks.
+void ServeHostWindow(void *window);
+void CloseHostWindow(void *window);
 
 }  // namespace kova::replay
