@@ -16,39 +16,12 @@ constexpr int kMaxFrameSide = 16384;
 void IgnoreInterrupts() {}
 
 GfxHostInfo HostInfo(ReplayHost &host) {
-  scene::VideoRegisters &vi = host.video;
   GfxHostInfo info = {};
   // Without a window the plugin draws off screen at 640 x 480.
   info.hWnd = host.window;
   info.hStatusBar = nullptr;
   info.MemoryBswaped = 1;
-  info.HEADER = host.header.data();
-  info.RDRAM = host.rdram.data();
-  info.DMEM = host.dmem.data();
-  info.IMEM = host.imem.data();
-  info.MI_INTR_REG = &host.MI_INTR_REG;
-  info.DPC_START_REG = &host.DPC[0];
-  info.DPC_END_REG = &host.DPC[1];
-  info.DPC_CURRENT_REG = &host.DPC[2];
-  info.DPC_STATUS_REG = &host.DPC[3];
-  info.DPC_CLOCK_REG = &host.DPC[4];
-  info.DPC_BUFBUSY_REG = &host.DPC[5];
-  info.DPC_PIPEBUSY_REG = &host.DPC[6];
-  info.DPC_TMEM_REG = &host.DPC[7];
-  info.VI_STATUS_REG = &vi.VI_STATUS_REG;
-  info.VI_ORIGIN_REG = &vi.VI_ORIGIN_REG;
-  info.VI_WIDTH_REG = &vi.VI_WIDTH_REG;
-  info.VI_INTR_REG = &vi.VI_INTR_REG;
-  info.VI_V_CURRENT_LINE_REG = &vi.VI_V_CURRENT_LINE_REG;
-  info.VI_TIMING_REG = &vi.VI_TIMING_REG;
-  info.VI_V_SYNC_REG = &vi.VI_V_SYNC_REG;
-  info.VI_H_SYNC_REG = &vi.VI_H_SYNC_REG;
-  info.VI_LEAP_REG = &vi.VI_LEAP_REG;
-  info.VI_H_START_REG = &vi.VI_H_START_REG;
-  info.VI_V_START_REG = &vi.VI_V_START_REG;
-  info.VI_V_BURST_REG = &vi.VI_V_BURST_REG;
-  info.VI_X_SCALE_REG = &vi.VI_X_SCALE_REG;
-  info.VI_Y_SCALE_REG = &vi.VI_Y_SCALE_REG;
+  PointAtHost(host, info);
   info.CheckInterrupts = IgnoreInterrupts;
   return info;
 }
