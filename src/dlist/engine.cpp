@@ -1,5 +1,7 @@
 #include "dlist/engine.h"
 
+#include <algorithm>
+
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
@@ -63,6 +65,24 @@ void DispatchCommand(uint32_t address) {
   if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
 }
 
+void CountVertices(uint32_t count) {
+  EngineState &engine = rs.engine;
+  engine.VerticesLoaded = std::min(engine.VerticesLoaded, kMaxVerticesPerTask) + count;
+  if (engine.VerticesLoaded >= kMaxVerticesPerTask) engine.TaskEnded = 1;
+}
+
+void CountPrimitives(uint32_t count) {
+  EngineState &engine = rs.engine;
+  engine.PrimitivesDrawn = std::min(engine.PrimitivesDrawn, kMaxPrimitivesPerTask) + count;
+  if (engine.PrimitivesDrawn >= kMaxPrimitivesPerTask) engine.TaskEnded = 1;
+}
+
+void CountArea(uint64_t pixels) {
+  EngineState &engine = rs.engine;
+  engine.AreaCovered = std::min(engine.AreaCovered, kMaxAreaPerTask) + pixels;
+  if (engine.AreaCovered >= kMaxAreaPerTask) engine.TaskEnded = 1;
+}
+
 void ClearSegments() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0;
 }
@@ -81,6 +101,9 @@ void RunTask(uint32_t address) {
   engine.DisplayListStack[0] = address;
   engine.TaskEnded = 0;
   engine.CommandsRun = 0;
+  engine.VerticesLoaded = 0;
+  engine.PrimitivesDrawn = 0;
+  engine.AreaCovered = 0;
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
   ApplyDisplayBounds();

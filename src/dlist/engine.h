@@ -8,6 +8,19 @@ namespace kova {
 // A list that never ends (a branch to itself, say) must not hang the host:
 // a task stops after this many commands, far more than any real frame runs.
 inline constexpr uint32_t kMaxCommandsPerTask = 4'000'000;
+// Nor may a list that loops over heavy commands: a task also stops once it
+// has transformed this many vertices, drawn this many triangles and
+// rectangles, or covered this many render-target pixels with rectangles and
+// backgrounds. A console frame has at most some thousands of triangles.
+inline constexpr uint32_t kMaxVerticesPerTask = 1'000'000;
+inline constexpr uint32_t kMaxPrimitivesPerTask = 500'000;
+inline constexpr uint64_t kMaxAreaPerTask = uint64_t{1} << 30;  // 1024 whole targets
+
+// The work of the current task; past a bound the task ends after the
+// current command.
+void CountVertices(uint32_t count);
+void CountPrimitives(uint32_t count);
+void CountArea(uint64_t pixels);
 
 // engine.cpp
 void RunTask(uint32_t address);

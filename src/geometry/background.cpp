@@ -191,6 +191,9 @@ void DrawBackground() {
       StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,
                       record.imageHeight >> 2, record.texelSize);
   BindBackgroundTexture(texture, checksum);
+  // The staging image is filled whole for every background.
+  CountPrimitives(1);
+  CountArea(uint64_t{kStagingWidth} * kStagingHeight);
   DrawQuad(record);
 
   glMatrixMode(GL_PROJECTION);

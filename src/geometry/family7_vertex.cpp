@@ -91,7 +91,11 @@ void LoadVertices_Family7() {
   const bool lit = mode & kGeometryLighting;
   const bool generate = lit && (mode & kGeometryTextureGen);
   const Vec4 light = lit ? SummedLightColour() : Vec4{};
-  for (uint32_t k = 0; k < count; ++k) {
+  // Entries wrap at 128: of a longer load only the last 128 vertices stay,
+  // each overwriting every field an earlier one of its entry set.
+  const uint32_t skipped = count > kEntryMask + 1 ? count - (kEntryMask + 1) : 0;
+  CountVertices(count - skipped);
+  for (uint32_t k = skipped; k < count; ++k) {
     const uint32_t entry = (first + k) & kEntryMask;
     SpVertex &v = rs.vertices.VertexBuffer[entry];
     ReadVertex(v, address + kVertexSize * k);

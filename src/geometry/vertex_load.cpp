@@ -1,5 +1,7 @@
 // G_VTX: vertices from RDRAM into the vertex buffer, transformed to clip
 // space, lit or coloured, with optional texture generation.
+#include <algorithm>
+
 #include "core/memory.h"
 #include "dlist/engine.h"
 #include "geometry/matrix.h"
@@ -83,6 +85,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   const uint32_t stride = format.colourIndexed ? 12 : 16;
   const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
   const Matrix4 &m = rs.matrices.CombinedMatrix;
+  if (start < kVertexBufferSize) CountVertices(std::min(count, kVertexBufferSize - start));
   for (uint32_t k = 0; k < count && start + k < kVertexBufferSize; ++k) {
     SpVertex &v = rs.vertices.VertexBuffer[start + k];
     const uint32_t a = address + stride * k;

@@ -9,6 +9,7 @@
 
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
@@ -258,6 +259,7 @@ int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   batch.index[first + 1] = static_cast<int32_t>(b);
   batch.index[first + 2] = static_cast<int32_t>(c);
   batch.count += 3;
+  CountPrimitives(1);
   return first;
 }
 

@@ -2,6 +2,8 @@
 // orthographic projection; the OpenGL state they change is put back after.
 #include "rdp/rectangles.h"
 
+#include <algorithm>
+
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
@@ -93,6 +95,24 @@ Quad QuadOf(const RectangleCorners &c) {
   return {{x1, x0, x0, x1}, {y1, y1, y0, y0}};
 }
 
+// Render-target pixels the quad covers, for the task's work bound.
+uint64_t CoveredPixels(const Quad &q) {
+  const auto span = [](const float(&v)[4]) {
+    const float low = std::clamp(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])), 0.0f,
+                                 static_cast<float>(kTargetSize));
+    const float high = std::clamp(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])), 0.0f,
+                                  static_cast<float>(kTargetSize));
+    return static_cast<uint64_t>(high - low) + 1;
+  };
+  return span(q.x) * span(q.y);
+}
+
+// Each rectangle counts toward the task's bounds on draws and area.
+void CountRectangle(const Quad &q) {
+  CountPrimitives(1);
+  CountArea(CoveredPixels(q));
+}
+
 void DrawQuad(const Quad &q, float z) {
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) glVertex3f(q.x[i], q.y[i], z);
@@ -143,6 +163,8 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   const RectangleTexCoords next =
       RectangleCoordinates(rect, corners, (rect.tile + 1) & 7, frameSampling);
 
+  const Quad quad = QuadOf(corners);
+  CountRectangle(quad);
   const SavedFrame saved = BeginFrame();
   const uint32_t cycleType = rs.rdp.CycleType;
   const CombinerResult passes = RectanglePasses(cycleType);
@@ -156,7 +178,6 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   glEnable(GL_BLEND);
   PushRectangleProjection();
 
-  const Quad quad = QuadOf(corners);
   const bool textured =
       BindRectangleTexture(passes.ColorFlags1, passes.AlphaFlags1, rect.tile, frameSampling);
   const std::array<float, 4> colour = RectangleColour(passes.ColorFlags1, passes.AlphaFlags1);
@@ -201,7 +222,9 @@ void FillRectangleCommand() {
   PushRectangleProjection();
   const RdpColor &colour = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;
   glColor4fv(colour.components);
-  DrawQuad(QuadOf(corners), z);
+  const Quad quad = QuadOf(corners);
+  CountRectangle(quad);
+  DrawQuad(quad, z);
   EndFrame(saved);
 }
 

@@ -135,6 +135,59 @@ TEST_F(HostileCommands, EveryOpcodeWithEveryBitSetEndsItsTask) {
   }
 }
 
+// A list that loops over heavy commands (branching back to itself) ends at
+// a work bound, long before the command bound: a loop of 4,000,000 vertex
+// loads or draws would hold the host for minutes.
+TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
+  constexpr uint32_t kLoop = 0x1000;
+  constexpr uint32_t kVertices = 0x20000;
+  SetVideo320x240(host);
+  for (uint32_t a = kVertices; a < kVertices + 16 * 4096; a += 4)
+    PokeWord(host.rdram, a, 0x00100010);
+  struct Case {
+    const char *what;
+    int family;
+    // The commands before the loop and in it.
+    void (*setUp)(DisplayListEncoder &);
+    void (*body)(DisplayListEncoder &);
+    uint64_t (*work)(const EngineState &);
+    uint64_t bound;
+  };
+  const auto noSetUp = [](DisplayListEncoder &) {};
+  const auto vertices = [](const EngineState &e) -> uint64_t { return e.VerticesLoaded; };
+  const auto fillMode = [](DisplayListEncoder &list) {
+    list.setcimg(0, 2, 320, 0x100000)
+        .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+        .setcycletype(DisplayListEncoder::G_CYC_FILL)
+        .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1));
+  };
+  const Case cases[] = {
+      // 4,095 vertices a command, wrapping over 128 entries.
+      {"family 7 vertex loads", 7, noSetUp,
+       [](DisplayListEncoder &list) { list.raw(0x01FFFFFE, kVertices); }, vertices,
+       kMaxVerticesPerTask},
+      {"family 0 vertex loads", 0, noSetUp,
+       [](DisplayListEncoder &list) { list.vtx(0, 16, kVertices); }, vertices, kMaxVerticesPerTask},
+      {"triangles", 0, [](DisplayListEncoder &list) { list.vtx(0, 3, kVertices); },
+       [](DisplayListEncoder &list) { list.tri1(0, 1, 2); },
+       [](const EngineState &e) -> uint64_t { return e.PrimitivesDrawn; }, kMaxPrimitivesPerTask},
+      {"whole-screen fill rectangles", 0, fillMode,
+       [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); },
+       [](const EngineState &e) { return e.AreaCovered; }, kMaxAreaPerTask},
+  };
+  for (const Case &c : cases) {
+    DisplayListEncoder list(host.rdram, c.family, 0x800);
+    c.setUp(list);
+    list.branch(kLoop);
+    DisplayListEncoder loop(host.rdram, c.family, kLoop);
+    c.body(loop);
+    loop.branch(kLoop);
+    ASSERT_TRUE(TaskEnds(host, c.family, 0x800)) << c.what;
+    EXPECT_GE(c.work(rs.engine), c.bound) << c.what;
+    EXPECT_LT(rs.engine.CommandsRun, kMaxCommandsPerTask / 2) << c.what;
+  }
+}
+
 // Settings files a user or a crash may leave behind.
 
 // Every key of before reads the same value in after, but for the keys a

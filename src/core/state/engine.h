@@ -21,6 +21,10 @@ struct EngineState {
   uint32_t BranchAddress = 0;
   const FamilyTable *Table = nullptr;  // table of the current family
   uint32_t CommandsRun = 0;            // commands of the current task
+  // Heavy work of the current task, bounded like the commands.
+  uint32_t VerticesLoaded = 0;
+  uint32_t PrimitivesDrawn = 0;  // triangles queued, rectangles, backgrounds
+  uint64_t AreaCovered = 0;      // render-target pixels of rectangles and backgrounds
 };
 
 }  // namespace kova
