@@ -57,7 +57,8 @@ if [ "$status" -ne 0 ] || ! grep -qE '^[0-9]+ passed, 0 failed$' <<<"$output"; t
 fi
 
 # The demo scenes. A virtual display that failed to start leaves no line of
-# the replay's: tried again, at most three runs in all.
+# the replay's: tried again, at most three runs in all. A message box the
+# plugin shows has nobody to answer it: the run times out and fails.
 echo "demo scenes through the Windows build:"
 "$native/kova-replay" --plugin "$native/kova_ogl.so" --out "$work/native" >/dev/null
 frames="$build/wine-frames"
@@ -70,6 +71,8 @@ for attempt in 1 2 3; do
     --out "Z:$(realpath "$frames")" 2>&1) || status=$?
   output=${output//$'\r'/}
   grep -q ' tasks, ' <<<"$output" && break
+  # A run that timed out waited on something (a message box, say): a fault.
+  [ "$status" -eq 124 ] && break
   echo "run $attempt: no output from kova-replay.exe (exit status $status)"
 done
 # The scene lines; the frame files are compared below.
