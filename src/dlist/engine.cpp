@@ -77,10 +77,10 @@ void CountPrimitives(uint32_t count) {
   if (engine.PrimitivesDrawn >= kMaxPrimitivesPerTask) engine.TaskEnded = 1;
 }
 
-void CountArea(uint64_t pixels) {
+void CountPixels(uint64_t pixels) {
   EngineState &engine = rs.engine;
-  engine.AreaCovered = std::min(engine.AreaCovered, kMaxAreaPerTask) + pixels;
-  if (engine.AreaCovered >= kMaxAreaPerTask) engine.TaskEnded = 1;
+  engine.PixelsMoved = std::min(engine.PixelsMoved, kMaxPixelsPerTask) + pixels;
+  if (engine.PixelsMoved >= kMaxPixelsPerTask) engine.TaskEnded = 1;
 }
 
 void ClearSegments() {
@@ -103,7 +103,7 @@ void RunTask(uint32_t address) {
   engine.CommandsRun = 0;
   engine.VerticesLoaded = 0;
   engine.PrimitivesDrawn = 0;
-  engine.AreaCovered = 0;
+  engine.PixelsMoved = 0;
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
   ApplyDisplayBounds();

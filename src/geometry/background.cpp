@@ -193,7 +193,7 @@ void DrawBackground() {
   BindBackgroundTexture(texture, checksum);
   // The staging image is filled whole for every background.
   CountPrimitives(1);
-  CountArea(uint64_t{kStagingWidth} * kStagingHeight);
+  CountPixels(uint64_t{kStagingWidth} * kStagingHeight);
   DrawQuad(record);
 
   glMatrixMode(GL_PROJECTION);

@@ -110,7 +110,7 @@ uint64_t CoveredPixels(const Quad &q) {
 // Each rectangle counts toward the task's bounds on draws and area.
 void CountRectangle(const Quad &q) {
   CountPrimitives(1);
-  CountArea(CoveredPixels(q));
+  CountPixels(CoveredPixels(q));
 }
 
 void DrawQuad(const Quad &q, float z) {

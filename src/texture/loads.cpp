@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "dlist/engine.h"
 #include "texture/tiles.h"
 
 namespace kova {
@@ -15,7 +16,9 @@ namespace {
 // the last byte of Tmem.
 void CopyIntoTmem(uint32_t start, uint32_t source, uint32_t count) {
   if (start >= kTmemSize) return;
-  mem::CopyRdramBytes(rs.textures.Tmem + start, source, std::min(count, kTmemSize - start));
+  const uint32_t copied = std::min(count, kTmemSize - start);
+  CountPixels(copied);
+  mem::CopyRdramBytes(rs.textures.Tmem + start, source, copied);
 }
 
 void AppendLoadRecord(const LoadRecord &record) {
@@ -34,6 +37,7 @@ void CopyPalette(uint32_t firstSlot, uint32_t bank, uint32_t source, int32_t cou
     const uint32_t hostOffset = source + 2 * static_cast<uint32_t>(i);
     rs.textures.Tlut.slots[(firstSlot + i) & 255] = mem::Rdram16(hostOffset ^ 2);
   }
+  CountPixels(kPaletteLoadPixels);
   RecomputePaletteChecksums();
 }
 

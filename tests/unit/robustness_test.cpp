@@ -161,6 +161,12 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
         .setcycletype(DisplayListEncoder::G_CYC_FILL)
         .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1));
   };
+  const auto pixels = [](const EngineState &e) { return e.PixelsMoved; };
+  const auto textureImage = [](DisplayListEncoder &list) {
+    list.settimg(0, 2, 1, kVertices)
+        .settile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
+        .settile(0, 2, 0, 256, 6, 0, 0, 0, 0, 0, 0, 0);
+  };
   const Case cases[] = {
       // 4,095 vertices a command, wrapping over 128 entries.
       {"family 7 vertex loads", 7, noSetUp,
@@ -172,8 +178,13 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
        [](DisplayListEncoder &list) { list.tri1(0, 1, 2); },
        [](const EngineState &e) -> uint64_t { return e.PrimitivesDrawn; }, kMaxPrimitivesPerTask},
       {"whole-screen fill rectangles", 0, fillMode,
-       [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); },
-       [](const EngineState &e) { return e.AreaCovered; }, kMaxAreaPerTask},
+       [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); }, pixels,
+       kMaxPixelsPerTask},
+      {"4 KiB block loads", 0, textureImage,
+       [](DisplayListEncoder &list) { list.loadblock(7, 0, 0, 2048, 0); }, pixels,
+       kMaxPixelsPerTask},
+      {"palette loads", 0, textureImage, [](DisplayListEncoder &list) { list.loadtlut(6, 0, 255); },
+       pixels, kMaxPixelsPerTask},
   };
   for (const Case &c : cases) {
     DisplayListEncoder list(host.rdram, c.family, 0x800);

@@ -24,7 +24,7 @@ struct EngineState {
   // Heavy work of the current task, bounded like the commands.
   uint32_t VerticesLoaded = 0;
   uint32_t PrimitivesDrawn = 0;  // triangles queued, rectangles, backgrounds
-  uint64_t AreaCovered = 0;      // render-target pixels of rectangles and backgrounds
+  uint64_t PixelsMoved = 0;      // covered, staged and loaded into texture memory
 };
 
 }  // namespace kova
