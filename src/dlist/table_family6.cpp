@@ -3,6 +3,7 @@
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
 #include "geometry/family0.h"
+#include "geometry/family1.h"
 #include "geometry/family5.h"
 #include "geometry/family6.h"
 #include "geometry/matrix.h"
@@ -25,7 +26,7 @@ void FillFamily6(FamilyTable &family) {
   t[0xB7] = geometry::SetGeometryMode_Family6;    // G_SETGEOMETRYMODE
   t[0xB8] = EndDisplayListCommand;                // G_ENDDL
   t[0xB9] = geometry::SetOtherModeL_Family0;      // G_SETOTHERMODE_L
-  t[0xBA] = geometry::SetOtherModeH_Family5;      // G_SETOTHERMODE_H
+  t[0xBA] = geometry::SetOtherModeH_Family1;      // G_SETOTHERMODE_H: the field only
   t[0xBB] = TextureCommand;                       // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family6;           // G_MOVEWORD
   t[0xBD] = geometry::PopMatrix_Always;           // G_POPMTX, whatever w1

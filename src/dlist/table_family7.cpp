@@ -2,6 +2,7 @@
 // transforms and four-triangle opcodes 0x10-0x1F.
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
+#include "geometry/family4.h"
 #include "geometry/family7.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
@@ -31,7 +32,7 @@ void FillFamily7(FamilyTable &family) {
   t[0xDF] = EndDisplayListCommand;            // G_ENDDL
   t[0xE1] = RecordBranchAddress;              // G_RDPHALF_1
   t[0xE2] = geometry::SetOtherModeL_Family7;  // G_SETOTHERMODE_L
-  t[0xE3] = geometry::SetOtherModeH_Family7;  // G_SETOTHERMODE_H
+  t[0xE3] = geometry::SetOtherModeH_Later;    // G_SETOTHERMODE_H
   // Each triangle command draws on its own before the next command runs.
   FlushBeforeEvery(family);
 }

@@ -67,10 +67,6 @@ uint32_t MaskAt(const ModeField (&fields)[N], uint32_t shift) {
   return 0;
 }
 
-uint32_t ReplaceField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 // The render mode of an opaque surface: blender cycle 1 passing its input
 // through with the memory colour beside it.
 constexpr uint32_t kBlendKeepMask = 0x0F0F0000;
@@ -133,10 +129,14 @@ void SetGeometryMode() {
 uint32_t OtherModeLMask(uint32_t shift) { return MaskAt(kOtherModeLFields, shift); }
 uint32_t OtherModeHMask(uint32_t shift) { return MaskAt(kOtherModeHFields, shift); }
 
+uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask) {
+  return (word & ~mask) | (rs.engine.w1 & mask);
+}
+
 // The length byte is not read: the shift alone names the field.
 void SetOtherModeL_Family0() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
-  rs.rdp.OtherModeL = ReplaceField(rs.rdp.OtherModeL, OtherModeLMask(shift));
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask(shift));
   ApplyOtherModeDepth();
   if ((rs.rdp.OtherModeL & kBlendKeepMask) != kBlendKeepValue) {
     rs.blender.BlendSrc = GL_SRC_ALPHA;
@@ -145,7 +145,7 @@ void SetOtherModeL_Family0() {
 }
 
 void SetOtherModeHField(uint32_t shift) {
-  rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(shift));
+  rs.rdp.OtherModeH = ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(shift));
   if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
 }
 

@@ -45,10 +45,6 @@ void AppendDoubledTriangle(uint32_t word) {
   AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
 }
 
-uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 void Triangle1_Family4() {
   const uint32_t record = ResolveSegment(rs.engine.w1);
   if (mem::Rdram32(record) == kObjectPaletteMark) {
@@ -96,10 +92,7 @@ void SetOtherModeL_Later() {
 
 void SetOtherModeH_Later() {
   const int32_t shift = LaterOtherModeShift(rs.engine.w0);
-  if (shift < 0) return;
-  rs.rdp.OtherModeH =
-      ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
-  if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
+  if (shift >= 0) SetOtherModeHField(static_cast<uint32_t>(shift));
 }
 
 void MatrixCommand_Family4() {

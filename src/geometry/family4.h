@@ -21,8 +21,6 @@ void MatrixCommand_Family4();  // G_MTX 0xDA: the bare opcode word runs the YUV 
 // shift and length: the shift of its lowest bit, or -1 for none.
 int32_t LaterOtherModeShift(uint32_t w0);
 uint32_t LaterOtherModeLMask(int32_t shift);
-// word with the bits of mask taken from the command's w1.
-uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask);
 // Queues the triangle of three doubled index bytes, the top one in bits 16
 // to 23.
 void AppendDoubledTriangle(uint32_t word);

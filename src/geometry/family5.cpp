@@ -64,10 +64,6 @@ uint32_t OtherModeLMask_Family5(uint32_t shift) {
   return OtherModeLMask(shift);
 }
 
-uint32_t ReplaceField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 }  // namespace
 
 Vec3 MirrorInPlane(Vec3 n, Vec3 d) {
@@ -116,16 +112,10 @@ void Triangle4_Family5() {
 // Unlike family 0, the blend factors are reset whatever the render mode.
 void SetOtherModeL_Family5() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
-  rs.rdp.OtherModeL = ReplaceField(rs.rdp.OtherModeL, OtherModeLMask_Family5(shift));
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family5(shift));
   ApplyOtherModeDepth();
   rs.blender.BlendSrc = GL_SRC_ALPHA;
   rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
-}
-
-void SetOtherModeH_Family5() {
-  const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
-  rs.rdp.OtherModeH = ReplaceField(rs.rdp.OtherModeH, OtherModeHMask(shift));
-  if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
 }
 
 }  // namespace kova::geometry

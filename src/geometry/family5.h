@@ -24,7 +24,5 @@ Vec3 MirrorInPlane(Vec3 n, Vec3 d);
 
 void Triangle4_Family5();      // G_TRI4 0xB1
 void SetOtherModeL_Family5();  // G_SETOTHERMODE_L 0xB9
-// G_SETOTHERMODE_H 0xBA of families 5 and 6: the field alone, no depth writes.
-void SetOtherModeH_Family5();
 
 }  // namespace kova::geometry

@@ -64,12 +64,4 @@ void SetOtherModeL_Family7() {
   glShadeModel((rs.vertices.GeometryMode & kFlatShading) ? GL_FLAT : GL_SMOOTH);
 }
 
-void SetOtherModeH_Family7() {
-  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
-  if (shift < 0) return;
-  rs.rdp.OtherModeH =
-      ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(static_cast<uint32_t>(shift)));
-  if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
-}
-
 }  // namespace kova::geometry

@@ -18,6 +18,5 @@ void Triangle2_Family7();      // UC7_TRI2 0x06 and UC7_QUAD 0x07
 void FourTriangles_Family7();  // 0x10-0x1F: the opcode's low bits are index bits
 void GeometryMode_Family7();   // UC7_SETGEOMETRYMODE 0xD9
 void SetOtherModeL_Family7();  // G_SETOTHERMODE_L 0xE2
-void SetOtherModeH_Family7();  // G_SETOTHERMODE_H 0xE3
 
 }  // namespace kova::geometry
