@@ -44,9 +44,8 @@ void RequestScreenshot(const char *folder);
 
 // Called by presentation just before the buffers are swapped, with the part
 // of the window the frame fills, while the window's default framebuffer is
-// bound. When a
-// screenshot was asked for, reads the picture inside the letterbox bars
-// from the window's back buffer and writes it as
+// bound. When a screenshot was asked for, reads the picture inside the
+// letterbox bars from the window's back buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
 void TakeRequestedScreenshot(const PictureArea &area);

@@ -30,14 +30,13 @@ std::string InternalNameStem() {
   return FileStemFromName(name);
 }
 
-// Reads the picture inside the bars and writes it; the request and the
-// counter are the caller's.
-void WriteScreenshot(const PictureArea &area, const Letterbox &bars, int32_t width, int32_t height,
-                     const std::string &path) {
+// Reads the picture, the part of the window inside the bars, and writes it;
+// the request and the counter are the caller's.
+void WriteScreenshot(const PictureArea &picture, const std::string &path) {
   // A letterbox as large as the window leaves no picture.
-  if (width < 1 || height < 1) return;
-  const size_t w = static_cast<size_t>(width);
-  const size_t h = static_cast<size_t>(height);
+  if (picture.width < 1 || picture.height < 1) return;
+  const size_t w = static_cast<size_t>(picture.width);
+  const size_t h = static_cast<size_t>(picture.height);
   std::vector<uint8_t> rgba(w * h * 4);
   std::vector<uint8_t> rgb(w * h * 3);
   // Taken just before the swap, while the back buffer holds the picture that
@@ -46,7 +45,7 @@ void WriteScreenshot(const PictureArea &area, const Letterbox &bars, int32_t wid
   GLint readBuffer = GL_BACK;
   glGetIntegerv(GL_READ_BUFFER, &readBuffer);
   glReadBuffer(GL_BACK);
-  glReadPixels(area.x + bars.x0, area.y + bars.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+  glReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
                rgba.data());
   glReadBuffer(static_cast<GLenum>(readBuffer));
   // OpenGL returns the bottom row first; the file starts with the top row.
@@ -59,13 +58,13 @@ void WriteScreenshot(const PictureArea &area, const Letterbox &bars, int32_t wid
       target[3 * x + 2] = source[4 * x + 2];
     }
   }
-  WriteJpeg(path.c_str(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb.data());
+  WriteJpeg(path.c_str(), static_cast<uint32_t>(w), static_cast<uint32_t>(h), rgb.data());
 }
 
 void TakeScreenshot(const PictureArea &area) {
   const Letterbox bars = LetterboxFor(area.width, area.height);
-  const int32_t width = area.width - 2 * bars.x0;
-  const int32_t height = area.height - 2 * bars.y0;
+  const PictureArea picture = {area.x + bars.x0, area.y + bars.y0, area.width - 2 * bars.x0,
+                               area.height - 2 * bars.y0};
   const int32_t number = rs.capture.ScreenshotCounter;
   rs.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
 
@@ -83,7 +82,7 @@ void TakeScreenshot(const PictureArea &area) {
   std::snprintf(suffix, sizeof suffix, "_%04i.jpg", number);
   const std::string path =
       std::string(folder) + platform::kPathSeparator + InternalNameStem() + suffix;
-  WriteScreenshot(area, bars, width, height, path);
+  WriteScreenshot(picture, path);
 }
 
 }  // namespace

@@ -65,23 +65,27 @@ void DispatchCommand(uint32_t address) {
   if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
 }
 
+namespace {
+
+// Adds work to a counter that stops at its bound (so it cannot wrap) and
+// ends the task there.
+template <typename Count>
+void CountWork(Count &done, Count bound, Count work) {
+  done = std::min(done, bound) + work;
+  if (done >= bound) rs.engine.TaskEnded = 1;
+}
+
+}  // namespace
+
 void CountVertices(uint32_t count) {
-  EngineState &engine = rs.engine;
-  engine.VerticesLoaded = std::min(engine.VerticesLoaded, kMaxVerticesPerTask) + count;
-  if (engine.VerticesLoaded >= kMaxVerticesPerTask) engine.TaskEnded = 1;
+  CountWork(rs.engine.VerticesLoaded, kMaxVerticesPerTask, count);
 }
 
 void CountPrimitives(uint32_t count) {
-  EngineState &engine = rs.engine;
-  engine.PrimitivesDrawn = std::min(engine.PrimitivesDrawn, kMaxPrimitivesPerTask) + count;
-  if (engine.PrimitivesDrawn >= kMaxPrimitivesPerTask) engine.TaskEnded = 1;
+  CountWork(rs.engine.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
 }
 
-void CountPixels(uint64_t pixels) {
-  EngineState &engine = rs.engine;
-  engine.PixelsMoved = std::min(engine.PixelsMoved, kMaxPixelsPerTask) + pixels;
-  if (engine.PixelsMoved >= kMaxPixelsPerTask) engine.TaskEnded = 1;
-}
+void CountPixels(uint64_t pixels) { CountWork(rs.engine.PixelsMoved, kMaxPixelsPerTask, pixels); }
 
 void ClearSegments() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0;
