@@ -22,23 +22,6 @@
 namespace kova::test {
 namespace {
 
-void ApplyVideo(TestHost &host, const scene::VideoRegisters &vi) {
-  host.VI_STATUS_REG = vi.VI_STATUS_REG;
-  host.VI_ORIGIN_REG = vi.VI_ORIGIN_REG;
-  host.VI_WIDTH_REG = vi.VI_WIDTH_REG;
-  host.VI_OTHER[0] = vi.VI_INTR_REG;
-  host.VI_OTHER[1] = vi.VI_V_CURRENT_LINE_REG;
-  host.VI_OTHER[2] = vi.VI_TIMING_REG;
-  host.VI_OTHER[3] = vi.VI_V_SYNC_REG;
-  host.VI_OTHER[4] = vi.VI_H_SYNC_REG;
-  host.VI_OTHER[5] = vi.VI_LEAP_REG;
-  host.VI_H_START_REG = vi.VI_H_START_REG;
-  host.VI_V_START_REG = vi.VI_V_START_REG;
-  host.VI_V_BURST_REG = vi.VI_V_BURST_REG;
-  host.VI_X_SCALE_REG = vi.VI_X_SCALE_REG;
-  host.VI_Y_SCALE_REG = vi.VI_Y_SCALE_REG;
-}
-
 // A settings file written a second ago is parsed again at every task, since
 // its time cannot yet prove it unchanged; a running game's file is old.
 void AgeSettingsFile() {
@@ -70,7 +53,7 @@ void PrepareTask(TestHost &host, const scene::SceneTask &task) {
     Memory &memory = write.memory == scene::Target::Dmem ? host.dmem : host.rdram;
     PokeBytes(memory, write.address, write.bytes.data(), write.bytes.size());
   }
-  ApplyVideo(host, task.video);
+  host.SetVideo(task.video);
 }
 
 // One pass over a demo scene's tasks is one frame: its lists drawn and the

@@ -33,23 +33,13 @@ test::TestHost &Host() {
   return host;
 }
 
-void SetVideo(test::TestHost &host, const scene::VideoRegisters &v) {
-  host.VI_STATUS_REG = v.VI_STATUS_REG;
-  host.VI_ORIGIN_REG = v.VI_ORIGIN_REG;
-  host.VI_WIDTH_REG = v.VI_WIDTH_REG;
-  host.VI_H_START_REG = v.VI_H_START_REG;
-  host.VI_V_START_REG = v.VI_V_START_REG;
-  host.VI_X_SCALE_REG = v.VI_X_SCALE_REG;
-  host.VI_Y_SCALE_REG = v.VI_Y_SCALE_REG;
-}
-
 void ClearHost(test::TestHost &host) {
   std::fill(host.rdram.begin(), host.rdram.end(), 0);
   std::fill(host.dmem.begin(), host.dmem.end(), 0);
   std::fill(host.imem.begin(), host.imem.end(), 0);
   std::fill(host.header.begin(), host.header.end(), 0);
   host.MI_INTR_REG = 0;
-  SetVideo(host, {});
+  host.SetVideo({});
 }
 
 // The settings file as a user leaves it: the cartridge's family and options
@@ -139,7 +129,7 @@ void ApplyRecord(test::TestHost &host, const Record &record) {
       }
       break;
     }
-    case kVideo: SetVideo(host, record.video); break;
+    case kVideo: host.SetVideo(record.video); break;
     case kRunTask: RunTask(host); break;
   }
 }

@@ -17,6 +17,23 @@ std::vector<uint32_t> &InterruptLog() {
   return log;
 }
 
+void TestHost::SetVideo(const scene::VideoRegisters &video) {
+  VI_STATUS_REG = video.VI_STATUS_REG;
+  VI_ORIGIN_REG = video.VI_ORIGIN_REG;
+  VI_WIDTH_REG = video.VI_WIDTH_REG;
+  VI_OTHER[0] = video.VI_INTR_REG;
+  VI_OTHER[1] = video.VI_V_CURRENT_LINE_REG;
+  VI_OTHER[2] = video.VI_TIMING_REG;
+  VI_OTHER[3] = video.VI_V_SYNC_REG;
+  VI_OTHER[4] = video.VI_H_SYNC_REG;
+  VI_OTHER[5] = video.VI_LEAP_REG;
+  VI_H_START_REG = video.VI_H_START_REG;
+  VI_V_START_REG = video.VI_V_START_REG;
+  VI_V_BURST_REG = video.VI_V_BURST_REG;
+  VI_X_SCALE_REG = video.VI_X_SCALE_REG;
+  VI_Y_SCALE_REG = video.VI_Y_SCALE_REG;
+}
+
 GfxHostInfo TestHost::Info() {
   activeHost = this;
   GfxHostInfo info = {};

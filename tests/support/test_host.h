@@ -7,6 +7,7 @@
 
 #include "emulated_memory.h"
 #include "kova/plugin.h"
+#include "scene.h"
 
 namespace kova::test {
 
@@ -33,6 +34,9 @@ struct TestHost {
   // The record for InitiateGFX. Makes this host the one whose interrupt
   // calls are recorded.
   GfxHostInfo Info();
+
+  // Takes every video register from a scene's record.
+  void SetVideo(const scene::VideoRegisters &video);
 
   // Points the task header in DMEM at a display list.
   void SetDisplayList(uint32_t address) { PokeWord(dmem, 0xFF0, address); }

@@ -12,6 +12,7 @@
 #include "geometry_data.h"
 #include "gl_fixture.h"
 #include "pixel/batch.h"
+#include "vertex_marks.h"
 
 namespace kova::test {
 namespace {
@@ -21,7 +22,6 @@ constexpr uint32_t kInlineAt = 0x8000;
 constexpr uint32_t kMatrixAt = 0x20000;
 constexpr uint32_t kVerticesAt = 0x30000;
 constexpr uint32_t kTrianglesAt = 0x40000;
-constexpr float kUntouched = -999.0f;
 
 Elements Scale(float k) { return {k, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, 0, 0, 1}; }
 
@@ -40,20 +40,6 @@ class FamilySix : public EngineTest {
       PokeShortVertex(host.rdram, at + 10 * k, static_cast<int16_t>(k + 1), 2, 3,
                       {255, 255, 255, 255});
     }
-  }
-
-  static void MarkBuffer() {
-    for (SpVertex &v : rs.vertices.VertexBuffer) v.x = kUntouched;
-  }
-
-  // Entries written since MarkBuffer, each with its x.
-  static std::vector<std::pair<int, float>> Written() {
-    std::vector<std::pair<int, float>> written;
-    for (uint32_t i = 0; i < kVertexBufferSize; ++i) {
-      const float x = rs.vertices.VertexBuffer[i].x;
-      if (x != kUntouched) written.emplace_back(i, x);
-    }
-    return written;
   }
 
   void Run(DisplayListEncoder list) {
@@ -85,22 +71,22 @@ TEST_F(FamilySix, SmallVertexAddressReadsFromTheBaseAndTurnsOnTheExplicitForm) {
   rs.vertices.VertexBase = kVerticesAt;
   WriteNumberedVertices(kVerticesAt + 0x40, 4);
   WriteNumberedVertices(0x2000, 4);
-  MarkBuffer();
+  MarkVertexBuffer();
   // The first vertex command, w1 below 0x2000: relative to the base, and
   // already its own count (3, no + 1) and start entry (5) from w0.
   auto list = List(6, kListAt).vtxexplicit(5, 3, 0x40);
   Run(list);
   EXPECT_EQ(rs.vertices.OffsetsUsed, 1u);
-  EXPECT_EQ(Written(), Numbered(5, 3));
+  EXPECT_EQ(WrittenEntries(), Numbered(5, 3));
 
   // An address from 0x2000 up is taken as it is, in the explicit form too.
-  MarkBuffer();
+  MarkVertexBuffer();
   Run(List(6, kListAt).vtxexplicit(0, 2, 0x2000));
-  EXPECT_EQ(Written(), Numbered(0, 2));
+  EXPECT_EQ(WrittenEntries(), Numbered(0, 2));
   // Count 0 loads nothing.
-  MarkBuffer();
+  MarkVertexBuffer();
   Run(List(6, kListAt).vtxexplicit(0, 0, 0x2000));
-  EXPECT_TRUE(Written().empty());
+  EXPECT_TRUE(WrittenEntries().empty());
 }
 
 TEST_F(FamilySix, MatrixSlotAndMultiplyByTheFormInUse) {
@@ -159,22 +145,22 @@ TEST_F(FamilySix, VerticesAreTransformedByTheCurrentSlotAndCarryNoCoordinates) {
 TEST_F(FamilySix, SlotTwoAppendsUntilATriangleListThenStartsAgain) {
   WriteNumberedVertices(kVerticesAt, 8);
   PokeTriangleRecord(host.rdram, kTrianglesAt, 0, {0, 1, 2});
-  MarkBuffer();
+  MarkVertexBuffer();
   auto list = List(6, kListAt).matrixslot(2).vtxappend(2, kVerticesAt).vtxappend(3, kVerticesAt);
   Run(list);
   // Consecutive loads of slot 2 fill consecutive entries.
-  EXPECT_EQ(Written(),
+  EXPECT_EQ(WrittenEntries(),
             (std::vector<std::pair<int, float>>{{0, 1}, {1, 2}, {2, 1}, {3, 2}, {4, 3}}));
   EXPECT_EQ(rs.vertices.VertexAppendPosition, 5);
 
   // A triangle list in between: slot 2 starts again at 0; other slots
   // always start at 0.
-  MarkBuffer();
+  MarkVertexBuffer();
   Run(List(6, kListAt).trilist(1, kTrianglesAt).vtxappend(2, kVerticesAt));
-  EXPECT_EQ(Written(), Numbered(0, 2));
-  MarkBuffer();
+  EXPECT_EQ(WrittenEntries(), Numbered(0, 2));
+  MarkVertexBuffer();
   Run(List(6, kListAt).matrixslot(1).vtxappend(2, kVerticesAt));
-  EXPECT_EQ(Written(), Numbered(0, 2));
+  EXPECT_EQ(WrittenEntries(), Numbered(0, 2));
 }
 
 TEST_F(FamilySix, BillboardVerticesAreOffsetByEntryZeroAndStartAtEntryOne) {
@@ -185,14 +171,14 @@ TEST_F(FamilySix, BillboardVerticesAreOffsetByEntryZeroAndStartAtEntryOne) {
   origin.y = 200;
   origin.z = 300;
   origin.w = 1;
-  MarkBuffer();
+  MarkVertexBuffer();
   origin.x = 100;
   // Light count 1 sets the billboard flag.
   auto list =
       List(6, kListAt).numlight(1).matrixslot(2).trilist(1, kTrianglesAt).vtxappend(2, kVerticesAt);
   Run(list);
   EXPECT_EQ(rs.vertices.BillboardFlag, 1);
-  EXPECT_EQ(Written(), (std::vector<std::pair<int, float>>{{0, 100}, {1, 101}, {2, 102}}));
+  EXPECT_EQ(WrittenEntries(), (std::vector<std::pair<int, float>>{{0, 100}, {1, 101}, {2, 102}}));
   const SpVertex &v = rs.vertices.VertexBuffer[2];
   EXPECT_EQ((std::vector<float>{v.y, v.z, v.w}), (std::vector<float>{202, 303, 2}));
 }
@@ -201,28 +187,28 @@ TEST_F(FamilySix, SlotAboveThreeKeepsItsNumberAndReadsSlotNumberModFour) {
   rs.matrices.MatrixSlots[2] = {{5, 0, 0, 0, 0, 5, 0, 0, 0, 0, 5, 0, 0, 0, 0, 1}};
   WriteNumberedVertices(kVerticesAt, 2);
   rs.vertices.VertexAppendPosition = 7;
-  MarkBuffer();
+  MarkVertexBuffer();
   auto list = List(6, kListAt).matrixslot(6).vtxappend(2, kVerticesAt);
   Run(list);
   EXPECT_EQ(rs.matrices.CurrentMatrixSlot, 6);
   // Slot 2's matrix, but not slot 2's append rule.
-  EXPECT_EQ(Written(), Numbered(0, 2, 5.0f));
+  EXPECT_EQ(WrittenEntries(), Numbered(0, 2, 5.0f));
   // The word takes eight bits: 0xFF is kept, slot 3 is read.
   rs.matrices.MatrixSlots[3] = kIdentityMatrix;
-  MarkBuffer();
+  MarkVertexBuffer();
   Run(List(6, kListAt).matrixslot(0xFF).vtxappend(1, kVerticesAt));
   EXPECT_EQ(rs.matrices.CurrentMatrixSlot, 0xFF);
-  EXPECT_EQ(Written(), Numbered(0, 1));
+  EXPECT_EQ(WrittenEntries(), Numbered(0, 1));
 }
 
 TEST_F(FamilySix, AppendPositionStopsAtTheEndOfTheVertexBuffer) {
   WriteNumberedVertices(kVerticesAt, 32);
-  MarkBuffer();
+  MarkVertexBuffer();
   auto list = List(6, kListAt).matrixslot(2);
   for (int k = 0; k < 40; ++k) list.vtxappend(32, kVerticesAt);  // 1280 vertices
   Run(list);
   EXPECT_EQ(rs.vertices.VertexAppendPosition, static_cast<int32_t>(kVertexBufferSize));
-  EXPECT_EQ(Written().size(), kVertexBufferSize);
+  EXPECT_EQ(WrittenEntries().size(), kVertexBufferSize);
   EXPECT_EQ(rs.vertices.VertexBuffer[kVertexBufferSize - 1].x, 21.0f);  // 1076 = 33 * 32 + 20
 }
 

@@ -18,6 +18,7 @@
 #include "geometry/matrix.h"
 #include "geometry_data.h"
 #include "gl_fixture.h"
+#include "vertex_marks.h"
 
 namespace kova::test {
 namespace {
@@ -28,7 +29,6 @@ constexpr uint32_t kVerticesAt = 0x30000;
 constexpr uint32_t kLightsAt = 0x40000;
 constexpr uint32_t kNormalsAt = 0x50000;
 constexpr uint32_t kMatricesAt = 0x60000;
-constexpr float kUntouched = -999.0f;
 
 // Handlers run directly, so the batch can be read before the engine flushes.
 void Execute(uint32_t w0, uint32_t w1) {
@@ -71,20 +71,6 @@ class FamilySeven : public EngineTest {
     }
   }
 
-  static void MarkBuffer() {
-    for (SpVertex &v : rs.vertices.VertexBuffer) v.x = kUntouched;
-  }
-
-  // Entries written by the last load, each with the input number it took.
-  static std::vector<std::pair<int, int>> Written() {
-    std::vector<std::pair<int, int>> written;
-    for (uint32_t i = 0; i < kVertexBufferSize; ++i) {
-      const float x = rs.vertices.VertexBuffer[i].x;
-      if (x != kUntouched) written.emplace_back(i, static_cast<int>(x) - 1);
-    }
-    return written;
-  }
-
   // UC7_LOADVTX of count vertices ending at entry end.
   static void Load(uint32_t count, uint32_t end) {
     Execute(0x01000000 | (count & 0xFFF) << 12 | (end & 0x7FF) << 1, kVerticesAt);
@@ -117,11 +103,11 @@ TEST_F(FamilySeven, VertexLoadFillsEntriesBeforeTheEndAndWrapsWithin128) {
       {130, 130, all},
   };
   for (const Case &c : cases) {
-    MarkBuffer();
+    MarkVertexBuffer();
     Load(c.count, c.end);
     std::vector<std::pair<int, int>> expected = c.expected;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Written(), expected) << "count " << c.count << " end " << c.end;
+    EXPECT_EQ(WrittenInputs(), expected) << "count " << c.count << " end " << c.end;
   }
 }
 
@@ -477,7 +463,7 @@ TEST_F(FamilySeven, HostileWordsStayInsideEveryTable) {
   // segment bases and normal arrays near the end of RDRAM, and light counts
   // and ambient slots far beyond the table: indices stay within 0 to 127
   // and no vertex entry past 127 is ever written.
-  for (SpVertex &v : rs.vertices.VertexBuffer) v.x = kUntouched;
+  MarkVertexBuffer();
   std::vector<uint32_t> opcodes;
   for (uint32_t opcode = 0x00; opcode <= 0x1F; ++opcode) opcodes.push_back(opcode);
   for (uint32_t opcode = 0xD3; opcode <= 0xE3; ++opcode) opcodes.push_back(opcode);

@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "geometry/matrix.h"
 #include "geometry_data.h"
+#include "vertex_marks.h"
 
 namespace kova::test {
 namespace {
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t kListAt = 0x1000;
 constexpr uint32_t kVerticesAt = 0x30000;
 constexpr uint32_t kLightsAt = 0x40000;
-constexpr float kUntouched = -999.0f;
 
 class VertexPipeline : public EngineTest {
  protected:
@@ -36,20 +36,6 @@ class VertexPipeline : public EngineTest {
       PokeVertex(host.rdram, kVerticesAt + 16 * k,
                  {static_cast<int16_t>(k + 1), 2, 3, 0, 0, 0, {255, 255, 255, 255}});
     }
-  }
-
-  static void MarkBuffer() {
-    for (SpVertex &v : rs.vertices.VertexBuffer) v.x = kUntouched;
-  }
-
-  // Entries written by the last command, each with the input number it took.
-  static std::vector<std::pair<int, int>> Written() {
-    std::vector<std::pair<int, int>> written;
-    for (uint32_t i = 0; i < kVertexBufferSize; ++i) {
-      const float x = rs.vertices.VertexBuffer[i].x;
-      if (x != kUntouched) written.emplace_back(i, static_cast<int>(x) - 1);
-    }
-    return written;
   }
 
   void RunOne(int family, uint32_t w0, uint32_t w1) {
@@ -85,19 +71,19 @@ TEST_F(VertexPipeline, EachFamilyDecodesFirstEntryAndCount) {
       {8, 0x01000004, {}},              // count 0
   };
   for (const Case &c : cases) {
-    MarkBuffer();
+    MarkVertexBuffer();
     RunOne(c.family, c.w0, kVerticesAt);
-    EXPECT_EQ(Written(), c.expected) << "family " << c.family << " w0 " << std::hex << c.w0;
+    EXPECT_EQ(WrittenInputs(), c.expected) << "family " << c.family << " w0 " << std::hex << c.w0;
   }
 }
 
 TEST_F(VertexPipeline, EncoderVertexCommandsLoadWhereTheyName) {
   WriteNumberedVertices(32);
   for (int family : {0, 1, 2, 3, 4, 8}) {
-    MarkBuffer();
+    MarkVertexBuffer();
     List(family, kListAt).vtx(6, 8, kVerticesAt).enddl();
     RunList(family, kListAt);
-    EXPECT_EQ(Written(), Entries(6, 8)) << "family " << family;
+    EXPECT_EQ(WrittenInputs(), Entries(6, 8)) << "family " << family;
   }
 }
 
@@ -339,7 +325,7 @@ TEST_F(VertexPipeline, FamilyOneForcedMatrixSkipsTheThreeCommandsAfterIt) {
   PokeFixedMatrix(host.rdram, 0x60000, doubled);
   PokeVertex(host.rdram, kVerticesAt, {3, 0, 0, 0, 0, 0, {}});
   for (int family : {1, 3}) {
-    MarkBuffer();
+    MarkVertexBuffer();
     List(family, kListAt)
         .movemem(0x9E, 0x60000)
         .vtx(0, 1, kVerticesAt)
@@ -352,7 +338,7 @@ TEST_F(VertexPipeline, FamilyOneForcedMatrixSkipsTheThreeCommandsAfterIt) {
     EXPECT_EQ(rs.vertices.VertexBuffer[3].x, 6.0f) << "family " << family;
   }
   // Family 0 has no forced matrix at 0x9E: nothing is skipped, nothing forced.
-  MarkBuffer();
+  MarkVertexBuffer();
   rs.matrices.CombinedDirty = 1;
   List(0, kListAt).movemem(0x9E, 0x60000).vtx(0, 1, kVerticesAt).enddl();
   RunList(0, kListAt);
