@@ -16,9 +16,9 @@ void FillFamily7(FamilyTable &family) {
   // UC7_FULLSCREEN are accepted and do nothing, as do 0xD3-0xD6, 0xDD, 0xE0.
   t[0x01] = geometry::LoadVertices_Family7;  // UC7_LOADVTX
   t[0x04] = BranchZCommand;                  // UC7_BRANCHZ
-  t[0x05] = geometry::Triangle1_Family7;     // UC7_TRI1
-  t[0x06] = geometry::Triangle2_Family7;     // UC7_TRI2
-  t[0x07] = geometry::Triangle2_Family7;     // UC7_QUAD
+  t[0x05] = geometry::Triangle1_Later;       // UC7_TRI1
+  t[0x06] = geometry::Triangle2_Later;       // UC7_TRI2
+  t[0x07] = geometry::Triangle2_Later;       // UC7_QUAD
   for (uint32_t opcode = 0x10; opcode <= 0x1F; ++opcode) {
     t[opcode] = geometry::FourTriangles_Family7;  // four triangles
   }

@@ -17,7 +17,7 @@ void FillFamily8(FamilyTable &family) {
   t[0x01] = geometry::LoadVertices_Later;    // G_VTX
   t[0x02] = geometry::ModifyVertex_Family1;  // G_MODIFYVTX: s and t as given
   t[0x04] = geometry::LoadVertices_Later;    // G_VTX
-  t[0x05] = geometry::Triangle1_Family8;     // G_TRI1
+  t[0x05] = geometry::Triangle1_Later;       // G_TRI1
   t[0x06] = DisplayListCommand;              // G_DL
   t[0x07] = geometry::Triangle2_Later;       // G_TRI2
   t[0xB1] = geometry::Triangle2_Later;       // G_TRI2

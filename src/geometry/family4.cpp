@@ -54,7 +54,7 @@ void Triangle1_Family4() {
   AppendDoubledTriangle(rs.engine.w0);
 }
 
-void Triangle1_Family8() { AppendDoubledTriangle(rs.engine.w0); }
+void Triangle1_Later() { AppendDoubledTriangle(rs.engine.w0); }
 
 void Triangle2_Later() {
   AppendDoubledTriangle(rs.engine.w0);

@@ -10,7 +10,7 @@ namespace kova::geometry {
 // family4.cpp
 
 void Triangle1_Family4();      // G_TRI1 0x05: or an object palette load
-void Triangle1_Family8();      // G_TRI1 0x05: no palette check
+void Triangle1_Later();        // G_TRI1 0x05 of families 7 and 8: no palette check
 void Triangle2_Later();        // G_TRI2 0x06 and G_QUAD 0x07
 void GeometryMode_Later();     // G_GEOMETRYMODE 0xD9 of families 2 and 4
 void SetOtherModeL_Later();    // G_SETOTHERMODE_L 0xE2

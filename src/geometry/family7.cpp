@@ -27,13 +27,6 @@ constexpr uint32_t kBlenderFirstAlphaInputs = 0x0F000000;
 
 }  // namespace
 
-void Triangle1_Family7() { AppendDoubledTriangle(rs.engine.w0); }
-
-void Triangle2_Family7() {
-  AppendDoubledTriangle(rs.engine.w0);
-  AppendDoubledTriangle(rs.engine.w1);
-}
-
 // Twelve five-bit indices. The fourth triangle's first index reaches into
 // the opcode byte (bits 23 to 27), and its last takes three bits of w0 and
 // the top two of w1. Triangles of equal indices are queued like any other.

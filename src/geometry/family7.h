@@ -13,8 +13,6 @@ void LoadVertices_Family7();  // UC7_LOADVTX 0x01
 
 // family7.cpp
 
-void Triangle1_Family7();      // UC7_TRI1 0x05
-void Triangle2_Family7();      // UC7_TRI2 0x06 and UC7_QUAD 0x07
 void FourTriangles_Family7();  // 0x10-0x1F: the opcode's low bits are index bits
 void GeometryMode_Family7();   // UC7_SETGEOMETRYMODE 0xD9
 void SetOtherModeL_Family7();  // G_SETOTHERMODE_L 0xE2
