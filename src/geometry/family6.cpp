@@ -33,10 +33,6 @@ uint32_t AddressFrom(uint32_t base) {
 // read is the slot's number modulo the four slots.
 Matrix4 &SlotMatrix(uint32_t slot) { return rs.matrices.MatrixSlots[slot & 3]; }
 
-float Signed16(uint32_t address) {
-  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
-}
-
 // Slot 2 continues where the last load of slot 2 ended, unless a triangle
 // list ran since: then it starts again at 0, or 1 for billboards (entry 0
 // holds the billboard's origin).
@@ -47,7 +43,7 @@ int32_t StartEntry(uint32_t slot) {
 }
 
 void LoadVertex(SpVertex &v, uint32_t a) {
-  Vec4 p = TransformByModelview({Signed16(a), Signed16(a + 2), Signed16(a + 4)});
+  Vec4 p = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
   if (rs.vertices.BillboardFlag) {
     const SpVertex &origin = rs.vertices.VertexBuffer[0];
     p = {p.x + origin.x, p.y + origin.y, p.z + origin.z, p.w + origin.w};

@@ -5,6 +5,7 @@
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "geometry/family6.h"
+#include "geometry/vertex.h"
 #include "pixel/batch.h"
 
 namespace kova::geometry {
@@ -14,10 +15,6 @@ namespace {
 // Triangle records: flags, three vertex indices, then s and t of each corner.
 constexpr uint32_t kTriangleStride = 16;
 constexpr uint8_t kBothFaces = 0x40;
-
-float Signed16(uint32_t address) {
-  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
-}
 
 // A list longer than the batch is drawn in several parts.
 void MakeRoomForTriangle() {
@@ -31,8 +28,8 @@ void AppendRecord(uint32_t a) {
   const int32_t first = AppendTriangle(mem::Rdram8(a + 1), mem::Rdram8(a + 2), mem::Rdram8(a + 3));
   if (first < 0) return;
   for (uint32_t i = 0; i < 3; ++i) {
-    rs.batch.s[first + i] = Signed16(a + 4 + 4 * i);
-    rs.batch.t[first + i] = Signed16(a + 6 + 4 * i);
+    rs.batch.s[first + i] = SignedHalf(a + 4 + 4 * i);
+    rs.batch.t[first + i] = SignedHalf(a + 6 + 4 * i);
   }
 }
 

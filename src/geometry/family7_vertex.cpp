@@ -20,25 +20,19 @@ constexpr uint32_t kNormalStride = 2;
 // Depth is raised by this much after the projection.
 constexpr float kDepthRaise = 0.4f;
 
-float Signed16(uint32_t address) {
-  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
-}
 float Signed8(uint32_t address) { return static_cast<int8_t>(mem::Rdram8(address)); }
 
 // Any slot number the table does not hold reads its last slot.
 uint32_t BoundedSlot(uint32_t slot) { return std::min(slot, kLightSlots - 1); }
 
 void ReadVertex(SpVertex &v, uint32_t a) {
-  const Vec4 eye = TransformByModelview({Signed16(a), Signed16(a + 2), Signed16(a + 4)});
+  const Vec4 eye = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
   const Vec4 clip = TransformByProjection({eye.x, eye.y, eye.z});
   v.x = clip.x;
   v.y = clip.y;
   v.z = clip.z + kDepthRaise;
   v.w = clip.w;
-  v.flag = mem::Rdram16(a + 6);
-  v.s = Signed16(a + 8);
-  v.t = Signed16(a + 10);
-  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
+  ReadStandardFields(v, a);
 }
 
 void LightOrCopyColour(SpVertex &v, bool lit, const Vec4 &light) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/memory.h"
 #include "core/render_state.h"
 
 namespace kova::geometry {
@@ -14,6 +15,12 @@ struct Vec3 {
 struct Vec4 {
   float x, y, z, w;
 };
+
+// The signed 16-bit value at an RDRAM address, as a float: vertex and
+// texture coordinates.
+inline float SignedHalf(uint32_t address) {
+  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
+}
 
 // vertex_transform.cpp
 
@@ -38,6 +45,8 @@ Vec4 LightVertex(Vec3 normal);
 
 // vertex_load.cpp
 
+// The flag, s, t and colour bytes of a 16-byte vertex at a.
+void ReadStandardFields(SpVertex &v, uint32_t a);
 // The unit normal from the raw bytes (steps shared with family 6's load) and
 // the colour: lit when GeometryMode has the lighting bit, else the raw bytes.
 void NormalAndColour(SpVertex &v);

@@ -20,10 +20,6 @@ struct VertexFormat {
 
 constexpr VertexFormat kStandard = {false, ClipAdjust::None};
 
-float Signed16(uint32_t address) {
-  return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
-}
-
 // A 16-byte vertex that lies whole and word-aligned inside RDRAM, as the
 // four console words x y, z flag, s t and the colour; false for any other,
 // whose fields are read one by one, each address masked on its own.
@@ -40,17 +36,10 @@ bool ReadVertexWords(uint32_t a, uint32_t (&words)[4]) {
 float High16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word >> 16)); }
 float Low16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word & 0xFFFF)); }
 
-void ReadStandard(SpVertex &v, uint32_t a) {
-  v.flag = mem::Rdram16(a + 6);
-  v.s = Signed16(a + 8);
-  v.t = Signed16(a + 10);
-  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
-}
-
 // Byte 7 indexes the colour table; the flag is left as it was.
 void ReadColourIndexed(SpVertex &v, uint32_t a) {
-  v.s = Signed16(a + 8);
-  v.t = Signed16(a + 10);
+  v.s = SignedHalf(a + 8);
+  v.t = SignedHalf(a + 10);
   const uint32_t colour = rs.vertices.VertexColorBase + mem::Rdram8(a + 7);
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(colour + i);
 }
@@ -92,7 +81,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
     uint32_t words[4];
     const bool whole = !format.colourIndexed && ReadVertexWords(a, words);
     const Vec3 position = whole ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
-                                : Vec3{Signed16(a), Signed16(a + 2), Signed16(a + 4)};
+                                : Vec3{SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)};
     const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
@@ -106,7 +95,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
     } else if (format.colourIndexed) {
       ReadColourIndexed(v, a);
     } else {
-      ReadStandard(v, a);
+      ReadStandardFields(v, a);
     }
     NormalAndColour(v);
     if (generate) GenerateTexture(v);
@@ -116,6 +105,13 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
 uint32_t VertexAddress() { return ResolveSegment(rs.engine.w1); }
 
 }  // namespace
+
+void ReadStandardFields(SpVertex &v, uint32_t a) {
+  v.flag = mem::Rdram16(a + 6);
+  v.s = SignedHalf(a + 8);
+  v.t = SignedHalf(a + 10);
+  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
+}
 
 void NormalAndColour(SpVertex &v) {
   const Vec3 n = Normalise(RawNormal(v));
