@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds libjpeg (Debian's libjpeg-turbo source) for the Windows
 # plugin with the mingw-w64 toolchains, into build-deps/libjpeg-ARCH.
+#
+# The source package is fetched with apt-get through a source list, package
+# lists and cache of its own under build-deps/apt: the machine's package
+# sources and apt state are left as they are.
 # Usage: build-windows-libjpeg.sh i686|x86_64
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,21 +15,19 @@ out=$PWD/build-deps/libjpeg-$arch
 
 sources=$PWD/build-deps/sources
 if [ ! -d "$sources"/libjpeg-turbo-*/ ]; then
-  # Debian's source packages are reached through deb-src entries.
-  if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo tee /etc/apt/sources.list.d/kova-deb-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    $sudo apt-get update -qq
-  fi
-  mkdir -p "$sources"
-  (cd "$sources" && apt-get source -qq libjpeg-turbo 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+  apt_dir=$PWD/build-deps/apt
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+    "http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
+  apt_options=(
+    -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=-
+    -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
+    -o Debug::NoLocking=1 -o APT::Sandbox::User=root
+  )
+  echo "fetching the libjpeg-turbo source of Debian $suite (apt state in $apt_dir)"
+  apt-get "${apt_options[@]}" update -qq
+  (cd "$sources" && apt-get "${apt_options[@]}" source -qq libjpeg-turbo)
 fi
 source_dir=$(ls -d "$sources"/libjpeg-turbo-*/ | head -n 1)
 

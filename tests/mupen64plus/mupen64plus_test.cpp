@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,6 +36,14 @@ namespace fs = std::filesystem;
 // Per channel, as for the golden images of the Windows-interface build.
 constexpr int kTolerance = 6;
 constexpr char kPluginName[] = "KOVA OpenGL v0.9.5 02/13/2016";
+
+// The plugin under test: the built one, or the one KOVA_MUPEN64PLUS_PLUGIN
+// names (the install check runs these tests on the installed file).
+fs::path PluginUnderTest() {
+  const char *installed = std::getenv("KOVA_MUPEN64PLUS_PLUGIN");
+  return installed != nullptr && installed[0] != 0 ? fs::path(installed)
+                                                   : fs::path(KOVA_MUPEN64PLUS_PLUGIN_PATH);
+}
 
 struct MupenPlugin {
   void *handle = nullptr;
@@ -124,7 +133,7 @@ class MupenPluginTest : public ::testing::Test {
     callbackLog = {};
     callbackLog.plugin = &plugin;
     const fs::path copy = folder.path / "mupen64plus-video-kova.so";
-    fs::copy_file(KOVA_MUPEN64PLUS_PLUGIN_PATH, copy);
+    fs::copy_file(PluginUnderTest(), copy);
     plugin.handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(plugin.handle, nullptr) << dlerror();
     Find(plugin.handle, "PluginStartup", plugin.PluginStartup);
