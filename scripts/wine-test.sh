@@ -26,55 +26,29 @@ mkdir "$work/plugin"
 cp "$build/kova_ogl.dll" "$work/plugin/"
 
 # The display is 1280 x 1024, the size of the reference frame.
-run_host() {
-  timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
-    "$build/kova-win-host.exe" "Z:$work/plugin/kova_ogl.dll" "Z:$work/reference.ppm" 2>&1
-}
-# Two kinds of run are Wine's, not the plugin's, and are tried again (at most
-# three runs in all): a virtual display that failed to start leaves no line
-# of the host's, and Wine 8.0 now and then never returns from a window
-# resize while leaving full screen, which the host's watchdog reports.
-for attempt in 1 2 3; do
-  status=0
-  output=$(run_host) || status=$?
-  output=${output//$'\r'/}  # Windows line ends
-  if ! grep -q ' passed, ' <<<"$output"; then
-    echo "run $attempt: no output from the test host (exit status $status)"
-    continue
-  fi
-  if grep -q '^FAIL watchdog' <<<"$output" && [ "$(grep -c '^FAIL' <<<"$output")" -eq 1 ]; then
-    echo "run $attempt: Wine stopped responding (watchdog) after:"
-    grep -e '^ok' -e '^note' <<<"$output" | tail -n 1 | sed 's/^/  /'
-    echo "starting the host again"
-    continue
-  fi
-  break
-done
+status=0
+output=$(timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
+  "$build/kova-win-host.exe" "Z:$work/plugin/kova_ogl.dll" "Z:$work/reference.ppm" 2>&1) ||
+  status=$?
+output=${output//$'\r'/}  # Windows line ends
 grep -v -e '^wine:' -e '^X connection to' <<<"$output" || true
 if [ "$status" -ne 0 ] || ! grep -qE '^[0-9]+ passed, 0 failed$' <<<"$output"; then
   echo "wine test host failed (exit status $status)"
   exit 1
 fi
 
-# The demo scenes. A virtual display that failed to start leaves no line of
-# the replay's: tried again, at most three runs in all. A message box the
-# plugin shows has nobody to answer it: the run times out and fails.
+# The demo scenes. A message box the plugin shows has nobody to answer it:
+# the run times out and fails.
 echo "demo scenes through the Windows build:"
 "$native/kova-replay" --plugin "$native/kova_ogl.so" --out "$work/native" >/dev/null
 frames="$build/wine-frames"
-for attempt in 1 2 3; do
-  rm -rf "$frames"
-  mkdir -p "$frames"
-  status=0
-  output=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
-    "$build/kova-replay.exe" --plugin "Z:$work/plugin/kova_ogl.dll" \
-    --out "Z:$(realpath "$frames")" 2>&1) || status=$?
-  output=${output//$'\r'/}
-  grep -q ' tasks, ' <<<"$output" && break
-  # A run that timed out waited on something (a message box, say): a fault.
-  [ "$status" -eq 124 ] && break
-  echo "run $attempt: no output from kova-replay.exe (exit status $status)"
-done
+rm -rf "$frames"
+mkdir -p "$frames"
+status=0
+output=$(timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" /usr/lib/wine/wine64 \
+  "$build/kova-replay.exe" --plugin "Z:$work/plugin/kova_ogl.dll" \
+  --out "Z:$(realpath "$frames")" 2>&1) || status=$?
+output=${output//$'\r'/}
 # The scene lines; the frame files are compared below.
 grep -v -e '^wine:' -e '^X connection to' -e '^  ' <<<"$output" || true
 if [ "$status" -ne 0 ]; then

@@ -82,8 +82,9 @@ BOOL CALLBACK CloseStrayBox(HWND window, LPARAM) {
   return TRUE;
 }
 
-// The whole run, Wine's start included, takes a few seconds.
-constexpr DWORD kDeadlineMs = 60000;
+// The whole run, Wine's start included, takes a few seconds; the deadline
+// leaves room for a machine busy with other work.
+constexpr DWORD kDeadlineMs = 120000;
 
 DWORD WINAPI Watchdog(void *) {
   const ULONGLONG start = GetTickCount64();
@@ -106,9 +107,22 @@ HWND mainWindow = nullptr;
 HWND statusBar = nullptr;
 HMENU mainMenu = nullptr;
 
+// The status bar keeps its height along the bottom of the client area. The
+// host places it itself, without copying its old pixels: under Wine 8, the
+// copy of a child window's bits that the status bar's own placement asks for
+// can hit the moment the plugin's context replaces the X drawable of the
+// window; the X copy then fails and Wine waits for its completion event for
+// ever, inside the resize the plugin is waiting on.
+void PlaceStatusBar(int clientWidth, int clientHeight) {
+  RECT bar = {};
+  GetWindowRect(statusBar, &bar);
+  const int height = bar.bottom - bar.top;
+  SetWindowPos(statusBar, nullptr, 0, clientHeight - height, clientWidth, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // A status bar places itself along the bottom when its parent resizes.
-  if (message == WM_SIZE && statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
+  if (message == WM_SIZE && statusBar != nullptr) PlaceStatusBar(LOWORD(lParam), HIWORD(lParam));
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -148,6 +162,9 @@ bool CreateMainWindow() {
   if (mainWindow == nullptr) return false;
   statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                               mainWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
+  // Once, before any OpenGL context: the status bar takes its height from its
+  // font as it places itself.
+  if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
   ShowWindow(mainWindow, SW_SHOWNORMAL);
   UpdateWindow(mainWindow);
   PumpMessages();
@@ -276,49 +293,6 @@ void CheckContext() {
   glGetIntegerv(0x8CA6 /* GL_FRAMEBUFFER_BINDING */, &framebuffer);
   Check(framebuffer != 0, "a render target (framebuffer object) is bound",
         "framebuffer " + std::to_string(framebuffer));
-}
-
-// Wine 8.0 hangs in SetWindowPos on a window that holds a child window (the
-// status bar) once an OpenGL context drew into it and was released. The
-// probe does exactly that in a process of its own; the host asks whether it
-// finished in time before it reopens a cartridge in a window.
-int ProbeResizeAfterRelease() {
-  if (!CreateMainWindow()) return 1;
-  HDC dc = GetDC(mainWindow);
-  PIXELFORMATDESCRIPTOR format = {};
-  format.nSize = sizeof format;
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.cColorBits = 32;
-  format.cDepthBits = 24;
-  SetPixelFormat(dc, ChoosePixelFormat(dc, &format), &format);
-  HGLRC context = wglCreateContext(dc);
-  wglMakeCurrent(dc, context);
-  SwapBuffers(dc);
-  PumpMessages();
-  wglMakeCurrent(nullptr, nullptr);
-  wglDeleteContext(context);
-  ReleaseDC(mainWindow, dc);
-  SetWindowPos(mainWindow, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
-  return 0;
-}
-
-bool WindowResizesAfterContextRelease() {
-  char exePath[MAX_PATH];
-  GetModuleFileNameA(nullptr, exePath, sizeof exePath);
-  std::string command = std::string("\"") + exePath + "\" --probe-resize";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    return false;
-  }
-  const bool finishedInTime = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
-  if (!finishedInTime) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return finishedInTime;
 }
 
 // The emulation thread: the plugin's lifecycle and the checks, while the main
@@ -495,22 +469,9 @@ DWORD WINAPI Emulate(void *arguments) {
   // A windowed close releases the context; the next cartridge makes a new one.
   plugin.RomClosed();
   Check(wglGetCurrentContext() == nullptr, "windowed RomClosed releases the context");
-  if (WindowResizesAfterContextRelease()) {
-    plugin.RomOpen();
-    Settle();
-    Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
-  } else {
-    Note(
-        "this Wine hangs resizing a window with a status bar after its OpenGL context was"
-        " released: the cartridge is reopened without the status bar");
-    ShowWindow(statusBar, SW_HIDE);
-    gfx.hStatusBar = nullptr;
-    SetParent(statusBar, nullptr);
-    plugin.InitiateGFX(gfx);
-    plugin.RomOpen();
-    Settle();
-    Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
-  }
+  plugin.RomOpen();
+  Settle();
+  Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
   // The new context has presented nothing yet; the game of the second
   // cartridge starts with the video origin at 0, as after a reset.
   Check(ReadFrame(plugin).width == 0, "second cartridge: nothing to read before a frame");
@@ -538,9 +499,6 @@ DWORD WINAPI Emulate(void *arguments) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--probe-resize") == 0) {
-    return ProbeResizeAfterRelease();
-  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s PLUGIN.dll REFERENCE.ppm\n", argv[0]);
     return 2;
