@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/gl.h"
 #include "core/render_state.h"
 #include "demo_scenes.h"
 #include "dl_encoder.h"
 #include "geometry_data.h"
 #include "host/output.h"
 #include "kova/plugin.h"
-#include "pixel/batch.h"
 #include "scene.h"
 #include "settings/settings_file.h"
 #include "settings_file_support.h"
@@ -85,64 +85,94 @@ void BM_DemoFrame(benchmark::State &state, scene::SceneFunction build) {
   RomClosed();
 }
 
-// The heavy frame: 100 groups, each a 32 x 32 RGBA 16 texture of its own,
-// one load of 32 lit vertices in a 4 x 8 grid and the grid's 42 triangles;
-// the combiner changes before every second group.
-constexpr int kGroups = 100;
-constexpr uint32_t kGridColumns = 8;
-constexpr uint32_t kGridRows = 4;
-constexpr uint32_t kTrianglesPerGroup = 2 * (kGridColumns - 1) * (kGridRows - 1);
-constexpr uint32_t kHeavyList = 0x001000;
+// Whole frames as a game draws them, presentation included: the depth and
+// colour images cleared with fill rectangles, then groups of lit, textured
+// triangles, each group a texture load of its own and one or more vertex
+// loads of a grid. Two colour images take turns, the video interface showing
+// the one finished by the frame before, so every frame presents one.
+struct FrameShape {
+  const char *name;
+  int groups;         // texture loads
+  int loadsPerGroup;  // vertex loads of the grid in each group
+  int combinerEvery;  // groups between combiner changes
+};
+// About 200 triangles under one texture; about 4,000 under 100 textures
+// with 50 combiner changes.
+constexpr FrameShape kLightFrame = {"light", 1, 0, 1};
+constexpr FrameShape kHeavyFrame = {"heavy", 100, 0, 2};
+
+// A vertex load holds 16 vertices in family 0 (a 4 x 4 grid, 18 triangles)
+// and 32 in the others (8 x 4, 42 triangles).
+struct Grid {
+  uint32_t columns;
+  uint32_t rows;
+  uint32_t Triangles() const { return 2 * (columns - 1) * (rows - 1); }
+};
+Grid GridOf(int family) { return family == 0 ? Grid{4, 4} : Grid{8, 4}; }
+int LoadsPerGroup(const FrameShape &shape, int family) {
+  if (shape.loadsPerGroup > 0) return shape.loadsPerGroup;
+  // Light: 200 triangles in all; heavy: about 40 a group.
+  const int triangles = shape.groups == 1 ? 200 : 40;
+  const int perLoad = static_cast<int>(GridOf(family).Triangles());
+  return (triangles + perLoad / 2) / perLoad;
+}
+
+constexpr uint32_t kFrameLists[2] = {0x001000, 0x009000};
 constexpr uint32_t kViewportAt = 0x040000;
 constexpr uint32_t kProjectionAt = 0x040100;
 constexpr uint32_t kModelviewAt = 0x040200;
 constexpr uint32_t kLightsAt = 0x040300;
-constexpr uint32_t kVerticesAt = 0x041000;  // 512 bytes a group
-constexpr uint32_t kTexturesAt = 0x060000;  // 2 KiB a group
+constexpr uint32_t kVerticesAt = 0x041000;  // 512 bytes a vertex load
+constexpr uint32_t kTexturesAt = 0x0C0000;  // 2 KiB a group
 constexpr uint32_t kTextureSide = 32;
-constexpr uint32_t kColorImageAt = 0x100000;
+constexpr uint32_t kColorImagesAt[2] = {0x100000, 0x140000};
 constexpr uint32_t kDepthImageAt = 0x180000;
 
-void WriteHeavyData(TestHost &host, int group) {
-  const auto g = static_cast<uint32_t>(group);
-  // Groups tile the 320 x 240 screen in a 10 x 10 grid of cells.
-  const int cellX = -160 + 32 * (group % 10);
-  const int cellY = -120 + 24 * (group / 10);
-  for (uint32_t r = 0; r < kGridRows; ++r) {
-    for (uint32_t c = 0; c < kGridColumns; ++c) {
-      const auto x = static_cast<int16_t>(cellX + static_cast<int>(c * 32 / 7));
-      const auto y = static_cast<int16_t>(cellY + static_cast<int>(r * 8));
-      const auto z = static_cast<int16_t>(static_cast<int>((g * 7 + r + c) % 50) - 25);
-      // Lit vertices carry their normal in the colour bytes.
+// Vertex load `load` of the frame: a grid in one of 10 x 10 cells over the
+// 320 x 240 screen, its normals fanned out for the lighting.
+void WriteGridVertices(TestHost &host, const Grid &grid, uint32_t load) {
+  const int cellX = -160 + 32 * static_cast<int>(load % 10);
+  const int cellY = -120 + 24 * static_cast<int>(load / 10 % 10);
+  for (uint32_t r = 0; r < grid.rows; ++r) {
+    for (uint32_t c = 0; c < grid.columns; ++c) {
+      const auto x = static_cast<int16_t>(cellX + static_cast<int>(c * 31 / (grid.columns - 1)));
+      const auto y = static_cast<int16_t>(cellY + static_cast<int>(r * 23 / (grid.rows - 1)));
+      const auto z = static_cast<int16_t>(static_cast<int>((load * 7 + r + c) % 50) - 25);
       const auto nx = static_cast<uint8_t>(static_cast<int8_t>(10 * static_cast<int>(c) - 35));
       const auto ny = static_cast<uint8_t>(static_cast<int8_t>(20 * static_cast<int>(r) - 30));
-      PokeVertex(host.rdram, kVerticesAt + 512 * g + 16 * (r * kGridColumns + c),
+      PokeVertex(host.rdram, kVerticesAt + 512 * load + 16 * (r * grid.columns + c),
                  {x,
                   y,
                   z,
                   0,
-                  static_cast<int16_t>(c * 31 * 32 / 7),
-                  static_cast<int16_t>(r * 31 * 32 / 3),
+                  static_cast<int16_t>(c * 31 * 32 / (grid.columns - 1)),
+                  static_cast<int16_t>(r * 31 * 32 / (grid.rows - 1)),
                   {nx, ny, 100, 255}});
     }
   }
+}
+
+void WriteTexture(TestHost &host, uint32_t group) {
   for (uint32_t i = 0; i < kTextureSide * kTextureSide; ++i) {
-    PokeHalf(host.rdram, kTexturesAt + 2048 * g + 2 * i,
-             static_cast<uint16_t>((i * 0x9E37u + g * 0x3B1u) | 1u));
+    PokeHalf(host.rdram, kTexturesAt + 2048 * group + 2 * i,
+             static_cast<uint16_t>((i * 0x9E37u + group * 0x3B1u) | 1u));
   }
 }
 
-void EncodeHeavyFrame(TestHost &host) {
+// The frame's list drawing into colour image `image`.
+void EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image) {
   using E = DisplayListEncoder;
-  PokeScreenViewport(host.rdram, kViewportAt);
-  PokeFixedMatrix(host.rdram, kProjectionAt, kCentredPixelProjection);
-  PokeFixedMatrix(host.rdram, kModelviewAt, kIdentity);
-  PokeLight(host.rdram, kLightsAt, {255, 240, 220}, {40, 60, 90});
-  PokeLight(host.rdram, kLightsAt + 16, {40, 40, 50}, {0, 0, 0});
-  E list(host.rdram, 4, kHeavyList);
-  list.setcimg(0, 2, 320, kColorImageAt)
-      .setzimg(kDepthImageAt)
+  E list(host.rdram, family, kFrameLists[image]);
+  list.setcimg(0, 2, 320, kDepthImageAt)
+      .setcycletype(E::G_CYC_FILL)
+      .setrendermode(0)
       .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setfillcolor(0xFFFCFFFC)
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .setcimg(0, 2, 320, kColorImagesAt[image])
+      .setzimg(kDepthImageAt)
+      .setfillcolor(0x00010001)
+      .fillrect(0, 0, 319 * 4, 239 * 4)
       .setcycletype(E::G_CYC_1CYCLE)
       .setrendermode(0x30)
       .setprimcolor(200, 180, 255, 255)
@@ -152,69 +182,121 @@ void EncodeHeavyFrame(TestHost &host) {
       .light(0, kLightsAt)
       .light(1, kLightsAt + 16)
       .numlight(1)
-      .geometrymode(0xFFFFFF, E::G_SHADE | E::G_LIGHTING | E::G_ZBUFFER | E::G_SHADING_SMOOTH)
+      .setgeometrymode(E::G_SHADE | E::G_LIGHTING | E::G_ZBUFFER | E::G_SHADING_SMOOTH)
       .texture(0x8000, 0x8000, 0, 1);
   constexpr uint32_t kLineWords = kTextureSide * 2 / 8;
-  for (int group = 0; group < kGroups; ++group) {
+  const Grid grid = GridOf(family);
+  const int loads = LoadsPerGroup(shape, family);
+  uint32_t load = 0;
+  for (int group = 0; group < shape.groups; ++group) {
     const auto g = static_cast<uint32_t>(group);
-    WriteHeavyData(host, group);
     list.settimg(0, 2, kTextureSide, kTexturesAt + 2048 * g)
         .settile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
         .loadblock(7, 0, 0, kTextureSide * kTextureSide, 2048 / kLineWords)
         .settile(0, 2, kLineWords, 0, 0, 0, 0, 5, 0, 0, 5, 0)
         .settilesize(0, 0, 0, (kTextureSide - 1) * 4, (kTextureSide - 1) * 4);
-    if (group % 2 == 0) {
+    if (group % shape.combinerEvery == 0) {
       // TEXEL0 * SHADE and TEXEL0 * PRIMITIVE in turn.
-      const uint8_t factor = group % 4 == 0 ? E::G_CCMUX_SHADE : E::G_CCMUX_PRIMITIVE;
+      const bool shade = group / shape.combinerEvery % 2 == 0;
+      const uint8_t factor = shade ? E::G_CCMUX_SHADE : E::G_CCMUX_PRIMITIVE;
       list.setcombine1(E::G_CCMUX_TEXEL0, E::G_CCMUX_0, factor, E::G_CCMUX_0, E::G_ACMUX_TEXEL0,
                        E::G_ACMUX_0, factor, E::G_ACMUX_0);
     }
-    list.vtx(0, kGridColumns * kGridRows, kVerticesAt + 512 * g);
-    for (uint32_t r = 0; r + 1 < kGridRows; ++r) {
-      for (uint32_t c = 0; c + 1 < kGridColumns; ++c) {
-        const uint32_t a = r * kGridColumns + c, b = a + kGridColumns;
-        list.tri2(a, a + 1, b + 1, a, b + 1, b);
+    for (int k = 0; k < loads; ++k, ++load) {
+      list.vtx(0, grid.columns * grid.rows, kVerticesAt + 512 * load);
+      for (uint32_t r = 0; r + 1 < grid.rows; ++r) {
+        for (uint32_t c = 0; c + 1 < grid.columns; ++c) {
+          const uint32_t a = r * grid.columns + c, b = a + grid.columns;
+          if (family == 0) {
+            list.tri1(a, a + 1, b + 1).tri1(a, b + 1, b);
+          } else {
+            list.tri2(a, a + 1, b + 1, a, b + 1, b);
+          }
+        }
       }
     }
   }
   list.enddl();
-  host.SetDisplayList(kHeavyList);
 }
 
-// The timed frames, by a name of their own: a profile of the steady state
-// collects only them, e.g. valgrind --tool=callgrind
-// --toggle-collect='*PlayMeasuredFrame*' build/kova_bench --benchmark_filter=HeavyFrame
-[[gnu::noinline]] void PlayMeasuredFrame() { ProcessDList(); }
-
-// Arg 0: everything, the OpenGL driver's work included. Arg 1: the same
-// frame with the draw calls left out, what remains being the plugin's own
-// work and the driver's cheap state calls.
-void BM_HeavyFrameFamily4(benchmark::State &state) {
-  scene::Scene cartridge;
-  std::memcpy(cartridge.header.data() + 0x10, "KOVAHEVY", 8);
-  cartridge.header[0x3E] = 'E';
-  cartridge.settings.push_back({"", "UCode", "4"});
-  TestHost host;
-  if (!OpenCartridge(host, cartridge)) {
-    state.SkipWithError("no OpenGL context");
-    return;
+// The memory every frame reads: matrices, lights, vertices, textures and
+// both frames' lists.
+uint32_t WriteFrameData(TestHost &host, const FrameShape &shape, int family) {
+  PokeScreenViewport(host.rdram, kViewportAt);
+  PokeFixedMatrix(host.rdram, kProjectionAt, kCentredPixelProjection);
+  PokeFixedMatrix(host.rdram, kModelviewAt, kIdentity);
+  PokeLight(host.rdram, kLightsAt, {255, 240, 220}, {40, 60, 90});
+  PokeLight(host.rdram, kLightsAt + 16, {40, 40, 50}, {0, 0, 0});
+  const Grid grid = GridOf(family);
+  const auto loads = static_cast<uint32_t>(shape.groups * LoadsPerGroup(shape, family));
+  for (uint32_t load = 0; load < loads; ++load) WriteGridVertices(host, grid, load);
+  for (int group = 0; group < shape.groups; ++group) {
+    WriteTexture(host, static_cast<uint32_t>(group));
   }
+  for (int image = 0; image < 2; ++image) EncodeFrame(host, shape, family, image);
+  return loads * grid.Triangles();
+}
+
+// The 320 x 240 picture of an NTSC game.
+void SetNtscVideo(TestHost &host) {
   host.VI_WIDTH_REG = 320;
   host.VI_X_SCALE_REG = 0x200;
   host.VI_Y_SCALE_REG = 0x400;
   host.VI_H_START_REG = 108 << 16 | 748;
   host.VI_V_START_REG = 37 << 16 | 517;
-  EncodeHeavyFrame(host);
-  ProcessDList();  // learns the microcode, fills the texture cache
+}
+
+int frameNumber = 0;
+
+// One frame: its list draws into one colour image while the video interface
+// shows the other, which the task presents first; the driver's work ends
+// within the frame.
+[[gnu::noinline]] void PlayFrame(TestHost &host) {
+  const int image = frameNumber++ & 1;
+  host.SetDisplayList(kFrameLists[image]);
+  host.VI_ORIGIN_REG = kColorImagesAt[image ^ 1];
+  ProcessDList();
+  glFinish();
+}
+
+// The timed frames, by a name of their own: a profile of the steady state
+// collects only them (scripts/frame_cost.py).
+[[gnu::noinline]] void PlayMeasuredFrame(TestHost &host) { PlayFrame(host); }
+
+void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
+  scene::Scene cartridge;
+  std::memcpy(cartridge.header.data() + 0x10, "KOVAFRAM", 8);
+  cartridge.header[0x3E] = 'E';
+  cartridge.settings.push_back({"", "UCode", std::to_string(family)});
+  TestHost host;
+  if (!OpenCartridge(host, cartridge)) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  SetNtscVideo(host);
+  const uint32_t triangles = WriteFrameData(host, shape, family);
+  // The first frames learn the microcode, make both targets and fill the
+  // texture cache.
+  for (int i = 0; i < 4; ++i) PlayFrame(host);
   AgeSettingsFile();
-  SkipDrawCallsForMeasurement(state.range(0) != 0);
-  for (auto _ : state) PlayMeasuredFrame();
-  SkipDrawCallsForMeasurement(false);
-  state.SetItemsProcessed(state.iterations() * kGroups * kTrianglesPerGroup);
+  for (auto _ : state) PlayMeasuredFrame(host);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["triangles"] = triangles;
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
   RomClosed();
 }
-BENCHMARK(BM_HeavyFrameFamily4)->ArgName("no_draw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+const bool kWholeFramesRegistered = [] {
+  for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
+    for (int family : {0, 1, 4}) {
+      const std::string name =
+          std::string("BM_WholeFrame/") + shape.name + "/family" + std::to_string(family);
+      benchmark::RegisterBenchmark(name.c_str(), BM_WholeFrame, shape, family)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
 
 // Each family's demo scene by its family number.
 const bool kDemoFramesRegistered = [] {

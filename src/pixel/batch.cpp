@@ -50,9 +50,6 @@ constexpr TexModeBit kAlphaTexModes[] = {
 // The copy mode draws the texture alone, whatever the combiner holds.
 constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
 
-// Outside RenderState: a reset must not turn drawing off or on.
-bool skipDrawCalls = false;
-
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
   float M[3];  // colour product
@@ -223,7 +220,7 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
   ComputeColours(count, F, G);
   if (textured) ComputeTextureCoordinates(count);
-  if (!skipDrawCalls) glDrawArrays(GL_TRIANGLES, 0, count);
+  glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 // The client-array pointers belong to the context; they are set up with
@@ -275,8 +272,6 @@ void SetUpVertexArrays() {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   rs.batch.VertexArraysReady = 1;
 }
-
-void SkipDrawCallsForMeasurement(bool skip) { skipDrawCalls = skip; }
 
 void DrawBatch(const CombinerResult &result) {
   const uint32_t cycleType = rs.rdp.CycleType;

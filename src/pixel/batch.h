@@ -29,9 +29,4 @@ void DrawBatch(const CombinerResult &result);
 // Points the OpenGL client arrays at VertexArrays and enables them.
 void SetUpVertexArrays();
 
-// For benchmarks that measure the plugin's own processor time: while set,
-// flushes do all their work but the draw calls, which are the OpenGL
-// driver's. Never set by the plugin itself.
-void SkipDrawCallsForMeasurement(bool skip);
-
 }  // namespace kova
