@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/gl.h"
 #include "core/render_state.h"
@@ -159,6 +160,12 @@ void WriteTexture(TestHost &host, uint32_t group) {
   }
 }
 
+// The later layout moves smooth shading up to bit 21; its bit 9 culls front
+// faces.
+uint32_t SmoothShading(int family) {
+  return family == 4 ? 0x00200000 : DisplayListEncoder::G_SHADING_SMOOTH;
+}
+
 // The frame's list drawing into colour image `image`.
 void EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image) {
   using E = DisplayListEncoder;
@@ -182,7 +189,7 @@ void EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image)
       .light(0, kLightsAt)
       .light(1, kLightsAt + 16)
       .numlight(1)
-      .setgeometrymode(E::G_SHADE | E::G_LIGHTING | E::G_ZBUFFER | E::G_SHADING_SMOOTH)
+      .setgeometrymode(E::G_SHADE | E::G_LIGHTING | E::G_ZBUFFER | SmoothShading(family))
       .texture(0x8000, 0x8000, 0, 1);
   constexpr uint32_t kLineWords = kTextureSide * 2 / 8;
   const Grid grid = GridOf(family);
@@ -263,6 +270,19 @@ int frameNumber = 0;
 // collects only them (scripts/frame_cost.py).
 [[gnu::noinline]] void PlayMeasuredFrame(TestHost &host) { PlayFrame(host); }
 
+// How much of the last presented picture is not the black of the clear: a
+// frame that draws nothing would measure nothing.
+double DrawnPercent() {
+  int width = 0, height = 0;
+  ReadScreen2(nullptr, &width, &height, 0);
+  if (width <= 0 || height <= 0) return 0;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  ReadScreen2(rgb.data(), &width, &height, 0);
+  size_t drawn = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) drawn += (rgb[i] | rgb[i + 1] | rgb[i + 2]) > 8;
+  return 100.0 * static_cast<double>(drawn) / static_cast<double>(width * height);
+}
+
 void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   scene::Scene cartridge;
   std::memcpy(cartridge.header.data() + 0x10, "KOVAFRAM", 8);
@@ -283,6 +303,7 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
+  state.counters["drawn_percent"] = DrawnPercent();
   RomClosed();
 }
 
