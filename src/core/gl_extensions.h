@@ -19,6 +19,12 @@ using CheckFramebufferStatusFn = GLenum(APIENTRY *)(GLenum target);
 using DrawBuffersFn = void(APIENTRY *)(GLsizei count, const GLenum *buffers);
 using GenerateMipmapFn = void(APIENTRY *)(GLenum target);
 using DeleteRenderbuffersFn = void(APIENTRY *)(GLsizei count, const GLuint *names);
+using CopyImageSubDataFn = void(APIENTRY *)(GLuint source, GLenum sourceTarget, GLint sourceLevel,
+                                            GLint sourceX, GLint sourceY, GLint sourceZ,
+                                            GLuint destination, GLenum destinationTarget,
+                                            GLint destinationLevel, GLint destinationX,
+                                            GLint destinationY, GLint destinationZ, GLsizei width,
+                                            GLsizei height, GLsizei depth);
 
 extern GenFramebuffersFn GenFramebuffers;
 extern BindFramebufferFn BindFramebuffer;
@@ -27,9 +33,12 @@ extern CheckFramebufferStatusFn CheckFramebufferStatus;
 extern DrawBuffersFn DrawBuffers;
 extern GenerateMipmapFn GenerateMipmap;
 extern DeleteRenderbuffersFn DeleteRenderbuffers;
+// OpenGL 4.3's copy between textures without drawing; null where the driver
+// lacks it, and nothing depends on it but speed.
+extern CopyImageSubDataFn CopyImageSubData;
 
-// Looks every entry point up in the current context; false when one is
-// missing (that one keeps doing nothing).
+// Looks every entry point up in the current context; false when one of the
+// framebuffer entry points is missing (that one keeps doing nothing).
 bool LoadFramebufferEntryPoints();
 
 // Constants of OpenGL 3.0 and later that GL/gl.h 1.x does not define.

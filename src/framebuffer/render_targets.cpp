@@ -9,7 +9,7 @@ namespace kova {
 
 namespace {
 
-GLuint CreateTargetTexture(GLint internalFormat, GLenum format, GLenum type, GLint filter) {
+GLuint CreateTexture(GLint internalFormat, GLenum format, GLenum type, GLint filter) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -25,15 +25,19 @@ GLuint CreateTargetTexture(GLint internalFormat, GLenum format, GLenum type, GLi
 
 }  // namespace
 
+GLuint CreateTargetTexture(bool depth) {
+  return depth ? CreateTexture(GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST)
+               : CreateTexture(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+}
+
 bool CreateRenderTargets() {
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
     GLuint framebuffer = 0;
     gl::GenFramebuffers(1, &framebuffer);
     gl::BindFramebuffer(gl::kFramebuffer, framebuffer);
-    const GLuint color = CreateTargetTexture(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    const GLuint color = CreateTargetTexture(false);
     gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, color, 0);
-    const GLuint depth =
-        CreateTargetTexture(GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
+    const GLuint depth = CreateTargetTexture(true);
     gl::FramebufferTexture(gl::kFramebuffer, gl::kDepthAttachment, depth, 0);
     if (gl::CheckFramebufferStatus(gl::kDrawFramebuffer) != gl::kFramebufferComplete) {
       return false;
@@ -76,6 +80,8 @@ void BindTargetTexture(int32_t slot) {
 
 void ReleaseRenderTargets() {
   for (ColorImageSlot &slot : rs.framebuffer.ColorImageSlots) slot.framebuffer = 0;
+  rs.framebuffer.PutAsideColorTexture = 0;
+  rs.framebuffer.PutAsideDepthTexture = 0;
 }
 
 void ClearColorImageSlots() {

@@ -3,12 +3,17 @@
 
 #include <cstdint>
 
+#include "core/gl.h"
+
 namespace kova {
 
 // render_targets.cpp
 
 inline constexpr int kTargetSize = 1024;
 
+// A 1024 x 1024 texture of a target's colour (RGBA, linear filtering) or
+// depth (nearest); left unbound.
+GLuint CreateTargetTexture(bool depth);
 // Creates the framebuffer object, colour and depth textures of every slot,
 // initialising the OpenGL state of each; false when one is not complete.
 bool CreateRenderTargets();

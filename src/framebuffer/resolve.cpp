@@ -6,6 +6,7 @@
 #include "core/gl_extensions.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
@@ -105,7 +106,7 @@ void CaptureIntoScratch() {
 
   glFlush();
   BindRenderTarget(kScratchSlot);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glAlphaFunc(GL_GEQUAL, 0.021f);
   glEnable(GL_BLEND);
   const float right = pw / kTargetSize;
@@ -125,7 +126,7 @@ void ResolveColorImage() {
   if (fb.colorImage.width == kSquareImageWidth) iw = ih = 64;
 
   BindRenderTarget(kScratchSlot);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_DEPTH_TEST);

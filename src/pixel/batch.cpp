@@ -120,38 +120,6 @@ void ComputeColour(const SpVertex &v, const PassFactors &p, uint32_t F, uint32_t
   colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
 }
 
-void ComputeColours(int32_t count, uint32_t F, uint32_t G) {
-  const PassFactors p = FactorsOf(F, G);
-  const bool lit = rs.vertices.GeometryMode & kGeometryLighting;
-  TriangleBatch &batch = rs.batch;
-  if (++batch.ColourPass == 0) {
-    // The stamps have come round: none may pass for the new number.
-    std::fill(std::begin(batch.VertexColourPass), std::end(batch.VertexColourPass), 0u);
-    batch.ColourPass = 1;
-  }
-  const uint32_t pass = batch.ColourPass;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t k = BoundedIndex(batch.index[i]);
-    if (batch.VertexColourPass[k] != pass) {
-      ComputeColour(rs.vertices.VertexBuffer[k], p, F, G, lit, batch.VertexColour[k]);
-      batch.VertexColourPass[k] = pass;
-    }
-    std::copy_n(batch.VertexColour[k], 4, batch.VertexArrays.colour[i]);
-  }
-}
-
-void ComputePositions(int32_t count) {
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
-  for (int32_t i = 0; i < count; ++i) {
-    const SpVertex &v = VertexOf(rs.batch.index[i]);
-    float *position = arrays.position[i];
-    position[0] = v.x;
-    position[1] = v.y;
-    position[2] = v.z;
-    position[3] = v.w;
-  }
-}
-
 // Dividing by a power of two is multiplying by its reciprocal, which is
 // exact: the same result without a division's wait. Other divisors (a merged
 // texture's repeat count) divide.
@@ -168,36 +136,116 @@ Divisor DivisorOf(float value) {
 
 float Divide(float x, const Divisor &d) { return d.exact ? x * d.reciprocal : x / d.value; }
 
-void ComputeTextureCoordinates(int32_t count) {
+// What turns a vertex's s and t into OpenGL coordinates for one pass: the
+// factors of the tiles the texture cache chose, and the divisors of the
+// texture it bound.
+struct TextureMapping {
+  CoordScale scaleS;
+  CoordScale scaleT;
+  float uls;
+  float ult;
+  Divisor divisorS;
+  Divisor divisorT;
+  bool generated;  // coordinates already 0 to 1
+};
+
+TextureMapping MappingOfPass() {
   const TextureState &textures = rs.textures;
   const uint32_t k = static_cast<uint32_t>(textures.CurrentTileIndex);
   const uint32_t kS = (k + textures.CoordTileS) & 7;
   const uint32_t kT = (k + textures.CoordTileT) & 7;
-  const CoordScale &scaleS = textures.TileCoordScale[kS];
-  const CoordScale &scaleT = textures.TileCoordScale[kT];
-  const float uls = textures.Tiles[kS].uls;
-  const float ult = textures.Tiles[kT].ult;
-  const Divisor divisorS = DivisorOf(textures.CoordDivisorS);
-  const Divisor divisorT = DivisorOf(textures.CoordDivisorT);
+  return {textures.TileCoordScale[kS],
+          textures.TileCoordScale[kT],
+          static_cast<float>(textures.Tiles[kS].uls),
+          static_cast<float>(textures.Tiles[kT].ult),
+          DivisorOf(textures.CoordDivisorS),
+          DivisorOf(textures.CoordDivisorT),
+          (rs.vertices.GeometryMode & kGeometryTextureGen) != 0};
+}
+
+// Whether a textured pass takes s and t from the triangle commands rather
+// than from the vertices: generated coordinates in family 5, all others in
+// family 6. Then every entry draws a record of its own.
+bool CoordinatesPerEntry(const TextureMapping &mapping) {
   const int32_t family = rs.settings.MicrocodeFamily;
-  const bool generated = rs.vertices.GeometryMode & kGeometryTextureGen;
-  const TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
-  for (int32_t i = 0; i < count; ++i) {
-    const SpVertex &v = VertexOf(batch.index[i]);
-    float *st = arrays.texCoord[i];
-    if (generated) {
-      // Generated coordinates are already 0 to 1.
-      st[0] = family == kTextureCoordFamily ? batch.s[i] : v.s;
-      st[1] = family == kTextureCoordFamily ? batch.t[i] : v.t;
-    } else if (family == kBatchCoordFamily) {
-      st[0] = Divide(scaleS.widthFactor * (scaleS.scaleS * batch.s[i]), divisorS);
-      st[1] = Divide(scaleT.heightFactor * (scaleT.scaleT * batch.t[i]), divisorT);
-    } else {
-      st[0] = Divide(scaleS.widthFactor * (scaleS.scaleS * v.s - uls), divisorS);
-      st[1] = Divide(scaleT.heightFactor * (scaleT.scaleT * v.t - ult), divisorT);
-    }
+  return mapping.generated ? family == kTextureCoordFamily : family == kBatchCoordFamily;
+}
+
+void MapVertex(const TextureMapping &m, const SpVertex &v, float *st) {
+  if (m.generated) {
+    st[0] = v.s;
+    st[1] = v.t;
+  } else {
+    st[0] = Divide(m.scaleS.widthFactor * (m.scaleS.scaleS * v.s - m.uls), m.divisorS);
+    st[1] = Divide(m.scaleT.heightFactor * (m.scaleT.scaleT * v.t - m.ult), m.divisorT);
   }
+}
+
+void MapEntry(const TextureMapping &m, int32_t entry, float *st) {
+  const TriangleBatch &batch = rs.batch;
+  if (m.generated) {
+    st[0] = batch.s[entry];
+    st[1] = batch.t[entry];
+  } else {
+    st[0] = Divide(m.scaleS.widthFactor * (m.scaleS.scaleS * batch.s[entry]), m.divisorS);
+    st[1] = Divide(m.scaleT.heightFactor * (m.scaleT.scaleT * batch.t[entry]), m.divisorT);
+  }
+}
+
+// What one pass draws with: its colour factors and, when it samples a
+// texture, the mapping of its coordinates.
+struct Pass {
+  PassFactors factors;
+  uint32_t F;
+  uint32_t G;
+  bool lit;
+  const TextureMapping *mapping;  // null: untextured
+};
+
+void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
+  record.position[0] = v.x;
+  record.position[1] = v.y;
+  record.position[2] = v.z;
+  record.position[3] = v.w;
+  ComputeColour(v, pass.factors, pass.F, pass.G, pass.lit, record.colour);
+}
+
+// The records of the queued entries' vertices, each computed once, at the
+// vertex's own index.
+void FillByVertex(int32_t count, const Pass &pass) {
+  TriangleBatch &batch = rs.batch;
+  if (++batch.Pass == 0) {
+    // The stamps have come round: none may pass for the new number.
+    std::fill(std::begin(batch.VertexPass), std::end(batch.VertexPass), 0u);
+    batch.Pass = 1;
+  }
+  const uint32_t number = batch.Pass;
+  VertexArrayStore &arrays = batch.VertexArrays;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t k = BoundedIndex(batch.index[i]);
+    if (batch.VertexPass[k] != number) {
+      const SpVertex &v = rs.vertices.VertexBuffer[k];
+      DrawVertex &record = arrays.vertices[k];
+      FillRecord(record, v, pass);
+      if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
+      batch.VertexPass[k] = number;
+    }
+    arrays.indices[i] = static_cast<uint16_t>(k);
+  }
+}
+
+// A record per entry, for coordinates the triangle commands carry.
+void FillByEntry(int32_t count, const Pass &pass) {
+  TriangleBatch &batch = rs.batch;
+  VertexArrayStore &arrays = batch.VertexArrays;
+  for (int32_t i = 0; i < count; ++i) {
+    DrawVertex &record = arrays.vertices[i];
+    FillRecord(record, VertexOf(batch.index[i]), pass);
+    MapEntry(*pass.mapping, i, record.texCoord);
+    arrays.indices[i] = static_cast<uint16_t>(i);
+  }
+  // Records below count now hold entries; the next pass by vertex has a new
+  // number, so no stamp claims them.
 }
 
 // Binds the pass's texture when it samples one; true when it does. A
@@ -218,9 +266,18 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
 
 void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
-  ComputeColours(count, F, G);
-  if (textured) ComputeTextureCoordinates(count);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  TextureMapping mapping;
+  Pass pass = {FactorsOf(F, G), F, G, (rs.vertices.GeometryMode & kGeometryLighting) != 0, nullptr};
+  if (textured) {
+    mapping = MappingOfPass();
+    pass.mapping = &mapping;
+  }
+  if (textured && CoordinatesPerEntry(mapping)) {
+    FillByEntry(count, pass);
+  } else {
+    FillByVertex(count, pass);
+  }
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
 }
 
 // The client-array pointers belong to the context; they are set up with
@@ -261,15 +318,16 @@ int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 void SetUpVertexArrays() {
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
-  glVertexPointer(4, GL_FLOAT, 0, arrays.position);
-  glColorPointer(4, GL_FLOAT, 0, arrays.colour);
-  glNormalPointer(GL_FLOAT, 0, arrays.normal);
-  glTexCoordPointer(2, GL_FLOAT, 0, arrays.texCoord);
+  const DrawVertex *records = rs.batch.VertexArrays.vertices;
+  constexpr GLsizei kStride = sizeof(DrawVertex);
+  glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
+  glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
+  glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  // Drawing is unlit: no normals are read.
+  glDisableClientState(GL_NORMAL_ARRAY);
   rs.batch.VertexArraysReady = 1;
 }
 
@@ -282,7 +340,6 @@ void DrawBatch(const CombinerResult &result) {
   if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
 
   const int32_t count = DrawnCount();
-  ComputePositions(count);
   DrawPass(count, result.ColorFlags1, result.AlphaFlags1);
   if (result.PassCount == 2) {
     // The second product is added to the first, weighted like it.

@@ -3,10 +3,12 @@
 #include "rdp/rectangles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
+#include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
 #include "host/screen_geometry.h"
@@ -119,6 +121,62 @@ void DrawQuad(const Quad &q, float z) {
   glEnd();
 }
 
+// The pixel rows or columns whose centres lie between two edges, in OpenGL's
+// terms; false when an edge passes so near a centre that rounding in the
+// rasteriser could decide either way.
+bool CoveredSpan(float a, float b, int32_t &first, int32_t &end) {
+  constexpr float kMargin = 1.0f / 64.0f;
+  const float low = std::min(a, b) - 0.5f, high = std::max(a, b) - 0.5f;
+  if (!std::isfinite(low) || !std::isfinite(high)) return false;
+  for (float edge : {low, high}) {
+    if (std::fabs(edge - std::round(edge)) < kMargin) return false;
+  }
+  first = static_cast<int32_t>(std::clamp(std::ceil(low), 0.0f, static_cast<float>(kTargetSize)));
+  end = static_cast<int32_t>(std::clamp(std::ceil(high), 0.0f, static_cast<float>(kTargetSize)));
+  return true;
+}
+
+// A rectangle in fill mode writes one colour into every pixel it covers,
+// with nothing that reads the pixel first: a clear of those pixels writes
+// the same, for a fraction of the work. The quad is drawn instead wherever
+// the state in effect could make the two differ.
+bool FillAsClear(const Quad &q, float z, const RdpColor &colour) {
+  if (rs.rdp.CycleType != kFillCycle || glIsEnabled(GL_BLEND) || glIsEnabled(GL_FOG) ||
+      glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_DEPTH_TEST)) {
+    return false;
+  }
+  // Beyond the projection's depth range the quad is clipped away.
+  if (!(z >= -32767.0f && z <= 1.0f)) return false;
+  if (glIsEnabled(GL_ALPHA_TEST)) {
+    GLint function = 0;
+    GLfloat reference = 0.0f;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    const bool passes = function == GL_ALWAYS ||
+                        (function == GL_GEQUAL && colour.components[3] >= reference + 0.01f) ||
+                        (function == GL_GEQUAL && colour.components[3] == 1.0f);
+    if (!passes) return false;
+  }
+  // Columns from x, rows from y turned up: the projection puts y = 0 at the top.
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  const float top = std::min(std::min(q.y[0], q.y[1]), std::min(q.y[2], q.y[3]));
+  const float bottom = std::max(std::max(q.y[0], q.y[1]), std::max(q.y[2], q.y[3]));
+  const float left = std::min(std::min(q.x[0], q.x[1]), std::min(q.x[2], q.x[3]));
+  const float right = std::max(std::max(q.x[0], q.x[1]), std::max(q.x[2], q.x[3]));
+  const float height = static_cast<float>(kTargetSize);
+  if (!CoveredSpan(left, right, x0, x1) || !CoveredSpan(height - bottom, height - top, y0, y1)) {
+    return false;
+  }
+  if (x1 <= x0 || y1 <= y0) return true;  // no pixel centre inside: nothing drawn
+  GLfloat clearColour[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  glClearColor(colour.components[0], colour.components[1], colour.components[2],
+               colour.components[3]);
+  ClearBoxUnderScissor(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT, {x0, y0, x1 - x0, y1 - y0});
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  return true;
+}
+
 void DrawTexturedQuad(const Quad &q, float z, const float (&s)[4], const float (&t)[4]) {
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
@@ -224,7 +282,7 @@ void FillRectangleCommand() {
   glColor4fv(colour.components);
   const Quad quad = QuadOf(corners);
   CountRectangle(quad);
-  DrawQuad(quad, z);
+  if (!FillAsClear(quad, z, colour)) DrawQuad(quad, z);
   EndFrame(saved);
 }
 

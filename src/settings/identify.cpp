@@ -92,8 +92,9 @@ void InternalName(char *dest, size_t size) {
   dest[length] = '\0';
 }
 
-uint32_t MicrocodeChecksum(uint32_t address) {
-  const uint32_t start = address & mem::kRdramMask;
+namespace {
+
+uint32_t ComputeMicrocodeChecksum(uint32_t start) {
   uint32_t r = 0;
   for (uint32_t i = 0; i < kMicrocodeChecksumBytes; i += 2) {
     const uint32_t w = HostHalf(start + i);
@@ -103,6 +104,42 @@ uint32_t MicrocodeChecksum(uint32_t address) {
     r = std::rotr(h, static_cast<int>(s + 11)) + (w << (s + 1));
   }
   return r;
+}
+
+// Every task checksums its microcode, which a game loads once: the bytes of
+// the last checksum are kept, and the same bytes at the same address give the
+// same checksum without the sum.
+struct MicrocodeMemo {
+  bool valid = false;
+  uint32_t start = 0;
+  uint32_t checksum = 0;
+  uint8_t bytes[kMicrocodeChecksumBytes] = {};
+};
+
+MicrocodeMemo &Memo() {
+  static MicrocodeMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+uint32_t MicrocodeChecksum(uint32_t address) {
+  const uint32_t start = address & mem::kRdramMask;
+  const mem::View rdram = mem::Rdram();
+  // Microcode running past the end of RDRAM reads zeros there: summed afresh.
+  if (rdram.base == nullptr || uint64_t{start} + kMicrocodeChecksumBytes > rdram.size) {
+    return ComputeMicrocodeChecksum(start);
+  }
+  const uint8_t *bytes = rdram.base + start;
+  MicrocodeMemo &memo = Memo();
+  if (memo.valid && memo.start == start && std::memcmp(memo.bytes, bytes, sizeof memo.bytes) == 0) {
+    return memo.checksum;
+  }
+  memo.checksum = ComputeMicrocodeChecksum(start);
+  memo.start = start;
+  std::memcpy(memo.bytes, bytes, sizeof memo.bytes);
+  memo.valid = true;
+  return memo.checksum;
 }
 
 void BoundUnknownMicrocodeWait(uint32_t prompts) { WaitBound() = prompts; }

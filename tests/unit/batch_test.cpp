@@ -79,8 +79,14 @@ class BatchDraw : public OutputTest {
     return {p[0], p[1], p[2]};
   }
 
+  // The record OpenGL drew for a queued entry.
+  static const DrawVertex &DrawnRecord(int entry) {
+    const VertexArrayStore &arrays = rs.batch.VertexArrays;
+    return arrays.vertices[arrays.indices[entry]];
+  }
+
   static Rgba DrawnColour(int entry) {
-    const float *c = rs.batch.VertexArrays.colour[entry];
+    const float *c = DrawnRecord(entry).colour;
     return {c[0], c[1], c[2], c[3]};
   }
 };
@@ -292,7 +298,7 @@ TEST_F(BatchDraw, TextureCoordinatesByFamilyAndGeneration) {
     const float divisorS = c.generated ? 1.0f : rs.textures.CoordDivisorS;
     const float divisorT = c.generated ? 1.0f : rs.textures.CoordDivisorT;
     for (int entry = 0; entry < 3; ++entry) {
-      const float *st = rs.batch.VertexArrays.texCoord[entry];
+      const float *st = DrawnRecord(entry).texCoord;
       EXPECT_FLOAT_EQ(st[0], c.s / divisorS) << "family " << c.family << " gen " << c.generated;
       EXPECT_FLOAT_EQ(st[1], c.t / divisorT) << "family " << c.family << " gen " << c.generated;
     }
@@ -340,7 +346,7 @@ TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
   GLvoid *pointer = nullptr;
   glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
-  EXPECT_EQ(pointer, static_cast<GLvoid *>(rs.batch.VertexArrays.position));
+  EXPECT_EQ(pointer, static_cast<const GLvoid *>(rs.batch.VertexArrays.vertices[0].position));
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 10);
@@ -381,8 +387,8 @@ TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
   rs.batch.index[2] = -5;
   rs.batch.count = 1000;  // drawn as the whole batch at most
   DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
-  EXPECT_FLOAT_EQ(rs.batch.VertexArrays.position[1][0], -1.0f);
-  EXPECT_FLOAT_EQ(rs.batch.VertexArrays.position[2][0], -1.0f);
+  EXPECT_FLOAT_EQ(DrawnRecord(1).position[0], -1.0f);
+  EXPECT_FLOAT_EQ(DrawnRecord(2).position[0], -1.0f);
 }
 
 }  // namespace

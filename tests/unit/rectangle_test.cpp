@@ -261,6 +261,58 @@ TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveC
   EXPECT_EQ(ConsolePixel(55, 30), (std::vector<int>{0, 0, 255}));
 }
 
+// Fill mode writes one colour with nothing read first, which the plugin may
+// do as a clear of the covered pixels: every pixel must come out as the same
+// rectangle drawn in one-cycle mode with the colour as the primitive colour
+// and a blender that replaces the destination.
+TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
+  struct Case {
+    float scale;  // target pixels per console pixel
+    uint32_t ulx, uly, lrx, lry;
+    bool scissor;
+  };
+  const Case cases[] = {
+      {2.0f, 10 << 2, 20 << 2, 30 << 2, 40 << 2, false},
+      {2.0f, (10 << 2) + 1, (20 << 2) + 2, (30 << 2) + 3, (40 << 2) + 1, false},
+      {3.2f, 0, 0, 320 << 2, 240 << 2, false},
+      {3.2f, 0, 0, 320 << 2, 240 << 2, true},
+      {4.266f, 0, 0, 319 << 2, 239 << 2, true},
+  };
+  const uint32_t levels[] = {0, 1, 7, 16, 30, 31};
+  std::vector<uint8_t> drawn(size_t{kTargetSize} * kTargetSize * 4);
+  std::vector<uint8_t> filled(drawn.size());
+  for (const Case &c : cases) {
+    for (uint32_t level : levels) {
+      SCOPED_TRACE(testing::Message()
+                   << "scale " << c.scale << " corners " << c.ulx << ", " << c.uly << ", " << c.lrx
+                   << ", " << c.lry << " level " << level << (c.scissor ? " scissored" : ""));
+      const float v = static_cast<float>(level) / 31.0f;
+      const float w = static_cast<float>(31 - level) / 31.0f;
+      SetColour(rs.rdp.FillColor, {v, w, v, 1});
+      SetColour(rs.rdp.PrimColor, {v, w, v, 1});
+      rs.screen.ScaleX = rs.screen.ScaleY = c.scale;
+      std::vector<uint8_t> *results[2] = {&drawn, &filled};
+      for (uint32_t cycleType : {0u, 3u}) {
+        ClearTarget(0, 0.5f, 0.25f, 0.75f);
+        BindRenderTarget(0);
+        if (c.scissor) {
+          glScissor(2, 1, kTargetSize - 2, kTargetSize - 1);
+          glEnable(GL_SCISSOR_TEST);
+        }
+        rs.rdp.CycleType = cycleType;
+        FillRect(c.ulx, c.uly, c.lrx, c.lry);
+        glDisable(GL_SCISSOR_TEST);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                     results[cycleType == 3]->data());
+      }
+      size_t differing = 0;
+      for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != filled[i];
+      EXPECT_EQ(differing, 0u);
+    }
+  }
+}
+
 TEST_F(RectangleDraw, FillRectangleWithNegativeCornerStartsLeftOfTheScreen) {
   SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
   rs.rdp.CycleType = 3;

@@ -9,14 +9,21 @@
 namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
-inline constexpr int kVertexArraySize = 1024;
 
-// Client arrays of 32-bit floats, stride 0, handed to OpenGL once per context.
+// One vertex as OpenGL draws it. The three attributes are interleaved, so
+// that a draw hands the driver one array to read.
+struct DrawVertex {
+  float position[4];  // clip-space x, y, z, w
+  float colour[4];
+  float texCoord[2];
+};
+
+// A flush draws VertexBuffer entries by their index: each vertex shared by
+// several triangles is computed and sent once. Triangles that carry their
+// own texture coordinates draw one record per entry, from record 0 on.
 struct VertexArrayStore {
-  float position[kVertexArraySize][4] = {};  // clip-space x, y, z, w
-  float colour[kVertexArraySize][4] = {};
-  float texCoord[kVertexArraySize][2] = {};
-  float normal[kVertexArraySize][3] = {};  // never written: the arrays draw unlit
+  DrawVertex vertices[kVertexBufferSize] = {};
+  uint16_t indices[kBatchCapacity] = {};  // the record each queued entry draws
 };
 
 struct TriangleBatch {
@@ -26,11 +33,10 @@ struct TriangleBatch {
   float t[kBatchCapacity] = {};
   VertexArrayStore VertexArrays;
   uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
-  // Triangles share their vertices: a pass computes each vertex's colour
-  // once, stamped with the pass's number, and copies it for every entry.
-  uint32_t ColourPass = 0;
-  uint32_t VertexColourPass[kVertexBufferSize] = {};
-  float VertexColour[kVertexBufferSize][4] = {};
+  // Each pass stamps the vertices it has computed with its number, so that a
+  // vertex shared by several triangles is computed once a pass.
+  uint32_t Pass = 0;
+  uint32_t VertexPass[kVertexBufferSize] = {};
 };
 
 }  // namespace kova

@@ -43,6 +43,9 @@ struct FramebufferState {
   uint32_t PreviousColorImageAddress = 0;
   uint32_t ResolvePending = 0;     // set after every colour-image switch
   uint32_t DepthClearPending = 0;  // the game cleared its depth image by filling it
+  // Where a partial clear puts aside the rest of a target (OpenGL names).
+  uint32_t PutAsideColorTexture = 0;
+  uint32_t PutAsideDepthTexture = 0;
 };
 
 }  // namespace kova
