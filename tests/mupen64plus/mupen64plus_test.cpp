@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Per channel, as for the golden images of the Windows-interface build.
-constexpr int kTolerance = 6;
+constexpr int kTolerance = replay::kGoldenTolerance;
 constexpr char kPluginName[] = "KOVA OpenGL v0.9.5 02/13/2016";
 
 // The plugin under test: the built one, or the one KOVA_MUPEN64PLUS_PLUGIN
@@ -437,7 +437,7 @@ TEST_P(MupenGoldenScene, MatchesTheGoldenImages) {
     replay::Frame expected;
     std::string error;
     ASSERT_TRUE(replay::ReadPngFile((golden / name).string(), expected, error)) << error;
-    const ImageComparison result = CompareImages(expected, frames[i], kTolerance);
+    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
     ASSERT_TRUE(result.sameSize) << name << ": golden " << expected.width << " x "
                                  << expected.height << ", through mupen64plus " << frames[i].width
                                  << " x " << frames[i].height;

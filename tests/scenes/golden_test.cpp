@@ -19,8 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Per channel: rasterisers differ slightly in rounding and on edges.
-constexpr int kTolerance = 6;
+constexpr int kTolerance = replay::kGoldenTolerance;
 
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
@@ -79,7 +78,7 @@ TEST_P(GoldenScene, MatchesItsReviewedImages) {
                     << WriteFailureImages(name, frames[i], {});
       continue;
     }
-    const ImageComparison result = CompareImages(expected, frames[i], kTolerance);
+    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
     if (!result.sameSize) {
       ADD_FAILURE() << name << ": golden " << expected.width << " x " << expected.height
                     << ", rendered " << frames[i].width << " x " << frames[i].height
@@ -124,10 +123,10 @@ TEST(GoldenImages, ComparisonMarksPixelsBeyondTheTolerance) {
   replay::Frame expected{3, 2, std::vector<uint8_t>(18, 100)};
   replay::Frame actual = expected;
   actual.rgb[0] = 100 + kTolerance;  // (0, 0) red, at the limit
-  EXPECT_EQ(CompareImages(expected, actual, kTolerance).differing, 0u);
+  EXPECT_EQ(replay::CompareImages(expected, actual, kTolerance).differing, 0u);
 
   actual.rgb[(1 * 3 + 2) * 3 + 1] = 100 - kTolerance - 1;  // (2, 1) green, one beyond
-  const ImageComparison result = CompareImages(expected, actual, kTolerance);
+  const replay::ImageComparison result = replay::CompareImages(expected, actual, kTolerance);
   ASSERT_TRUE(result.sameSize);
   EXPECT_EQ(result.differing, 1u);
   EXPECT_EQ(result.largest, kTolerance + 1);
@@ -139,7 +138,7 @@ TEST(GoldenImages, ComparisonMarksPixelsBeyondTheTolerance) {
 
   actual.width = 2;
   actual.rgb.resize(12);
-  EXPECT_FALSE(CompareImages(expected, actual, kTolerance).sameSize);
+  EXPECT_FALSE(replay::CompareImages(expected, actual, kTolerance).sameSize);
 }
 
 }  // namespace
