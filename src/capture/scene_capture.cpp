@@ -70,10 +70,13 @@ void NotePendingStart() {
   if (dmem.base != nullptr) std::memcpy(r.PendingDmem.data(), dmem.base, dmem.size);
 }
 
-void KeepPendingTask() {
+// The task's pages are those recorded since firstPage, their bytes since
+// pageBytes.
+void KeepPendingTask(size_t firstPage, size_t pageBytes) {
   SceneRecording &r = Recording();
-  r.Pending.firstPage = static_cast<uint32_t>(r.PageNumbers.size());
-  r.Pending.pageBytes = r.ChangedPages.size();
+  r.Pending.firstPage = static_cast<uint32_t>(firstPage);
+  r.Pending.pageCount = static_cast<uint32_t>(r.PageNumbers.size() - firstPage);
+  r.Pending.pageBytes = pageBytes;
   r.Tasks.push_back(r.Pending);
   r.DmemCopies.insert(r.DmemCopies.end(), r.PendingDmem.begin(), r.PendingDmem.end());
 }
@@ -87,7 +90,7 @@ void StartRecording() {
   r.InitialRdram = r.CurrentRdram;
   r.FramesPresented = 0;
   r.Phase = ScenePhase::Recording;
-  KeepPendingTask();
+  KeepPendingTask(r.PageNumbers.size(), r.ChangedPages.size());
 }
 
 // The pages that differ from the snapshot join the recording and the
@@ -167,10 +170,12 @@ void BeginSceneTask() {
     NotePendingStart();
     if (r.Phase == ScenePhase::StartAtNextTask) return StartRecording();
     if (r.Phase != ScenePhase::Recording) return;
+    const size_t firstPage = r.PageNumbers.size();
+    const size_t pageBytes = r.ChangedPages.size();
     if (!RecordChangedPages()) {
       return FinishCapture("it ended early: the game changed more memory than a capture keeps");
     }
-    KeepPendingTask();
+    KeepPendingTask(firstPage, pageBytes);
   } catch (const std::bad_alloc &) {
     Abandon("out of memory");
   }
