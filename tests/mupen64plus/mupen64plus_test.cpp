@@ -195,6 +195,22 @@ class MupenPluginTest : public ::testing::Test {
     plugin.UpdateScreen();
   }
 
+  // A real core changes the video origin in its vertical interrupt, between
+  // tasks: the frame is presented by UpdateScreen, not by the next task.
+  void RunTaskShowingAtTheInterrupt(const scene::SceneTask &task) {
+    const uint32_t shown = memory.host.video.VI_ORIGIN_REG;
+    for (const scene::MemoryWrite &write : task.writes) {
+      scene::Memory &target =
+          write.memory == scene::Target::Dmem ? memory.host.dmem : memory.host.rdram;
+      scene::PokeBytes(target, write.address, write.bytes.data(), write.bytes.size());
+    }
+    memory.host.video = task.video;
+    memory.host.video.VI_ORIGIN_REG = shown;
+    plugin.ProcessDList();
+    memory.host.video.VI_ORIGIN_REG = task.video.VI_ORIGIN_REG;
+    plugin.UpdateScreen();
+  }
+
   void Close() {
     plugin.RomClosed();
     EXPECT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
@@ -385,6 +401,63 @@ TEST_F(MupenPluginTest, UnknownMicrocodeWaitEndsWhenTheFileNamedInTheLogChoosesI
   EXPECT_TRUE(named);
   EXPECT_NE(ReadFileText(path).find("[" + section + "]"), std::string::npos);
   Close();
+}
+
+// Done when: a capture made by the mupen64plus build goes to the core's
+// user data folder, is named in its log, and replays headless, through the
+// plugin of the Windows interface, to the frames the core showed.
+TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
+  scene::Scene demo;
+  ASSERT_TRUE(scene::FindDemoScene("animation", demo));
+  demo.settings.push_back({"Configuration", "CaptureFrames", "3"});
+  core::TestCore &testCore = core::TheTestCore();
+  testCore.dataFolder = folder.Text() + "data/";
+  fs::create_directory(testCore.dataFolder);
+  testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
+  OpenScene(demo);
+  // Twice through: the capture of the last frame ends with the next task.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const scene::SceneTask &task : demo.tasks) RunTaskShowingAtTheInterrupt(task);
+  }
+  Close();
+
+  const fs::path capture =
+      fs::path(testCore.dataFolder) / "Captures" / "KOVA_DEMO_SCENE_0000.kscene";
+  ASSERT_TRUE(fs::exists(capture));
+  EXPECT_FALSE(fs::exists(folder.path / "Captures")) << "not in the configuration folder";
+  bool logged = false;
+  for (const core::Message &message : core::MessagesSoFar()) {
+    logged = logged || message.text.find("written to " + capture.string()) != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_NE(ReadFileText(folder.path / "kova_ogl.ini").find("CaptureFrames=0"), std::string::npos);
+  // KOVA_KEEP_CAPTURE names where a developer wants the file, to make a
+  // golden test of it (scripts/add-scene-test.sh).
+  if (const char *keep = std::getenv("KOVA_KEEP_CAPTURE"); keep != nullptr && keep[0] != 0) {
+    fs::copy_file(capture, keep, fs::copy_options::overwrite_existing);
+  }
+
+  scene::Scene captured;
+  std::string error;
+  ASSERT_TRUE(scene::ReadSceneFile(capture.string(), captured, error)) << error;
+  std::vector<replay::Frame> replayed;
+  uint32_t count = 0;
+  ASSERT_TRUE(replay::PlayScene(
+      KOVA_PLUGIN_PATH, captured, 0,
+      [&](const replay::Frame &frame, uint32_t) {
+        replayed.push_back(frame);
+        return true;
+      },
+      count, error))
+      << error;
+  ASSERT_EQ(replayed.size(), 3u);
+  ASSERT_GE(callbackLog.frames.size(), 4u);
+  for (size_t i = 0; i < replayed.size(); ++i) {
+    const replay::ImageComparison result =
+        replay::CompareImages(callbackLog.frames[i + 1], replayed[i], kTolerance);
+    ASSERT_TRUE(result.sameSize) << i;
+    EXPECT_EQ(result.differing, 0u) << "frame " << i << ": largest difference " << result.largest;
+  }
 }
 
 std::vector<std::string> DemoSceneNames() {
