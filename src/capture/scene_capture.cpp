@@ -19,6 +19,8 @@ namespace kova::capture {
 
 namespace {
 
+constexpr size_t kReservedPageBytes = size_t{32} << 20;
+
 SceneRecording &Recording() { return rs.capture.Scene.Recording; }
 
 // The registers in the scene file's order, which is the host record's.
@@ -88,6 +90,9 @@ void StartRecording() {
   r.RdramBytes = rdram.base != nullptr ? rdram.size : 0;
   r.CurrentRdram.assign(rdram.base, rdram.base + r.RdramBytes);
   r.InitialRdram = r.CurrentRdram;
+  // Address space only, touched as pages arrive: the pages of the first
+  // frames are not copied again each time the store grows.
+  r.ChangedPages.reserve(kReservedPageBytes);
   r.FramesPresented = 0;
   r.Phase = ScenePhase::Recording;
   KeepPendingTask(r.PageNumbers.size(), r.ChangedPages.size());

@@ -441,15 +441,7 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   std::string error;
   ASSERT_TRUE(scene::ReadSceneFile(capture.string(), captured, error)) << error;
   std::vector<replay::Frame> replayed;
-  uint32_t count = 0;
-  ASSERT_TRUE(replay::PlayScene(
-      KOVA_PLUGIN_PATH, captured, 0,
-      [&](const replay::Frame &frame, uint32_t) {
-        replayed.push_back(frame);
-        return true;
-      },
-      count, error))
-      << error;
+  ASSERT_TRUE(replay::PlaySceneFrames(KOVA_PLUGIN_PATH, captured, replayed, error)) << error;
   ASSERT_EQ(replayed.size(), 3u);
   ASSERT_GE(callbackLog.frames.size(), 4u);
   for (size_t i = 0; i < replayed.size(); ++i) {

@@ -65,16 +65,8 @@ const CapturedDemo &Demo() {
 
 std::vector<replay::Frame> Replay(const scene::Scene &scene) {
   std::vector<replay::Frame> frames;
-  uint32_t count = 0;
   std::string error;
-  EXPECT_TRUE(replay::PlayScene(
-      KOVA_PLUGIN_PATH, scene, 0,
-      [&](const replay::Frame &frame, uint32_t) {
-        frames.push_back(frame);
-        return true;
-      },
-      count, error))
-      << error;
+  EXPECT_TRUE(replay::PlaySceneFrames(KOVA_PLUGIN_PATH, scene, frames, error)) << error;
   return frames;
 }
 

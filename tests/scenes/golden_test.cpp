@@ -56,16 +56,8 @@ std::string WriteFailureImages(const std::string &name, const replay::Frame &act
 void ExpectTheReviewedImages(const scene::Scene &scene, const std::string &name,
                              const fs::path &golden, const char *remake) {
   std::vector<replay::Frame> frames;
-  uint32_t count = 0;
   std::string error;
-  ASSERT_TRUE(replay::PlayScene(
-      KOVA_PLUGIN_PATH, scene, 0,
-      [&](const replay::Frame &frame, uint32_t) {
-        frames.push_back(frame);
-        return true;
-      },
-      count, error))
-      << error;
+  ASSERT_TRUE(replay::PlaySceneFrames(KOVA_PLUGIN_PATH, scene, frames, error)) << error;
   ASSERT_FALSE(frames.empty()) << "the plugin presented no frame";
 
   for (size_t i = 0; i < frames.size(); ++i) {
