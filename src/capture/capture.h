@@ -81,15 +81,6 @@ void StopSceneCapture();
 // host folder, using the first number not yet taken. Returns the path, or
 // an empty string with the reason in error.
 std::string WriteSceneCapture(const SceneRecording &recording, std::string &error);
-// The scene's name and settings: the cartridge's section and the
-// [Configuration] values in effect; the window mode is the one whose size
-// the frames had, when one has it.
-struct CaptureSetting {
-  std::string section;  // empty: the cartridge's own section
-  std::string key;
-  std::string value;
-};
-std::vector<CaptureSetting> CaptureSettings(const SceneRecording &recording);
 
 // bitmap.cpp
 

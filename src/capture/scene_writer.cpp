@@ -150,6 +150,34 @@ std::string SceneName(const std::string &fileStem) {
   return name.empty() ? "capture" : name;
 }
 
+// The cartridge's section and the [Configuration] values in effect; the
+// window mode is the one whose size the frames had, when one has it.
+struct CaptureSetting {
+  std::string section;  // empty: the cartridge's own section
+  std::string key;
+  std::string value;
+};
+
+std::vector<CaptureSetting> CaptureSettings(const SceneRecording &r) {
+  const SettingsState &s = rs.settings;
+  char name[sizeof s.HeaderCopy + 1];
+  settings::InternalName(name, sizeof name);
+  const int32_t matching = WindowModeOfFrames(r);
+  const int32_t windowMode = matching >= 0 ? matching : s.WindowModeNo;
+  return {
+      {"", "Internal Name", SettingText(name)},
+      {"", "UCode", std::to_string(FamilyOfCapture(r))},
+      {"", "FrameBuffer", Flag(s.FrameBuffer, "-1")},
+      {"", "FogEmulation", Flag(s.FogEmulation, "-1")},
+      {"", "ForceDepth", Flag(s.ForceDepth, "-1")},
+      {"", "Comments", SettingText(s.Comments)},
+      {settings::kConfigurationSection, "WindowModeNo", std::to_string(windowMode)},
+      {settings::kConfigurationSection, "FullScreenNo", std::to_string(s.FullScreenNo)},
+      {settings::kConfigurationSection, "DumpTexture", Flag(s.DumpTexture, "1")},
+      {settings::kConfigurationSection, "VRMLOutput", Flag(s.VRMLOutput, "1")},
+  };
+}
+
 void PutPayload(CompressedFile &f, const SceneRecording &r, const std::string &name) {
   PutText(f, name);
   PutText(f, Description(r));
@@ -220,26 +248,6 @@ bool WriteFile(const std::string &path, const SceneRecording &r, const std::stri
 }
 
 }  // namespace
-
-std::vector<CaptureSetting> CaptureSettings(const SceneRecording &r) {
-  const SettingsState &s = rs.settings;
-  char name[sizeof s.HeaderCopy + 1];
-  settings::InternalName(name, sizeof name);
-  const int32_t matching = WindowModeOfFrames(r);
-  const int32_t windowMode = matching >= 0 ? matching : s.WindowModeNo;
-  return {
-      {"", "Internal Name", SettingText(name)},
-      {"", "UCode", std::to_string(FamilyOfCapture(r))},
-      {"", "FrameBuffer", Flag(s.FrameBuffer, "-1")},
-      {"", "FogEmulation", Flag(s.FogEmulation, "-1")},
-      {"", "ForceDepth", Flag(s.ForceDepth, "-1")},
-      {"", "Comments", SettingText(s.Comments)},
-      {settings::kConfigurationSection, "WindowModeNo", std::to_string(windowMode)},
-      {settings::kConfigurationSection, "FullScreenNo", std::to_string(s.FullScreenNo)},
-      {settings::kConfigurationSection, "DumpTexture", Flag(s.DumpTexture, "1")},
-      {settings::kConfigurationSection, "VRMLOutput", Flag(s.VRMLOutput, "1")},
-  };
-}
 
 std::string WriteSceneCapture(const SceneRecording &recording, std::string &error) {
   const char *base = ExecutableFolderText();
