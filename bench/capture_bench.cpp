@@ -83,25 +83,37 @@ struct CapturingHost {
 };
 
 // One task's cost while a capture records: RDRAM compared page by page
-// with the snapshot, the changed pages and DMEM copied. The argument is the
-// number of pages the game changed before the task.
+// with the snapshot, the changed pages and DMEM copied. The first argument
+// is the number of pages the game changed before the task. With the second
+// 0 the capture's store grows as it does in a game, and each new 4 KiB of it
+// is first touched (a page fault) by the copy; with 1 it was touched before,
+// which leaves the compare and the copies alone.
 void SceneCaptureTask(benchmark::State &state) {
   CapturingHost game(static_cast<uint32_t>(state.range(0)));
-  game.StartRecording();
+  const bool touched = state.range(1) != 0;
+  constexpr size_t kStoreBytes = size_t{64} << 20;
+  auto start = [&] {
+    rs.capture.Scene.Recording = {};
+    game.StartRecording();
+    if (!touched) return;
+    rs.capture.Scene.Recording.ChangedPages.resize(kStoreBytes + (size_t{4} << 20));
+    rs.capture.Scene.Recording.ChangedPages.clear();
+  };
+  start();
   for (auto _ : state) {
     state.PauseTiming();
     game.ChangeMemory();
-    if (rs.capture.Scene.Recording.ChangedPages.size() > (size_t{64} << 20)) {
-      rs.capture.Scene.Recording = {};
-      game.StartRecording();
-    }
+    if (rs.capture.Scene.Recording.ChangedPages.size() > kStoreBytes) start();
     state.ResumeTiming();
     capture::BeginSceneTask();
     capture::EndSceneTask();
   }
   state.counters["pages/task"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(SceneCaptureTask)->Arg(0)->Arg(16)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneCaptureTask)
+    ->ArgsProduct({{0, 16, 128, 512}, {0, 1}})
+    ->ArgNames({"pages", "store_touched"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The end of a capture of 60 frames, 120 tasks each changing 64 pages a
 // little: zlib compression and the file.
