@@ -190,8 +190,11 @@ void NoteFramePresented(int32_t width, int32_t height) {
   SceneRecording &r = Recording();
   switch (r.Phase) {
     case ScenePhase::Armed:
-      // A frame presented at the start of a task: the task has not touched
-      // memory yet, so RDRAM still holds what it started with.
+      r.FrameWidth = width;
+      r.FrameHeight = height;
+      // Between tasks, the next task starts the recording. Within a task,
+      // the frame comes at its start, before the task has touched memory:
+      // RDRAM still holds what the task started with.
       if (!rs.capture.Scene.InTask) {
         r.Phase = ScenePhase::StartAtNextTask;
         return;
