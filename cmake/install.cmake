@@ -33,7 +33,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries it links (OpenGL, GLU, EGL, libjpeg, the C++ runtime) come
+# The libraries it links (OpenGL, GLU, EGL, libjpeg, zlib, the C++ runtime) come
 # from dpkg-shlibdeps; the emulator core it plugs into from the interface
 # versions Debian's core provides. Being a video plugin, it satisfies the
 # emulator's need for one.

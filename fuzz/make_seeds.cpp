@@ -114,8 +114,8 @@ std::string SettingsSeed(uint8_t section, uint8_t key, const std::string &value,
 
 int main(int argc, char **argv) {
   using namespace kova;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ENGINE_FOLDER SETTINGS_FOLDER\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s ENGINE_FOLDER SETTINGS_FOLDER [SCENE_FOLDER]\n", argv[0]);
     return 2;
   }
   const std::filesystem::path engine = argv[1];
@@ -126,6 +126,15 @@ int main(int argc, char **argv) {
   for (scene::SceneFunction build : scene::DemoScenes()) {
     const scene::Scene demo = build();
     ok &= fuzz::WriteInput(engine, demo.name, fuzz::EncodeScene(demo));
+  }
+  // Scene files of version 1; scripts/fuzz.sh adds captured ones.
+  if (argc == 4) {
+    const std::filesystem::path scenes = argv[3];
+    std::filesystem::create_directories(scenes);
+    for (scene::SceneFunction build : scene::DemoScenes()) {
+      const scene::Scene demo = build();
+      ok &= fuzz::WriteInput(scenes, demo.name, scene::EncodeScene(demo));
+    }
   }
   for (int family = 0; family < 9; ++family) {
     const scene::Scene workout = fuzz::Workout(family);

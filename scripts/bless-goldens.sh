@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders every demo scene anew into tests/golden after a reviewed change of
+# Renders every demo scene anew into tests/golden, and every captured scene
+# of tests/captures into tests/golden/captures, after a reviewed change of
 # the pictures. Look at each image it prints (and at `git diff --stat
 # tests/golden`) before committing them: a golden image must show what its
 # scene means to draw.
@@ -11,3 +12,8 @@ cmake --build --preset native --target kova-replay
 # Images of scenes or frames that no longer exist go too.
 rm -f tests/golden/*.png
 build/kova-replay --out tests/golden
+# The captured scenes of the golden tests.
+for scene in tests/captures/*.kscene; do
+  [ -e "$scene" ] || continue
+  scripts/add-scene-test.sh --render "$(basename "$scene" .kscene)"
+done

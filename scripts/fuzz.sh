@@ -15,11 +15,12 @@ build=build-fuzz
 
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz || exit 1
 
-"$build/kova-fuzz-seeds" "$build/seeds/engine" "$build/seeds/settings" || exit 1
+"$build/kova-fuzz-seeds" "$build/seeds/engine" "$build/seeds/settings" "$build/seeds/scene" || exit 1
+cp tests/captures/*.kscene "$build/seeds/scene/" 2>/dev/null || true
 mkdir -p "$build/findings"
 
 failed=0
-for target in engine settings; do
+for target in engine settings scene; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "=== fuzzing $target for ${seconds}s"

@@ -10,7 +10,7 @@ profile=${1:-all}
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
-  libjpeg-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   # The mupen64plus interface's headers only: the emulator packages bring
   # other video plugins with them.
   libmupen64plus-dev
@@ -19,6 +19,8 @@ if [ "$profile" = all ]; then
   packages+=(
     clang clang-format libclang-rt-14-dev
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
+    # zlib for the Windows builds, already cross-built by Debian.
+    libz-mingw-w64-dev
     wine64 xvfb xauth dpkg-dev
   )
 fi

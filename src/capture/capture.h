@@ -37,6 +37,8 @@ bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t 
 // trailing blanks and zeros dropped, control characters, path separators
 // and the characters no file name may hold replaced by "_".
 std::string FileStemFromName(const uint8_t (&name)[20]);
+// The file stem of the current cartridge's internal name.
+std::string InternalNameStem();
 
 // CaptureScreen: creates the host's folder when it is missing, keeps its
 // name and asks for a screenshot of the next presented frame.
@@ -49,6 +51,36 @@ void RequestScreenshot(const char *folder);
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
 void TakeRequestedScreenshot(const PictureArea &area);
+
+// scene_capture.cpp
+
+// The most frames one capture records.
+inline constexpr uint32_t kMaxCaptureFrames = 600;
+// The most bytes of changed pages and DMEM copies one capture keeps; a
+// capture that would need more ends early with what it has.
+inline constexpr size_t kMaxCaptureBytes = size_t{128} << 20;
+
+// Called at the start of every graphics task, after the settings were read:
+// takes a request (the "CaptureFrames" setting or the dialog's button) and
+// records the task's start while a capture runs: its video registers and
+// DMEM, and the RDRAM pages that changed since the last recorded task.
+void BeginSceneTask();
+// Called after each presentation, with the size of the picture shown. The
+// first one after a request starts the recording; the last wanted one ends
+// it with the task it falls in, or with the next task.
+void NoteFramePresented(int32_t width, int32_t height);
+// Called at the end of every graphics task: writes the file once the last
+// wanted frame is in.
+void EndSceneTask();
+// The cartridge closes: a recording in progress is written as it stands.
+void StopSceneCapture();
+
+// scene_writer.cpp
+
+// Writes the recording as Captures/<internal name>_NNNN.kscene below the
+// host folder, using the first number not yet taken. Returns the path, or
+// an empty string with the reason in error.
+std::string WriteSceneCapture(const SceneRecording &recording, std::string &error);
 
 // bitmap.cpp
 

@@ -22,14 +22,6 @@ bool ReplacedInFileName(uint8_t c) {
          c == '*' || c == '"' || c == '|';
 }
 
-std::string InternalNameStem() {
-  uint8_t name[20];
-  for (uint32_t i = 0; i < sizeof name; ++i) {
-    name[i] = mem::Read8(mem::Header(), kInternalNameOffset + i);
-  }
-  return FileStemFromName(name);
-}
-
 // Reads the picture, the part of the window inside the bars, and writes it;
 // the request and the counter are the caller's.
 void WriteScreenshot(const PictureArea &picture, const std::string &path) {
@@ -86,6 +78,14 @@ void TakeScreenshot(const PictureArea &area) {
 }
 
 }  // namespace
+
+std::string InternalNameStem() {
+  uint8_t name[20];
+  for (uint32_t i = 0; i < sizeof name; ++i) {
+    name[i] = mem::Read8(mem::Header(), kInternalNameOffset + i);
+  }
+  return FileStemFromName(name);
+}
 
 std::string FileStemFromName(const uint8_t (&name)[20]) {
   uint8_t text[21] = {};

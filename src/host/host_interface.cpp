@@ -97,9 +97,12 @@ void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
   ApplyDisplayBounds();
   rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
+  // After identification, which has read the settings and the family.
+  capture::BeginSceneTask();
   RunTask(address);
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
+  capture::EndSceneTask();
 }
 
 void OpenCartridge() {
@@ -122,6 +125,7 @@ void OpenCartridge() {
 }
 
 void CloseCartridge() {
+  capture::StopSceneCapture();
   rs.engine.TaskEnded = 1;
   SetGamma(0.0f);
   rs.host.FullScreenAtClose = rs.host.FullScreenActive;

@@ -27,6 +27,13 @@ void StoreSharedHostFields(HostState &h, const Info &info) {
   h.VI_V_START_REG = info.VI_V_START_REG;
   h.VI_X_SCALE_REG = info.VI_X_SCALE_REG;
   h.VI_Y_SCALE_REG = info.VI_Y_SCALE_REG;
+  h.VI_INTR_REG = info.VI_INTR_REG;
+  h.VI_V_CURRENT_LINE_REG = info.VI_V_CURRENT_LINE_REG;
+  h.VI_TIMING_REG = info.VI_TIMING_REG;
+  h.VI_V_SYNC_REG = info.VI_V_SYNC_REG;
+  h.VI_H_SYNC_REG = info.VI_H_SYNC_REG;
+  h.VI_LEAP_REG = info.VI_LEAP_REG;
+  h.VI_V_BURST_REG = info.VI_V_BURST_REG;
   h.CheckInterrupts = info.CheckInterrupts;
 }
 

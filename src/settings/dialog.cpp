@@ -206,6 +206,11 @@ void DialogCommand(int32_t control) {
       host::SetGamma(d.GammaAtOpening);
       CloseDialog();
       break;
+    case kControlCaptureScene:
+      // The next task takes the request, as it takes CaptureFrames=1 from
+      // the settings file. The dialog stays open.
+      Publish(rs.capture.Scene.Requested, 1u);
+      break;
     default: break;
   }
 }

@@ -20,6 +20,7 @@ enum DialogControl : int32_t {
   kControlSaveSelection = 1019,  // "&Save" on the uCODE page
   kControlSaveGlobal = 1026,     // "&Save" on the Configuration page
   kControlApply = 1027,
+  kControlCaptureScene = 1028,  // "Capture &next frame"
   kControlComments = 2001,
   kControlDumpTexture = 3002,
   kControlVRMLOutput = 3003,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/render_state.h"
+#include "platform/platform.h"
 #include "settings/dialog.h"
 #include "settings/settings_file.h"
 
@@ -56,7 +57,11 @@ std::string ConfigurationHelpText() {
   }
   text +=
       "\n  DumpTexture=1    texture and tile dumps on (0 off)\n"
-      "  VRMLOutput=1     VRML output on (0 off)\n";
+      "  VRMLOutput=1     VRML output on (0 off)\n"
+      "  CaptureFrames=<n> capture the graphics tasks of the next n frames (1 to 600) as a\n"
+      "                   scene file in the folder Captures of\n                   ";
+  text += platform::ExecutableFolder();
+  text += "\n                   and set this back to 0 when it is written; kova-replay plays it\n";
   return text;
 }
 

@@ -149,6 +149,8 @@ void ReadAllSettings() {
   s.ForceDepth = ini::ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
   ini::ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
   ReadConfiguration(file);
+  // Read by the emulation thread only: the dialog's reads leave it alone.
+  s.CaptureFrames = ini::ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
 }
 
 int32_t ReadCartridgeFamily() {

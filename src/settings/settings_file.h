@@ -11,6 +11,7 @@ namespace kova::settings {
 inline constexpr char kSettingsFileName[] = "kova_ogl.ini";
 inline constexpr char kConfigurationSection[] = "Configuration";
 inline constexpr char kChecksumSection[] = "uCodeCRC";
+inline constexpr char kCaptureFramesKey[] = "CaptureFrames";
 
 // settings_file.cpp
 
@@ -20,8 +21,9 @@ std::string SettingsPath();
 // touch a user's file); an empty folder returns to the library's.
 void UseSettingsFolder(const std::string &folder);
 
-// Reads the per-cartridge and global keys into the live copies. Called at
-// every task: the file is parsed again only when it may have changed.
+// Reads the per-cartridge and global keys, and "CaptureFrames", into the
+// live copies. Called at every task: the file is parsed again only when it
+// may have changed.
 void ReadAllSettings();
 // The cartridge's "UCode", -1 when absent (same cached read).
 int32_t ReadCartridgeFamily();

@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Per channel, as for the golden images of the Windows-interface build.
-constexpr int kTolerance = 6;
+constexpr int kTolerance = replay::kGoldenTolerance;
 constexpr char kPluginName[] = "KOVA OpenGL v0.9.5 02/13/2016";
 
 // The plugin under test: the built one, or the one KOVA_MUPEN64PLUS_PLUGIN
@@ -192,6 +192,22 @@ class MupenPluginTest : public ::testing::Test {
     memory.host.MI_INTR_REG = 0;
     plugin.ProcessDList();
     EXPECT_EQ(memory.host.MI_INTR_REG, 0x21u) << "both interrupts after every task";
+    plugin.UpdateScreen();
+  }
+
+  // A real core changes the video origin in its vertical interrupt, between
+  // tasks: the frame is presented by UpdateScreen, not by the next task.
+  void RunTaskShowingAtTheInterrupt(const scene::SceneTask &task) {
+    const uint32_t shown = memory.host.video.VI_ORIGIN_REG;
+    for (const scene::MemoryWrite &write : task.writes) {
+      scene::Memory &target =
+          write.memory == scene::Target::Dmem ? memory.host.dmem : memory.host.rdram;
+      scene::PokeBytes(target, write.address, write.bytes.data(), write.bytes.size());
+    }
+    memory.host.video = task.video;
+    memory.host.video.VI_ORIGIN_REG = shown;
+    plugin.ProcessDList();
+    memory.host.video.VI_ORIGIN_REG = task.video.VI_ORIGIN_REG;
     plugin.UpdateScreen();
   }
 
@@ -387,6 +403,55 @@ TEST_F(MupenPluginTest, UnknownMicrocodeWaitEndsWhenTheFileNamedInTheLogChoosesI
   Close();
 }
 
+// Done when: a capture made by the mupen64plus build goes to the core's
+// user data folder, is named in its log, and replays headless, through the
+// plugin of the Windows interface, to the frames the core showed.
+TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
+  scene::Scene demo;
+  ASSERT_TRUE(scene::FindDemoScene("animation", demo));
+  demo.settings.push_back({"Configuration", "CaptureFrames", "3"});
+  core::TestCore &testCore = core::TheTestCore();
+  testCore.dataFolder = folder.Text() + "data/";
+  fs::create_directory(testCore.dataFolder);
+  testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
+  OpenScene(demo);
+  // Twice through: the capture of the last frame ends with the next task.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const scene::SceneTask &task : demo.tasks) RunTaskShowingAtTheInterrupt(task);
+  }
+  Close();
+
+  const fs::path capture =
+      fs::path(testCore.dataFolder) / "Captures" / "KOVA_DEMO_SCENE_0000.kscene";
+  ASSERT_TRUE(fs::exists(capture));
+  EXPECT_FALSE(fs::exists(folder.path / "Captures")) << "not in the configuration folder";
+  bool logged = false;
+  for (const core::Message &message : core::MessagesSoFar()) {
+    logged = logged || message.text.find("written to " + capture.string()) != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_NE(ReadFileText(folder.path / "kova_ogl.ini").find("CaptureFrames=0"), std::string::npos);
+  // KOVA_KEEP_CAPTURE names where a developer wants the file, to make a
+  // golden test of it (scripts/add-scene-test.sh).
+  if (const char *keep = std::getenv("KOVA_KEEP_CAPTURE"); keep != nullptr && keep[0] != 0) {
+    fs::copy_file(capture, keep, fs::copy_options::overwrite_existing);
+  }
+
+  scene::Scene captured;
+  std::string error;
+  ASSERT_TRUE(scene::ReadSceneFile(capture.string(), captured, error)) << error;
+  std::vector<replay::Frame> replayed;
+  ASSERT_TRUE(replay::PlaySceneFrames(KOVA_PLUGIN_PATH, captured, replayed, error)) << error;
+  ASSERT_EQ(replayed.size(), 3u);
+  ASSERT_GE(callbackLog.frames.size(), 4u);
+  for (size_t i = 0; i < replayed.size(); ++i) {
+    const replay::ImageComparison result =
+        replay::CompareImages(callbackLog.frames[i + 1], replayed[i], kTolerance);
+    ASSERT_TRUE(result.sameSize) << i;
+    EXPECT_EQ(result.differing, 0u) << "frame " << i << ": largest difference " << result.largest;
+  }
+}
+
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
   for (scene::SceneFunction build : scene::DemoScenes()) names.push_back(build().name);
@@ -437,7 +502,7 @@ TEST_P(MupenGoldenScene, MatchesTheGoldenImages) {
     replay::Frame expected;
     std::string error;
     ASSERT_TRUE(replay::ReadPngFile((golden / name).string(), expected, error)) << error;
-    const ImageComparison result = CompareImages(expected, frames[i], kTolerance);
+    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
     ASSERT_TRUE(result.sameSize) << name << ": golden " << expected.width << " x "
                                  << expected.height << ", through mupen64plus " << frames[i].width
                                  << " x " << frames[i].height;

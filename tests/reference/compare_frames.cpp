@@ -17,9 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using kova::replay::Frame;
 
-// Per channel, as for the golden images: rasterisers differ slightly in
-// rounding and on edges.
-constexpr int kTolerance = 6;
+constexpr int kTolerance = kova::replay::kGoldenTolerance;
 
 bool ReadPpm(const fs::path &path, Frame &frame) {
   kova::test::Frame read;
@@ -46,8 +44,8 @@ bool CompareFrame(const fs::path &native, const fs::path &windowsFolder) {
                 windowsPath.string().c_str());
     return false;
   }
-  const kova::test::ImageComparison result =
-      kova::test::CompareImages(expected, actual, kTolerance);
+  const kova::replay::ImageComparison result =
+      kova::replay::CompareImages(expected, actual, kTolerance);
   if (!result.sameSize) {
     std::printf("FAIL %s: %d x %d from Windows, %d x %d native\n", name.c_str(), actual.width,
                 actual.height, expected.width, expected.height);

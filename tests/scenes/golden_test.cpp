@@ -1,6 +1,7 @@
 // Every demo scene rendered through the built plugin and compared with its
-// reviewed golden images in tests/golden. After a reviewed change of the
-// pictures, scripts/bless-goldens.sh renders them anew.
+// reviewed golden images in tests/golden, and every captured scene of
+// tests/captures with its images in tests/golden/captures. After a reviewed
+// change of the pictures, scripts/bless-goldens.sh renders them anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +14,14 @@
 #include "image_compare.h"
 #include "player.h"
 #include "png_file.h"
+#include "scene.h"
 
 namespace kova::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Per channel: rasterisers differ slightly in rounding and on edges.
-constexpr int kTolerance = 6;
+constexpr int kTolerance = replay::kGoldenTolerance;
 
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
@@ -51,51 +52,80 @@ std::string WriteFailureImages(const std::string &name, const replay::Frame &act
   return written.empty() ? " (could not write: " + error + ")" : written;
 }
 
+// Plays the scene and compares each frame with <golden>/<name>-NNN.png.
+void ExpectTheReviewedImages(const scene::Scene &scene, const std::string &name,
+                             const fs::path &golden, const char *remake) {
+  std::vector<replay::Frame> frames;
+  std::string error;
+  ASSERT_TRUE(replay::PlaySceneFrames(KOVA_PLUGIN_PATH, scene, frames, error)) << error;
+  ASSERT_FALSE(frames.empty()) << "the plugin presented no frame";
+
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const std::string file = FrameName(name, i);
+    replay::Frame expected;
+    if (!replay::ReadPngFile((golden / file).string(), expected, error)) {
+      ADD_FAILURE() << error << "\nno golden image for frame " << i
+                    << "; render and review it with " << remake
+                    << "; rendered:" << WriteFailureImages(file, frames[i], {});
+      continue;
+    }
+    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
+    if (!result.sameSize) {
+      ADD_FAILURE() << file << ": golden " << expected.width << " x " << expected.height
+                    << ", rendered " << frames[i].width << " x " << frames[i].height
+                    << "; rendered:" << WriteFailureImages(file, frames[i], {});
+    } else if (result.differing != 0) {
+      ADD_FAILURE() << file << ": " << result.differing << " pixels differ by more than "
+                    << kTolerance << " (largest " << result.largest << ", first at "
+                    << result.firstX << ", " << result.firstY << " from the top left); wrote"
+                    << WriteFailureImages(file, frames[i], result.diff);
+    }
+  }
+  EXPECT_FALSE(fs::exists(golden / FrameName(name, frames.size())))
+      << "the scene showed " << frames.size() << " frames but there are golden images of more";
+}
+
 class GoldenScene : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenScene, MatchesItsReviewedImages) {
   scene::Scene demo;
   ASSERT_TRUE(scene::FindDemoScene(GetParam(), demo));
-  std::vector<replay::Frame> frames;
-  uint32_t count = 0;
-  std::string error;
-  ASSERT_TRUE(replay::PlayScene(
-      KOVA_PLUGIN_PATH, demo, 0,
-      [&](const replay::Frame &frame, uint32_t) {
-        frames.push_back(frame);
-        return true;
-      },
-      count, error))
-      << error;
-  ASSERT_FALSE(frames.empty()) << "the plugin presented no frame";
-
-  const fs::path golden = KOVA_GOLDEN_FOLDER;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const std::string name = FrameName(demo.name, i);
-    replay::Frame expected;
-    if (!replay::ReadPngFile((golden / name).string(), expected, error)) {
-      ADD_FAILURE() << error << "\nno golden image for frame " << i
-                    << "; render and review it with scripts/bless-goldens.sh; rendered:"
-                    << WriteFailureImages(name, frames[i], {});
-      continue;
-    }
-    const ImageComparison result = CompareImages(expected, frames[i], kTolerance);
-    if (!result.sameSize) {
-      ADD_FAILURE() << name << ": golden " << expected.width << " x " << expected.height
-                    << ", rendered " << frames[i].width << " x " << frames[i].height
-                    << "; rendered:" << WriteFailureImages(name, frames[i], {});
-    } else if (result.differing != 0) {
-      ADD_FAILURE() << name << ": " << result.differing << " pixels differ by more than "
-                    << kTolerance << " (largest " << result.largest << ", first at "
-                    << result.firstX << ", " << result.firstY << " from the top left); wrote"
-                    << WriteFailureImages(name, frames[i], result.diff);
-    }
-  }
-  EXPECT_FALSE(fs::exists(golden / FrameName(demo.name, frames.size())))
-      << "the scene showed " << frames.size() << " frames but there are golden images of more";
+  ExpectTheReviewedImages(demo, demo.name, KOVA_GOLDEN_FOLDER, "scripts/bless-goldens.sh");
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoScenes, GoldenScene, ::testing::ValuesIn(DemoSceneNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// Captures made into golden tests by scripts/add-scene-test.sh: each file
+// tests/captures/NAME.kscene against tests/golden/captures/NAME-NNN.png.
+std::vector<std::string> CapturedSceneNames() {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto &entry : fs::directory_iterator(KOVA_CAPTURES_FOLDER, ignored)) {
+    if (entry.path().extension() == ".kscene") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CapturedScene : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CapturedScene, MatchesItsReviewedImages) {
+  const std::string path = (fs::path(KOVA_CAPTURES_FOLDER) / (GetParam() + ".kscene")).string();
+  scene::Scene captured;
+  std::string error;
+  ASSERT_TRUE(scene::ReadSceneFile(path, captured, error)) << error;
+  ExpectTheReviewedImages(captured, GetParam(), fs::path(KOVA_GOLDEN_FOLDER) / "captures",
+                          "scripts/add-scene-test.sh");
+}
+
+// A checkout without captures has no such tests.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CapturedScene);
+INSTANTIATE_TEST_SUITE_P(Captures, CapturedScene, ::testing::ValuesIn(CapturedSceneNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');
@@ -124,10 +154,10 @@ TEST(GoldenImages, ComparisonMarksPixelsBeyondTheTolerance) {
   replay::Frame expected{3, 2, std::vector<uint8_t>(18, 100)};
   replay::Frame actual = expected;
   actual.rgb[0] = 100 + kTolerance;  // (0, 0) red, at the limit
-  EXPECT_EQ(CompareImages(expected, actual, kTolerance).differing, 0u);
+  EXPECT_EQ(replay::CompareImages(expected, actual, kTolerance).differing, 0u);
 
   actual.rgb[(1 * 3 + 2) * 3 + 1] = 100 - kTolerance - 1;  // (2, 1) green, one beyond
-  const ImageComparison result = CompareImages(expected, actual, kTolerance);
+  const replay::ImageComparison result = replay::CompareImages(expected, actual, kTolerance);
   ASSERT_TRUE(result.sameSize);
   EXPECT_EQ(result.differing, 1u);
   EXPECT_EQ(result.largest, kTolerance + 1);
@@ -139,7 +169,7 @@ TEST(GoldenImages, ComparisonMarksPixelsBeyondTheTolerance) {
 
   actual.width = 2;
   actual.rgb.resize(12);
-  EXPECT_FALSE(CompareImages(expected, actual, kTolerance).sameSize);
+  EXPECT_FALSE(replay::CompareImages(expected, actual, kTolerance).sameSize);
 }
 
 }  // namespace

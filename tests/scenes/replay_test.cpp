@@ -1,6 +1,5 @@
 // kova-replay as a user runs it, and scenes played through the built plugin.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,30 +13,12 @@
 #include "scene_builder.h"
 #include "temp_files.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 namespace kova::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string output;  // standard output and error
-};
-
-// Runs the built kova-replay with arguments (quoted by the caller).
-ToolRun RunReplay(const std::string &arguments) {
-  ToolRun run;
-  const std::string command = std::string("'") + KOVA_REPLAY_PATH + "' --plugin '" +
-                              KOVA_PLUGIN_PATH + "' " + arguments + " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> lines;

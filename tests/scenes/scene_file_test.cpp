@@ -101,7 +101,8 @@ struct Corruption {
 
 const Corruption kCorruptions[] = {
     {"mark", [](auto &b) { b[0] = 'X'; }, "not a scene file"},
-    {"version", [](auto &b) { PutWord(b, 8, 2); }, "scene file version 2, this program reads 1"},
+    {"version", [](auto &b) { PutWord(b, 8, 3); },
+     "scene file version 3, this program reads 1 and 2"},
     {"name length", [](auto &b) { PutWord(b, 12, 0xFFFFFFFF); }, "name of 4294967295 bytes"},
     {"task count", [](auto &b) { PutWord(b, TaskCountOffset(), 0x40000000); }, "task count"},
     {"memory", [](auto &b) { PutWord(b, FirstWriteOffset(), 7); }, "task 0: unknown memory 7"},

@@ -301,6 +301,7 @@ struct ExpectedControl {
 constexpr ExpectedControl kControls[] = {
     {1, "Button", "&OK"},
     {2, "Button", "&Cancel"},
+    {1028, "Button", "Capture &next frame"},
     {4001, "SysTabControl32", ""},
     {3007, "Static", "Windowed mode resolution"},
     {3004, "ComboBox", nullptr},
@@ -459,6 +460,12 @@ int main(int argc, char **argv) {
              "a second DllConfig opens no second dialog");
   CheckControlsAndLists(dialog);
   CheckTabsAndKeepPictures(dialog, pictures);
+
+  // The capture button asks the next task for a capture and leaves the
+  // dialog open.
+  Click(dialog, 1028);
+  Pump(50);
+  Check(IsWindow(dialog) != FALSE, "Capture next frame keeps the dialog open");
 
   // Plain check boxes: a click toggles them only because the dialog does.
   Click(dialog, 1013);

@@ -25,5 +25,7 @@ inline bool HasPicture(const Frame &frame) {
 // ".png", or ".ppm" where the build has no PNG library.
 const char *FrameFileExtension();
 bool WriteFrameFile(const std::string &path, const Frame &frame, std::string &error);
+// A frame file of the same kind, as 8-bit RGB.
+bool ReadFrameFile(const std::string &path, Frame &frame, std::string &error);
 
 }  // namespace kova::replay

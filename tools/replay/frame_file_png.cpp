@@ -9,4 +9,8 @@ bool WriteFrameFile(const std::string &path, const Frame &frame, std::string &er
   return WritePngFile(path, frame, error);
 }
 
+bool ReadFrameFile(const std::string &path, Frame &frame, std::string &error) {
+  return ReadPngFile(path, frame, error);
+}
+
 }  // namespace kova::replay

@@ -10,6 +10,7 @@
 
 #include "demo_scenes.h"
 #include "frame.h"
+#include "image_compare.h"
 #include "player.h"
 #include "plugin_library.h"
 #include "scene.h"
@@ -31,6 +32,9 @@ const char kUsage[] =
     "  --plugin PATH   the plugin (default: the one beside this program)\n"
     "  --list          list the demo scenes\n"
     "  --save FOLDER   write the chosen scenes as scene files instead of playing them\n"
+    "  --compare DIR   compare each frame with the picture of the same name in DIR,\n"
+    "                  within 6 per channel; a frame that differs gets a diff image\n"
+    "                  (<frame>-diff) beside it in the output folder\n"
     "  --info          print the plugin's name\n";
 
 struct Options {
@@ -38,6 +42,7 @@ struct Options {
   std::string out = "frames";
   std::string plugin;
   std::string save;
+  std::string compare;
   unsigned long frames = 0;
   bool list = false;
   bool info = false;
@@ -60,12 +65,14 @@ int ParseOptions(int argc, char **argv, Options &options) {
       options.list = true;
     } else if (arg == "--info") {
       options.info = true;
-    } else if (arg == "--out" || arg == "--plugin" || arg == "--save" || arg == "--frames") {
+    } else if (arg == "--out" || arg == "--plugin" || arg == "--save" || arg == "--frames" ||
+               arg == "--compare") {
       if (!hasValue) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--out") options.out = value;
       if (arg == "--plugin") options.plugin = value;
       if (arg == "--save") options.save = value;
+      if (arg == "--compare") options.compare = value;
       if (arg == "--frames") {
         char *end = nullptr;
         options.frames = std::strtoul(value.c_str(), &end, 10);
@@ -126,18 +133,59 @@ bool SaveScene(const Scene &scene, const std::string &folder) {
   return true;
 }
 
+std::string FrameFileName(const Scene &scene, uint32_t index, const char *suffix = "") {
+  char number[16];
+  std::snprintf(number, sizeof number, "-%03u", index);
+  return scene.name + number + suffix + kova::replay::FrameFileExtension();
+}
+
+// True when the frame matches its picture in the folder; otherwise says why
+// and writes the diff image beside the frame.
+bool CompareFrame(const Scene &scene, uint32_t index, const Frame &frame, const Options &options) {
+  const std::string name = FrameFileName(scene, index);
+  const std::string expectedPath = (std::filesystem::path(options.compare) / name).string();
+  Frame expected;
+  std::string error;
+  if (!kova::replay::ReadFrameFile(expectedPath, expected, error)) {
+    std::printf("  DIFFERS %s: no picture to compare with (%s)\n", name.c_str(), error.c_str());
+    return false;
+  }
+  const kova::replay::ImageComparison result =
+      kova::replay::CompareImages(expected, frame, kova::replay::kGoldenTolerance);
+  if (!result.sameSize) {
+    std::printf("  DIFFERS %s: %d x %d, the picture in %s is %d x %d\n", name.c_str(), frame.width,
+                frame.height, options.compare.c_str(), expected.width, expected.height);
+    return false;
+  }
+  if (result.differing == 0) {
+    std::printf("  same %s (largest channel difference %d)\n", name.c_str(), result.largest);
+    return true;
+  }
+  const std::string diffPath =
+      (std::filesystem::path(options.out) / FrameFileName(scene, index, "-diff")).string();
+  const bool written = kova::replay::WriteFrameFile(diffPath, result.diff, error);
+  std::printf("  DIFFERS %s: %llu pixels by more than %d (largest %d, first at %d, %d); %s\n",
+              name.c_str(), static_cast<unsigned long long>(result.differing),
+              kova::replay::kGoldenTolerance, result.largest, result.firstX, result.firstY,
+              written ? ("diff: " + diffPath).c_str() : error.c_str());
+  return false;
+}
+
 bool PlayAndWrite(const Scene &scene, const Options &options) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> paths;
   std::string error;
+  std::vector<Frame> shown;  // kept for the comparison only
+  int32_t width = 0;
+  int32_t height = 0;
   const kova::replay::FrameSink write = [&](const Frame &frame, uint32_t index) {
-    char number[16];
-    std::snprintf(number, sizeof number, "-%03u", index);
-    const std::string path = (std::filesystem::path(options.out) /
-                              (scene.name + number + kova::replay::FrameFileExtension()))
-                                 .string();
+    width = frame.width;
+    height = frame.height;
+    const std::string path =
+        (std::filesystem::path(options.out) / FrameFileName(scene, index)).string();
     if (!kova::replay::WriteFrameFile(path, frame, error)) return false;
     paths.push_back(path);
+    if (!options.compare.empty()) shown.push_back(frame);
     return true;
   };
   uint32_t frames = 0;
@@ -153,12 +201,29 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
   std::printf("%s: %zu tasks, %u frame%s in %lld ms\n", scene.name.c_str(), scene.tasks.size(),
               frames, frames == 1 ? "" : "s", static_cast<long long>(ms));
   for (const std::string &path : paths) std::printf("  %s\n", path.c_str());
+  if (scene.frameCount != 0 && frames != 0 &&
+      (static_cast<uint32_t>(width) != scene.frameWidth ||
+       static_cast<uint32_t>(height) != scene.frameHeight)) {
+    std::printf("  note: the game showed %u x %u frames, these are %d x %d\n", scene.frameWidth,
+                scene.frameHeight, width, height);
+  }
+  bool same = true;
+  for (uint32_t i = 0; i < shown.size(); ++i)
+    same = CompareFrame(scene, i, shown[i], options) && same;
+  if (!options.compare.empty()) {
+    const std::string extra = FrameFileName(scene, frames);
+    if (std::filesystem::exists(std::filesystem::path(options.compare) / extra)) {
+      std::printf("  DIFFERS %s: in %s, but the scene showed only %u frames\n", extra.c_str(),
+                  options.compare.c_str(), frames);
+      same = false;
+    }
+  }
   std::fflush(stdout);
   if (frames == 0) {
     std::fprintf(stderr, "%s: the plugin presented no frame\n", scene.name.c_str());
     return false;
   }
-  return true;
+  return same;
 }
 
 }  // namespace

@@ -216,4 +216,16 @@ bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_
   return ok;
 }
 
+bool PlaySceneFrames(const std::string &pluginPath, const scene::Scene &scene,
+                     std::vector<Frame> &frames, std::string &error) {
+  uint32_t count = 0;
+  return PlayScene(
+      pluginPath, scene, 0,
+      [&](const Frame &frame, uint32_t) {
+        frames.push_back(frame);
+        return true;
+      },
+      count, error);
+}
+
 }  // namespace kova::replay

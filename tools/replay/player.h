@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emulated_memory.h"
 #include "frame.h"
@@ -98,6 +99,10 @@ void CloseSession(ReplaySession &session);
 // one. frames says how many went to sink.
 bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_t frameLimit,
                const FrameSink &sink, uint32_t &frames, std::string &error);
+
+// The scene played once, every frame it shows kept in frames.
+bool PlaySceneFrames(const std::string &pluginPath, const scene::Scene &scene,
+                     std::vector<Frame> &frames, std::string &error);
 
 // The settings file the scene asks for, as text.
 std::string SettingsFileText(const scene::Scene &scene);

@@ -35,5 +35,7 @@ Scene DemoFamily7();
 Scene DemoFamily4();
 // demo_family8.cpp
 Scene DemoFamily8();
+// demo_animation.cpp
+Scene DemoAnimation();
 
 }  // namespace kova::scene

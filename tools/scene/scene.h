@@ -64,16 +64,24 @@ struct Scene {
   std::array<uint8_t, kHeaderSize> header{};  // the cartridge header, console order
   std::vector<SceneSetting> settings;
   std::vector<SceneTask> tasks;
+  // A captured scene's frames as the game showed them: their size and how
+  // many there were. 0 for a scene built in code.
+  uint32_t frameWidth = 0;
+  uint32_t frameHeight = 0;
+  uint32_t frameCount = 0;
 };
 
 // scene_file.cpp
 
-// Scene files: "KOVASCN" and a zero byte, a version, then the records in
-// order with little-endian 32-bit counts and lengths.
-inline constexpr uint32_t kSceneFileVersion = 1;
+// Scene files (src/capture/scene_format.h): version 1 holds a scene built
+// in code as written here; version 2, written by the plugin's captures, a
+// compressed RDRAM snapshot and the pages each later task changed, which
+// read back as the first task's writes of all RDRAM and DMEM and the later
+// tasks' writes of DMEM and the changed pages.
 // Larger files are refused before they are read.
 inline constexpr uint64_t kMaxSceneFileBytes = 256u << 20;
 
+// Version 1.
 std::vector<uint8_t> EncodeScene(const Scene &scene);
 // False with the reason when the bytes are not a well-formed scene; reads
 // nothing outside bytes whatever they hold.

@@ -1,36 +1,21 @@
-// Scene files. A file comes from anywhere: every count and length is checked
-// against what is left of the file and every write against its memory
-// before anything is allocated or copied.
+// Scene files of version 1, and what both versions share. A file comes from
+// anywhere: every count and length is checked against what is left of the
+// file and every write against its memory before anything is allocated or
+// copied.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "scene.h"
+#include "scene_reader.h"
 
 namespace kova::scene {
 
 namespace {
 
-constexpr uint8_t kMagic[8] = {'K', 'O', 'V', 'A', 'S', 'C', 'N', 0};
-constexpr uint32_t kVideoRegisterCount = 14;
-constexpr size_t kMaxNameBytes = 64;
-constexpr size_t kMaxDescriptionBytes = 1024;
-constexpr size_t kMaxSettingBytes = 255;
-
-// The registers in file order, which is the host record's order.
-constexpr uint32_t VideoRegisters::*kVideoFields[kVideoRegisterCount] = {
-    &VideoRegisters::VI_STATUS_REG,         &VideoRegisters::VI_ORIGIN_REG,
-    &VideoRegisters::VI_WIDTH_REG,          &VideoRegisters::VI_INTR_REG,
-    &VideoRegisters::VI_V_CURRENT_LINE_REG, &VideoRegisters::VI_TIMING_REG,
-    &VideoRegisters::VI_V_SYNC_REG,         &VideoRegisters::VI_H_SYNC_REG,
-    &VideoRegisters::VI_LEAP_REG,           &VideoRegisters::VI_H_START_REG,
-    &VideoRegisters::VI_V_START_REG,        &VideoRegisters::VI_V_BURST_REG,
-    &VideoRegisters::VI_X_SCALE_REG,        &VideoRegisters::VI_Y_SCALE_REG,
-};
-
 // The smallest encodings, to bound counts by the bytes left.
 constexpr size_t kMinSettingBytes = 3 * 4;
-constexpr size_t kMinTaskBytes = kVideoRegisterCount * 4 + 4;
+constexpr size_t kMinTaskBytes = scenefile::kVideoRegisterCount * 4 + 4;
 constexpr size_t kMinWriteBytes = 3 * 4;
 
 void PutWord(std::vector<uint8_t> &out, uint32_t word) {
@@ -42,61 +27,10 @@ void PutString(std::vector<uint8_t> &out, const std::string &text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-struct Reader {
-  std::span<const uint8_t> bytes;
-  size_t offset = 0;
-  std::string &reason;
-
-  size_t Left() const { return bytes.size() - offset; }
-
-  bool Fail(const std::string &why) {
-    reason = why;
-    return false;
-  }
-  bool Truncated(const char *what, size_t needed) {
-    return Fail("truncated: " + std::string(what) + " at byte " + std::to_string(offset) +
-                " needs " + std::to_string(needed) + " bytes, " + std::to_string(Left()) + " left");
-  }
-  bool Take(const char *what, size_t count, const uint8_t *&data) {
-    if (count > Left()) return Truncated(what, count);
-    data = bytes.data() + offset;
-    offset += count;
-    return true;
-  }
-  bool Word(const char *what, uint32_t &word) {
-    const uint8_t *data = nullptr;
-    if (!Take(what, 4, data)) return false;
-    word = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
-           uint32_t{data[3]} << 24;
-    return true;
-  }
-  bool String(const char *what, size_t limit, std::string &text) {
-    uint32_t length = 0;
-    if (!Word(what, length)) return false;
-    if (length > limit) {
-      return Fail(std::string(what) + " of " + std::to_string(length) + " bytes, at most " +
-                  std::to_string(limit));
-    }
-    const uint8_t *data = nullptr;
-    if (!Take(what, length, data)) return false;
-    text.assign(reinterpret_cast<const char *>(data), length);
-    return true;
-  }
-  // A count of records of at least minBytes each.
-  bool Count(const char *what, size_t minBytes, uint32_t &count) {
-    if (!Word(what, count)) return false;
-    if (count > Left() / minBytes) {
-      return Fail(std::string(what) + " " + std::to_string(count) + " cannot fit in the " +
-                  std::to_string(Left()) + " bytes left");
-    }
-    return true;
-  }
-};
-
 bool ReadSetting(Reader &in, SceneSetting &setting) {
-  if (!in.String("setting section", kMaxSettingBytes, setting.section) ||
-      !in.String("setting key", kMaxSettingBytes, setting.key) ||
-      !in.String("setting value", kMaxSettingBytes, setting.value)) {
+  if (!in.String("setting section", scenefile::kMaxSettingBytes, setting.section) ||
+      !in.String("setting key", scenefile::kMaxSettingBytes, setting.key) ||
+      !in.String("setting value", scenefile::kMaxSettingBytes, setting.value)) {
     return false;
   }
   const std::string problem = SettingProblem(setting);
@@ -130,9 +64,7 @@ bool ReadWrite(Reader &in, size_t task, MemoryWrite &write) {
 }
 
 bool ReadTask(Reader &in, size_t index, SceneTask &task) {
-  for (auto field : kVideoFields) {
-    if (!in.Word("video register", task.video.*field)) return false;
-  }
+  if (!ReadVideoRegisters(in, task.video)) return false;
   uint32_t writes = 0;
   if (!in.Count("write count", kMinWriteBytes, writes)) return false;
   task.writes.resize(writes);
@@ -145,8 +77,8 @@ bool ReadTask(Reader &in, size_t index, SceneTask &task) {
 }  // namespace
 
 std::vector<uint8_t> EncodeScene(const Scene &scene) {
-  std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
-  PutWord(out, kSceneFileVersion);
+  std::vector<uint8_t> out(std::begin(scenefile::kMagic), std::end(scenefile::kMagic));
+  PutWord(out, scenefile::kBuiltSceneVersion);
   PutString(out, scene.name);
   PutString(out, scene.description);
   out.insert(out.end(), scene.header.begin(), scene.header.end());
@@ -170,34 +102,49 @@ std::vector<uint8_t> EncodeScene(const Scene &scene) {
   return out;
 }
 
-bool DecodeScene(std::span<const uint8_t> bytes, Scene &scene, std::string &reason) {
-  scene = {};
-  Reader in{bytes, 0, reason};
-  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-    return in.Fail("not a scene file (no KOVASCN mark)");
-  }
-  in.offset = sizeof kMagic;
-  uint32_t version = 0;
-  if (!in.Word("version", version)) return false;
-  if (version != kSceneFileVersion) {
-    return in.Fail("scene file version " + std::to_string(version) + ", this program reads " +
-                   std::to_string(kSceneFileVersion));
-  }
-  if (!in.String("name", kMaxNameBytes, scene.name)) return false;
+bool ReadSceneStart(Reader &in, Scene &scene) {
+  if (!in.String("name", scenefile::kMaxNameBytes, scene.name)) return false;
   if (!ValidSceneName(scene.name)) {
     return in.Fail("scene name \"" + scene.name + "\" is not 1 to 64 letters, digits, - or _");
   }
-  if (!in.String("description", kMaxDescriptionBytes, scene.description)) return false;
+  if (!in.String("description", scenefile::kMaxDescriptionBytes, scene.description)) return false;
   const uint8_t *header = nullptr;
   if (!in.Take("cartridge header", kHeaderSize, header)) return false;
   std::memcpy(scene.header.data(), header, kHeaderSize);
-
   uint32_t count = 0;
   if (!in.Count("setting count", kMinSettingBytes, count)) return false;
   scene.settings.resize(count);
   for (SceneSetting &setting : scene.settings) {
     if (!ReadSetting(in, setting)) return false;
   }
+  return true;
+}
+
+bool ReadVideoRegisters(Reader &in, VideoRegisters &video) {
+  for (auto field : kVideoFields) {
+    if (!in.Word("video register", video.*field)) return false;
+  }
+  return true;
+}
+
+bool DecodeScene(std::span<const uint8_t> bytes, Scene &scene, std::string &reason) {
+  scene = {};
+  Reader in{bytes, 0, reason};
+  if (bytes.size() < sizeof scenefile::kMagic ||
+      std::memcmp(bytes.data(), scenefile::kMagic, sizeof scenefile::kMagic) != 0) {
+    return in.Fail("not a scene file (no KOVASCN mark)");
+  }
+  in.offset = sizeof scenefile::kMagic;
+  uint32_t version = 0;
+  if (!in.Word("version", version)) return false;
+  if (version == scenefile::kCapturedSceneVersion) return DecodeCapturedScene(in, scene);
+  if (version != scenefile::kBuiltSceneVersion) {
+    return in.Fail("scene file version " + std::to_string(version) + ", this program reads " +
+                   std::to_string(scenefile::kBuiltSceneVersion) + " and " +
+                   std::to_string(scenefile::kCapturedSceneVersion));
+  }
+  if (!ReadSceneStart(in, scene)) return false;
+  uint32_t count = 0;
   if (!in.Count("task count", kMinTaskBytes, count)) return false;
   scene.tasks.resize(count);
   for (size_t i = 0; i < scene.tasks.size(); ++i) {
@@ -248,7 +195,7 @@ bool WriteSceneFile(const std::string &path, const Scene &scene, std::string &er
 }
 
 bool ValidSceneName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameBytes) return false;
+  if (name.empty() || name.size() > scenefile::kMaxNameBytes) return false;
   for (char c : name) {
     const bool letterOrDigit =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -25,6 +25,15 @@ struct HostState {
   uint32_t *VI_V_START_REG = nullptr;
   uint32_t *VI_X_SCALE_REG = nullptr;
   uint32_t *VI_Y_SCALE_REG = nullptr;
+  // Registers the drawing does not read; a scene capture records them so
+  // that the file holds the whole video interface of each task.
+  uint32_t *VI_INTR_REG = nullptr;
+  uint32_t *VI_V_CURRENT_LINE_REG = nullptr;
+  uint32_t *VI_TIMING_REG = nullptr;
+  uint32_t *VI_V_SYNC_REG = nullptr;
+  uint32_t *VI_H_SYNC_REG = nullptr;
+  uint32_t *VI_LEAP_REG = nullptr;
+  uint32_t *VI_V_BURST_REG = nullptr;
   void (*CheckInterrupts)() = nullptr;
   // Hosts that draw over the picture (on-screen messages) or read it back
   // are called once the frame is drawn and before the buffers are swapped;

@@ -19,6 +19,9 @@ struct SettingsState {
   int32_t FullScreenNo = 0;
   uint32_t DumpTexture = 0;
   uint32_t VRMLOutput = 0;
+  // "CaptureFrames": a number from 1 starts a scene capture of that many
+  // frames; the plugin writes 0 back once the file is written.
+  int32_t CaptureFrames = 0;
 
   // Identification of the current task's microcode.
   uint8_t HeaderCopy[64] = {};     // cartridge header, in cartridge byte order

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace kova::test {
+namespace kova::replay {
 
-ImageComparison CompareImages(const replay::Frame &expected, const replay::Frame &actual,
-                              int tolerance) {
+ImageComparison CompareImages(const Frame &expected, const Frame &actual, int tolerance) {
   ImageComparison result;
-  result.sameSize = replay::HasPicture(expected) && replay::HasPicture(actual) &&
-                    expected.width == actual.width && expected.height == actual.height;
+  result.sameSize = HasPicture(expected) && HasPicture(actual) && expected.width == actual.width &&
+                    expected.height == actual.height;
   if (!result.sameSize) return result;
   result.diff = expected;
   for (int32_t y = 0; y < expected.height; ++y) {
@@ -33,4 +32,4 @@ ImageComparison CompareImages(const replay::Frame &expected, const replay::Frame
   return result;
 }
 
-}  // namespace kova::test
+}  // namespace kova::replay
