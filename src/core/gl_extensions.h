@@ -44,6 +44,7 @@ bool LoadFramebufferEntryPoints();
 // Constants of OpenGL 3.0 and later that GL/gl.h 1.x does not define.
 inline constexpr GLenum kFramebuffer = 0x8D40;
 inline constexpr GLenum kDrawFramebuffer = 0x8CA9;
+inline constexpr GLenum kFramebufferBinding = 0x8CA6;
 inline constexpr GLenum kFramebufferComplete = 0x8CD5;
 inline constexpr GLenum kColorAttachment0 = 0x8CE0;
 inline constexpr GLenum kDepthAttachment = 0x8D00;

@@ -4,6 +4,7 @@
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "host/output.h"
+#include "host/screen_geometry.h"
 
 namespace kova {
 
@@ -61,6 +62,9 @@ bool CreateRenderTargets() {
 
 void BindRenderTarget(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
+  // The picture last shown is drawn from this target when it is asked for:
+  // it must be taken before the target can change.
+  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
   gl::BindFramebuffer(gl::kFramebuffer, rs.framebuffer.ColorImageSlots[slot].framebuffer);
   const GLenum drawBuffer = gl::kColorAttachment0;
   gl::DrawBuffers(1, &drawBuffer);

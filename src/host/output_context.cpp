@@ -114,6 +114,11 @@ void ReleaseOutput() {
   out.PresentedHeight = 0;
   // The kept picture went with the context.
   out.KeptPicture = 0;
+  out.KeptFramebuffer = 0;
+  out.KeptTextureWidth = 0;
+  out.KeptTextureHeight = 0;
+  out.KeptPending = 0;
+  out.KeptSlot = -1;
   out.KeptWidth = 0;
   out.KeptHeight = 0;
   rs.host.ContextReady = 0;

@@ -20,44 +20,110 @@ namespace {
 // starts below a few blank lines).
 constexpr int64_t kOriginSlackLines = 5;
 
-// Copies what the window shows of the picture just drawn into its back
-// buffer into the kept picture. After a swap the back buffer's contents are
-// undefined, and the front buffer of a composited window (or of one whose
-// OpenGL output the system draws elsewhere, as Wine does) reads back as
-// black: only a copy made before the swap holds the shown frame for
-// ReadScreen2.
-void KeepPresentedPicture(const PictureArea &area) {
+// The render target's picture over a W x H viewport, letterboxed to 4:3,
+// the target's top row (console row 0) at the top. The projection and
+// modelview matrices are replaced; the target's texture is left with linear
+// filtering and edge clamping.
+void DrawPicture(int32_t slot, int32_t W, int32_t H) {
+  const Letterbox box = LetterboxFor(W, H);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, W, H, 0, -1.0, 32768.0);
+  glDepthRange(0.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_TEXTURE_2D);
+
+  BindTargetTexture(slot);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gl::kClampToEdge);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+  const float left = static_cast<float>(box.x0);
+  const float right = static_cast<float>(W - box.x0);
+  const float top = static_cast<float>(box.y0);
+  const float bottom = static_cast<float>(H - box.y0);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(left, top);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(left, bottom);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(right, top);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(right, bottom);
+  glEnd();
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The kept picture's texture and the framebuffer that draws into it, at the
+// size of the picture; false without them.
+bool PrepareKeptPicture(int32_t w, int32_t h) {
   OutputState &out = rs.output;
-  const int32_t w = area.width;
-  const int32_t h = area.height;
-  if (w <= 0 || h <= 0) {
-    out.KeptWidth = out.KeptHeight = 0;
-    return;
-  }
   if (out.KeptPicture == 0) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     out.KeptPicture = texture;
-    out.KeptWidth = out.KeptHeight = 0;
+    out.KeptTextureWidth = out.KeptTextureHeight = 0;
   }
-  GLint readBuffer = 0;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  glReadBuffer(GL_BACK);
-  glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
-  if (w == out.KeptWidth && h == out.KeptHeight) {
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.x, area.y, w, h);
-  } else {
+  if (out.KeptTextureWidth != w || out.KeptTextureHeight != h) {
+    glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, area.x, area.y, w, h, 0);
-    out.KeptWidth = w;
-    out.KeptHeight = h;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    out.KeptTextureWidth = w;
+    out.KeptTextureHeight = h;
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glReadBuffer(static_cast<GLenum>(readBuffer));
+  if (out.KeptFramebuffer == 0) {
+    GLuint framebuffer = 0;
+    gl::GenFramebuffers(1, &framebuffer);
+    out.KeptFramebuffer = framebuffer;
+  }
+  gl::BindFramebuffer(gl::kFramebuffer, out.KeptFramebuffer);
+  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, out.KeptPicture, 0);
+  const GLenum drawBuffer = gl::kColorAttachment0;
+  gl::DrawBuffers(1, &drawBuffer);
+  return out.KeptFramebuffer != 0 &&
+         gl::CheckFramebufferStatus(gl::kFramebuffer) == gl::kFramebufferComplete;
 }
 
 }  // namespace
+
+void DrawKeptPicture() {
+  OutputState &out = rs.output;
+  if (!out.KeptPending) return;
+  out.KeptPending = 0;
+  const int32_t w = out.KeptWidth, h = out.KeptHeight;
+  if (!host::HasGlContext() || w <= 0 || h <= 0) return;
+  GLint framebuffer = 0, texture = 0;
+  glGetIntegerv(gl::kFramebufferBinding, &framebuffer);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  if (PrepareKeptPicture(w, h)) {
+    // The window's draw: nothing tested, the texture replacing what is there.
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    DrawPicture(out.KeptSlot, w, h);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glPopAttrib();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  gl::BindFramebuffer(gl::kFramebuffer, static_cast<GLuint>(framebuffer));
+}
 
 Letterbox LetterboxFor(int32_t width, int32_t height) {
   const int64_t w = width;
@@ -88,6 +154,8 @@ PictureArea PresentationArea() {
 
 void PresentSlot(int32_t slot) {
   if (!host::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
+  // A picture still owed to the kept texture is drawn before it is replaced.
+  DrawKeptPicture();
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -100,59 +168,40 @@ void PresentSlot(int32_t slot) {
   const int32_t H = area.height;
   const Letterbox box = LetterboxFor(W, H);
   BindWindow();
-  // Only the picture's part of the window is cleared: the game's scissor
-  // would keep the clear off the bars, and the host's status bar is not ours.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(area.x, area.y, W, H);
+  // The picture covers its area but for the bars of a letterbox: only they
+  // are cleared, and never the host's status bar.
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (box.x0 > 0 || box.y0 > 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, W, H);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glDisable(GL_SCISSOR_TEST);
 
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
   glAlphaFunc(GL_ALWAYS, 0.021f);
-
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, W, H, 0, -1.0, 32768.0);
-  glDepthRange(0.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
   glViewport(area.x, area.y, W, H);
   glDrawBuffer(GL_BACK);
-  glEnable(GL_TEXTURE_2D);
+  // The game's culling and depth test have no say over the picture.
+  const bool culling = glIsEnabled(GL_CULL_FACE);
+  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  DrawPicture(slot, W, H);
+  if (culling) glEnable(GL_CULL_FACE);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
 
-  BindTargetTexture(slot);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gl::kClampToEdge);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-
-  // The target's top row (console row 0) at the top of the window.
-  const float left = static_cast<float>(box.x0);
-  const float right = static_cast<float>(W - box.x0);
-  const float top = static_cast<float>(box.y0);
-  const float bottom = static_cast<float>(H - box.y0);
-  glBegin(GL_TRIANGLE_STRIP);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(left, top);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(left, bottom);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(right, top);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(right, bottom);
-  glEnd();
-
-  glBindTexture(GL_TEXTURE_2D, 0);
-  // The screenshot and the kept copy read the picture while the back
-  // buffer still holds it.
-  KeepPresentedPicture(area);
+  // The screenshot reads the picture while the back buffer still holds it;
+  // the kept picture is drawn again from the target when it is needed.
+  OutputState &out = rs.output;
+  out.KeptSlot = slot;
+  out.KeptWidth = W > 0 && H > 0 ? W : 0;
+  out.KeptHeight = W > 0 && H > 0 ? H : 0;
+  out.KeptPending = 1;
   capture::TakeRequestedScreenshot(area);
-  rs.output.PresentedWidth = W;
-  rs.output.PresentedHeight = H;
+  out.PresentedWidth = W;
+  out.PresentedHeight = H;
   // The host reads or draws over the back buffer, which still holds the frame.
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);
@@ -187,10 +236,12 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
 }
 
 void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
+  if (dest != nullptr) DrawKeptPicture();
   const OutputState &out = rs.output;
   int32_t w = out.KeptWidth;
   int32_t h = out.KeptHeight;
-  if (!host::HasGlContext() || out.KeptPicture == 0 || w <= 0 || h <= 0) w = h = 0;
+  const bool drawn = out.KeptPicture != 0 || out.KeptPending;
+  if (!host::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;

@@ -60,6 +60,9 @@ struct PictureArea {
 PictureArea PresentationArea();
 // Draws a slot's target into the window, letterboxed, and swaps.
 void PresentSlot(int32_t slot);
+// Draws the last presented picture into the kept texture if it is still owed
+// there: before the picture is read, and before its target changes.
+void DrawKeptPicture();
 // At task start: when the video origin has moved onto a recorded colour
 // image, presents it.
 void PresentFinishedFrame();

@@ -235,6 +235,25 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A double-buffered game draws the next frame into its other image while the
+// video interface shows this one: the kept picture is drawn from the shown
+// target only when read, or before the game draws into that target again.
+TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImage) {
+  rs.screen.OutputWidth = 800;
+  rs.screen.OutputHeight = 600;
+  SelectColorImage(2, 320, kFrame + 0x40000);  // the other image, slot 1
+  ASSERT_EQ(rs.framebuffer.CurrentSlot, 1);
+  PresentSlot(0);
+  SelectColorImage(2, 320, kFrame);  // back to the shown image, which is drawn over
+  ASSERT_EQ(rs.framebuffer.CurrentSlot, 0);
+  ClearTarget(0, 1.0f, 1.0f, 0.0f);
+  const Frame frame = Read();
+  ASSERT_EQ(frame.width, 800);
+  ExpectColour(frame, 400, 300, 51, 153, 255);
+  // Read twice, drawn once: the same picture.
+  ExpectColour(Read(), 10, 10, 51, 153, 255);
+}
+
 TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
   // The previous cartridge's last image is at kFrame; it closes in a window,
   // which releases the context and every slot.
