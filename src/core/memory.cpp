@@ -1,5 +1,7 @@
 #include "core/memory.h"
 
+#include <bit>
+
 namespace kova::mem {
 
 void CopyRdramBytes(uint8_t *dest, uint32_t address, uint32_t count) {
@@ -10,6 +12,14 @@ void CopyRdramBytes(uint8_t *dest, uint32_t address, uint32_t count) {
   // the first in its most significant byte.
   if (rdram.base != nullptr && a < rdram.size && count <= rdram.size - a) {
     for (; i < count && (a & 3) != 0; ++i, ++a) dest[i] = rdram.base[a ^ 3];
+    // Two words at a time: reversing all eight bytes swaps the words too,
+    // which turning by 32 bits undoes.
+    for (; count - i >= 8; i += 8, a += 8) {
+      uint64_t words;
+      std::memcpy(&words, rdram.base + a, 8);
+      words = std::rotl(__builtin_bswap64(words), 32);
+      std::memcpy(dest + i, &words, 8);
+    }
     for (; count - i >= 4; i += 4, a += 4) {
       uint32_t word;
       std::memcpy(&word, rdram.base + a, 4);

@@ -31,21 +31,10 @@ void UpdateLightDirections() {
   rs.vertices.LightsDirty = 0;
 }
 
-Vec4 LightVertex(Vec3 normal) {
-  const uint32_t count = BoundedLightCount();
-  const float *ambient = rs.vertices.LightTable[count].color;
-  Vec4 c = {ambient[0], ambient[1], ambient[2], 1.0f};
+LightSet CurrentLights() {
   if (rs.vertices.LightsDirty) UpdateLightDirections();
-  for (uint32_t i = 0; i < count; ++i) {
-    const Light &light = rs.vertices.LightTable[i];
-    float d = normal.x * light.ModelDirection[0] + normal.y * light.ModelDirection[1] +
-              normal.z * light.ModelDirection[2];
-    if (d < 0.0f) d = 0.0f;
-    c.x += d * light.color[0];
-    c.y += d * light.color[1];
-    c.z += d * light.color[2];
-  }
-  return c;
+  const uint32_t count = BoundedLightCount();
+  return {rs.vertices.LightTable, count, rs.vertices.LightTable[count].color};
 }
 
 }  // namespace kova::geometry

@@ -2,6 +2,7 @@
 // the memory and word commands that feed lights, viewport and light counts.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/memory.h"
@@ -22,14 +23,29 @@ inline float SignedHalf(uint32_t address) {
   return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
 }
 
+// Square root at double precision, rounded to a float.
+inline float Length(Vec3 v) {
+  const double x = v.x, y = v.y, z = v.z;
+  return static_cast<float>(std::sqrt(x * x + y * y + z * z));
+}
+
+// v / |v|, or the zero vector when the length is 0.
+inline Vec3 Normalise(Vec3 v) {
+  const float length = Length(v);
+  if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
+  return {v.x / length, v.y / length, v.z / length};
+}
+
+// (x, y, z, 1) x m.
+inline Vec4 TransformPoint(const Matrix4 &m, Vec3 v) {
+  const float *a = m.m;
+  return {
+      v.x * a[0] + v.y * a[4] + v.z * a[8] + a[12], v.x * a[1] + v.y * a[5] + v.z * a[9] + a[13],
+      v.x * a[2] + v.y * a[6] + v.z * a[10] + a[14], v.x * a[3] + v.y * a[7] + v.z * a[11] + a[15]};
+}
+
 // vertex_transform.cpp
 
-// Square root at double precision, rounded to a float.
-float Length(Vec3 v);
-// v / |v|, or the zero vector when the length is 0.
-Vec3 Normalise(Vec3 v);
-// (x, y, z, 1) x m.
-Vec4 TransformPoint(const Matrix4 &m, Vec3 v);
 // (x, y, z) x the upper-left 3 x 3 of m.
 Vec3 TransformDirection(const Matrix4 &m, Vec3 v);
 // Families 6 and 7: the modelview and the projection applied one after the other.
@@ -40,8 +56,31 @@ Vec3 DirectionByModelview(Vec3 v);   // normalised
 // lighting.cpp
 
 void UpdateLightDirections();
+
+// The lights a run of vertices is lit by: the directional lights, their
+// model-space directions up to date, and the ambient colour after them.
+struct LightSet {
+  const Light *lights;
+  uint32_t count;
+  const float *ambient;
+};
+LightSet CurrentLights();
+
 // Ambient plus every directional light facing the normal; not clamped.
-Vec4 LightVertex(Vec3 normal);
+inline Vec4 Illuminate(const LightSet &set, Vec3 normal) {
+  Vec4 c = {set.ambient[0], set.ambient[1], set.ambient[2], 1.0f};
+  for (uint32_t i = 0; i < set.count; ++i) {
+    const Light &light = set.lights[i];
+    float d = normal.x * light.ModelDirection[0] + normal.y * light.ModelDirection[1] +
+              normal.z * light.ModelDirection[2];
+    if (d < 0.0f) d = 0.0f;
+    c.x += d * light.color[0];
+    c.y += d * light.color[1];
+    c.z += d * light.color[2];
+  }
+  return c;
+}
+inline Vec4 LightVertex(Vec3 normal) { return Illuminate(CurrentLights(), normal); }
 
 // vertex_load.cpp
 
@@ -50,6 +89,8 @@ void ReadStandardFields(SpVertex &v, uint32_t a);
 // The unit normal from the raw bytes (steps shared with family 6's load) and
 // the colour: lit when GeometryMode has the lighting bit, else the raw bytes.
 void NormalAndColour(SpVertex &v);
+// The same with the lights given, or the raw bytes when there are none.
+void NormalAndColour(SpVertex &v, const LightSet *lights);
 
 void LoadVertices_Family0();  // G_VTX 0x04
 void LoadVertices_Family1();  // G_VTX 0x04

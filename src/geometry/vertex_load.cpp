@@ -1,6 +1,7 @@
 // G_VTX: vertices from RDRAM into the vertex buffer, transformed to clip
 // space, lit or coloured, with optional texture generation.
 #include <algorithm>
+#include <cstring>
 
 #include "core/memory.h"
 #include "dlist/engine.h"
@@ -20,17 +21,24 @@ struct VertexFormat {
 
 constexpr VertexFormat kStandard = {false, ClipAdjust::None};
 
-// A 16-byte vertex that lies whole and word-aligned inside RDRAM, as the
-// four console words x y, z flag, s t and the colour; false for any other,
-// whose fields are read one by one, each address masked on its own.
-bool ReadVertexWords(uint32_t a, uint32_t (&words)[4]) {
+// The host's words of a run of 16-byte vertices that lies whole and
+// word-aligned inside RDRAM: each vertex is the four console words x y,
+// z flag, s t and the colour. Null for any other run, whose fields are read
+// one by one, each address masked on its own.
+const uint8_t *WholeVertexRun(uint32_t address, uint32_t count) {
   const mem::View rdram = mem::Rdram();
-  if (rdram.base == nullptr || (a & 3) != 0 || a > mem::kRdramMask || rdram.size < 16 ||
-      a > rdram.size - 16) {
-    return false;
+  const uint64_t end = uint64_t{address} + 16 * uint64_t{count};
+  if (rdram.base == nullptr || (address & 3) != 0 || end > rdram.size ||
+      end > uint64_t{mem::kRdramMask} + 1) {
+    return nullptr;
   }
-  for (uint32_t i = 0; i < 4; ++i) words[i] = mem::Read32(rdram, a + 4 * i);
-  return true;
+  return rdram.base + address;
+}
+
+uint32_t HostWord(const uint8_t *p) {
+  uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
 }
 
 float High16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word >> 16)); }
@@ -71,23 +79,31 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   if (count == 0 || first < 0) return;
   EnsureCombined();
   const uint32_t start = static_cast<uint32_t>(first);
+  if (start >= kVertexBufferSize) return;
+  const uint32_t loaded = std::min(count, kVertexBufferSize - start);
+  CountVertices(loaded);
   const uint32_t stride = format.colourIndexed ? 12 : 16;
   const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
   const Matrix4 &m = rs.matrices.CombinedMatrix;
-  if (start < kVertexBufferSize) CountVertices(std::min(count, kVertexBufferSize - start));
-  for (uint32_t k = 0; k < count && start + k < kVertexBufferSize; ++k) {
+  const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
+  const bool lighting = rs.vertices.GeometryMode & kGeometryLighting;
+  const LightSet lights = lighting ? CurrentLights() : LightSet{};
+  for (uint32_t k = 0; k < loaded; ++k) {
     SpVertex &v = rs.vertices.VertexBuffer[start + k];
     const uint32_t a = address + stride * k;
-    uint32_t words[4];
-    const bool whole = !format.colourIndexed && ReadVertexWords(a, words);
-    const Vec3 position = whole ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
-                                : Vec3{SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)};
+    uint32_t words[4] = {};
+    if (run != nullptr) {
+      for (uint32_t i = 0; i < 4; ++i) words[i] = HostWord(run + 16 * k + 4 * i);
+    }
+    const Vec3 position = run != nullptr
+                              ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
+                              : Vec3{SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)};
     const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
     v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + 0.4f : p.z;
     v.w = p.w;
-    if (whole) {
+    if (run != nullptr) {
       v.flag = static_cast<uint16_t>(words[1]);
       v.s = High16(words[2]);
       v.t = Low16(words[2]);
@@ -97,7 +113,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
     } else {
       ReadStandardFields(v, a);
     }
-    NormalAndColour(v);
+    NormalAndColour(v, lighting ? &lights : nullptr);
     if (generate) GenerateTexture(v);
   }
 }
@@ -114,12 +130,21 @@ void ReadStandardFields(SpVertex &v, uint32_t a) {
 }
 
 void NormalAndColour(SpVertex &v) {
+  if (rs.vertices.GeometryMode & kGeometryLighting) {
+    const LightSet lights = CurrentLights();
+    NormalAndColour(v, &lights);
+  } else {
+    NormalAndColour(v, nullptr);
+  }
+}
+
+void NormalAndColour(SpVertex &v, const LightSet *lights) {
   const Vec3 n = Normalise(RawNormal(v));
   v.nx = n.x;
   v.ny = n.y;
   v.nz = n.z;
-  if (rs.vertices.GeometryMode & kGeometryLighting) {
-    const Vec4 c = LightVertex(n);
+  if (lights != nullptr) {
+    const Vec4 c = Illuminate(*lights, n);
     v.r = c.x;
     v.g = c.y;
     v.b = c.z;

@@ -154,8 +154,6 @@ PictureArea PresentationArea() {
 
 void PresentSlot(int32_t slot) {
   if (!host::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
-  // A picture still owed to the kept texture is drawn before it is replaced.
-  DrawKeptPicture();
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();

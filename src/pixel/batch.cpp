@@ -102,20 +102,51 @@ int32_t DrawnCount() {
   return count - count % 3;
 }
 
-void ComputeColour(const SpVertex &v, const PassFactors &p, uint32_t F, uint32_t G, bool lit,
-                   float *colour) {
+// Which of a vertex's shade values a pass's colour takes, worked out once a
+// pass rather than for every vertex.
+struct ShadeUse {
+  bool colour;         // shade colour
+  bool alphaInColour;  // colour times shade alpha
+  bool colourInverse;  // inverse of the shade colour
+  bool alphaInColourInverse;
+  bool alpha;  // shade alpha; a lit vertex's alpha is the lighting's, not the game's
+  bool alphaInverse;
+  bool plain;  // colour and alpha alone, no inverse: the common case
+};
+
+ShadeUse ShadeUseOf(uint32_t F, uint32_t G, const PassFactors &p, bool lit) {
+  ShadeUse use = {(F & UseShade) != 0,
+                  (F & UseMShadeAlpha) != 0,
+                  (F & UseShadeIv) != 0,
+                  (F & UseMShadeAlphaIv) != 0,
+                  (G & UseShadeAlpha) != 0 && !lit,
+                  (G & UseShadeAlphaIv) != 0 && !lit,
+                  false};
+  use.plain = !p.colourInverse && !p.alphaInverse && !use.alphaInColour && !use.colourInverse &&
+              !use.alphaInColourInverse;
+  return use;
+}
+
+void ComputeColour(const SpVertex &v, const PassFactors &p, const ShadeUse &use, float *colour) {
+  if (use.plain) {
+    // The general steps below with everything else left out: the same products.
+    colour[0] = use.colour ? p.M[0] * v.r : p.M[0];
+    colour[1] = use.colour ? p.M[1] * v.g : p.M[1];
+    colour[2] = use.colour ? p.M[2] * v.b : p.M[2];
+    colour[3] = use.alpha ? p.m * v.a : p.m;
+    return;
+  }
   const float shade[3] = {v.r, v.g, v.b};
   float C[3] = {p.M[0], p.M[1], p.M[2]};
   float W[3] = {p.V[0], p.V[1], p.V[2]};
-  if (F & UseShade) Scale3(C, shade);
-  if (F & UseMShadeAlpha) Scale3(C, v.a);
-  if (F & UseShadeIv) Scale3(W, shade);
-  if (F & UseMShadeAlphaIv) Scale3(W, v.a);
-  // A lit vertex's alpha is the lighting's, not the game's shade alpha.
+  if (use.colour) Scale3(C, shade);
+  if (use.alphaInColour) Scale3(C, v.a);
+  if (use.colourInverse) Scale3(W, shade);
+  if (use.alphaInColourInverse) Scale3(W, v.a);
   float alpha = p.m;
   float inverse = p.o;
-  if ((G & UseShadeAlpha) && !lit) alpha *= v.a;
-  if ((G & UseShadeAlphaIv) && !lit) inverse *= v.a;
+  if (use.alpha) alpha *= v.a;
+  if (use.alphaInverse) inverse *= v.a;
   for (int c = 0; c < 3; ++c) colour[c] = p.colourInverse ? (1.0f - W[c]) * C[c] : C[c];
   colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
 }
@@ -196,9 +227,7 @@ void MapEntry(const TextureMapping &m, int32_t entry, float *st) {
 // texture, the mapping of its coordinates.
 struct Pass {
   PassFactors factors;
-  uint32_t F;
-  uint32_t G;
-  bool lit;
+  ShadeUse shade;
   const TextureMapping *mapping;  // null: untextured
 };
 
@@ -207,7 +236,7 @@ void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
   record.position[1] = v.y;
   record.position[2] = v.z;
   record.position[3] = v.w;
-  ComputeColour(v, pass.factors, pass.F, pass.G, pass.lit, record.colour);
+  ComputeColour(v, pass.factors, pass.shade, record.colour);
 }
 
 // The records of the queued entries' vertices, each computed once, at the
@@ -267,7 +296,9 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
 void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
   TextureMapping mapping;
-  Pass pass = {FactorsOf(F, G), F, G, (rs.vertices.GeometryMode & kGeometryLighting) != 0, nullptr};
+  const PassFactors factors = FactorsOf(F, G);
+  const bool lit = (rs.vertices.GeometryMode & kGeometryLighting) != 0;
+  Pass pass = {factors, ShadeUseOf(F, G, factors, lit), nullptr};
   if (textured) {
     mapping = MappingOfPass();
     pass.mapping = &mapping;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/render_state.h"
 #include "texture/cache.h"
@@ -33,29 +34,66 @@ uint32_t Seed(const TileDescriptor &tile) {
   return seed;
 }
 
-// The four bytes at k, first byte least significant.
-uint32_t TmemWord(uint32_t k) {
-  const uint8_t *tmem = rs.textures.Tmem;
-  k &= kTmemMask & ~3u;
+// The four bytes at p, first byte least significant.
+inline uint32_t LoadWord(const uint8_t *p) {
   if constexpr (std::endian::native == std::endian::little) {
     uint32_t word;
-    std::memcpy(&word, tmem + k, 4);
+    std::memcpy(&word, p, 4);
     return word;
   }
-  return uint32_t{tmem[k]} | uint32_t{tmem[k + 1]} << 8 | uint32_t{tmem[k + 2]} << 16 |
-         uint32_t{tmem[k + 3]} << 24;
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// The word at k, its address wrapping within Tmem.
+uint32_t TmemWord(uint32_t k) { return LoadWord(rs.textures.Tmem + (k & kTmemMask & ~3u)); }
+
+// One word into the sum: the row turns the sum right, the column left.
+inline uint32_t Step(uint32_t crc, int rowTurn, int columnTurn, uint32_t w) {
+  return std::rotl(std::rotr(crc, rowTurn) + w, columnTurn) ^ w;
+}
+
+// Sixteen words of a row from a column that is a multiple of 16, so that
+// each word's left turn is a constant.
+template <size_t... N>
+uint32_t SumSixteen(uint32_t crc, int rowTurn, const uint8_t *words,
+                    std::index_sequence<N...> /*columns*/) {
+  ((crc = Step(crc, rowTurn, static_cast<int>(N) + 9, LoadWord(words + 4 * N))), ...);
+  return crc;
 }
 
 // The words of rows x columns, rows stride words apart from byte base on.
+// A row that lies whole inside Tmem is read straight from it.
 uint32_t SumWords(uint32_t crc, uint32_t base, uint32_t rows, uint32_t columns, uint32_t stride) {
   for (uint32_t r = 0; r < rows; ++r) {
     const int rowTurn = static_cast<int>(r & 15) + 7;
-    for (uint32_t n = 0; n < columns; ++n) {
-      const uint32_t w = TmemWord(base + 4 * (r * stride + n));
-      crc = std::rotl(std::rotr(crc, rowTurn) + w, static_cast<int>(n & 15) + 9) ^ w;
+    const uint64_t start = base + 4 * (uint64_t{r} * stride);
+    uint32_t n = 0;
+    if (start + 4 * uint64_t{columns} <= kTmemSize) {
+      const uint8_t *row = rs.textures.Tmem + start;
+      for (; n + 16 <= columns; n += 16) {
+        crc = SumSixteen(crc, rowTurn, row + 4 * n, std::make_index_sequence<16>());
+      }
+    }
+    for (; n < columns; ++n) {
+      crc = Step(crc, rowTurn, static_cast<int>(n & 15) + 9,
+                 TmemWord(static_cast<uint32_t>(start) + 4 * n));
     }
   }
   return crc;
+}
+
+// Bytes of another texture mostly differ at the start or the end: those
+// are compared first.
+bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
+  if (length >= 16) {
+    uint64_t ends[4];
+    std::memcpy(&ends[0], a, 8);
+    std::memcpy(&ends[1], b, 8);
+    std::memcpy(&ends[2], a + length - 8, 8);
+    std::memcpy(&ends[3], b + length - 8, 8);
+    if (ends[0] != ends[1] || ends[2] != ends[3]) return false;
+  }
+  return std::memcmp(a, b, length) == 0;
 }
 
 // The sum of words that lie in one run of Tmem, taken from a memo when the
@@ -67,7 +105,7 @@ uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t colum
   for (const ChecksumMemo &memo : textures.ChecksumMemos) {
     if (memo.used && memo.seed == seed && memo.base == base && memo.rows == rows &&
         memo.columns == columns && memo.stride == stride && memo.bytes.size() == length &&
-        (length == 0 || std::memcmp(memo.bytes.data(), bytes, length) == 0)) {
+        (length == 0 || SameBytes(memo.bytes.data(), bytes, length))) {
       return memo.checksum;
     }
   }
