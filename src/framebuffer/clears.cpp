@@ -97,6 +97,7 @@ void ClearTargetBox(int32_t slot, GLbitfield mask, TargetBox box) {
   if (!depthWrites) mask &= ~static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT);
   box = Intersect(box, kWholeTarget);
   if (mask == 0 || Area(box) == 0) return;
+  BeforeDrawingInto(slot);
 
   const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
   GLint scissor[4] = {};

@@ -62,14 +62,17 @@ bool CreateRenderTargets() {
 
 void BindRenderTarget(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
-  // The picture last shown is drawn from this target when it is asked for:
-  // it must be taken before the target can change.
-  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
   gl::BindFramebuffer(gl::kFramebuffer, rs.framebuffer.ColorImageSlots[slot].framebuffer);
   const GLenum drawBuffer = gl::kColorAttachment0;
   gl::DrawBuffers(1, &drawBuffer);
   glViewport(0, 0, kTargetSize, kTargetSize);
 }
+
+void BeforeDrawingInto(int32_t slot) {
+  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+}
+
+void BeforeDrawing() { BeforeDrawingInto(rs.framebuffer.CurrentSlot); }
 
 void BindWindow() {
   gl::BindFramebuffer(gl::kFramebuffer, 0);

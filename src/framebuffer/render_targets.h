@@ -20,6 +20,12 @@ bool CreateRenderTargets();
 // Draws into the slot's target: its framebuffer, colour attachment 0 alone,
 // the whole 1024 x 1024 viewport.
 void BindRenderTarget(int32_t slot);
+// The picture last shown is drawn from its target when it is asked for, so
+// it must be taken before anything draws into that target: every draw into a
+// slot's target (the current slot's, for BeforeDrawing) calls one of these
+// first.
+void BeforeDrawingInto(int32_t slot);
+void BeforeDrawing();
 // Draws into the window's own framebuffer with the plugin's context.
 void BindWindow();
 void BindTargetTexture(int32_t slot);

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
+#include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
 #include "host/screen_geometry.h"
 #include "pixel/blender.h"
@@ -100,6 +101,7 @@ void DrawQuad(const BackgroundRecord &r) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  BeforeDrawing();
   glBegin(GL_QUADS);
   glTexCoord2f(s0, t0);
   glVertex2f(left, top);

@@ -308,6 +308,7 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   } else {
     FillByVertex(count, pass);
   }
+  BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
 }
 

@@ -116,6 +116,7 @@ void CountRectangle(const Quad &q) {
 }
 
 void DrawQuad(const Quad &q, float z) {
+  BeforeDrawing();
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) glVertex3f(q.x[i], q.y[i], z);
   glEnd();
@@ -178,6 +179,7 @@ bool FillAsClear(const Quad &q, float z, const RdpColor &colour) {
 }
 
 void DrawTexturedQuad(const Quad &q, float z, const float (&s)[4], const float (&t)[4]) {
+  BeforeDrawing();
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     glTexCoord2f(s[i], t[i]);

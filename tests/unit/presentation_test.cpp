@@ -9,6 +9,9 @@
 #include "dl_encoder.h"
 #include "host/screen_geometry.h"
 #include "output_fixture.h"
+#include "pixel/batch.h"
+#include "rdp/rectangles.h"
+#include "rdp/state_commands.h"
 #include "settings_file_support.h"
 #include "temp_folder.h"
 
@@ -47,6 +50,22 @@ class Presentation : public OutputTest {
     frame.rgb.assign(static_cast<size_t>(frame.width) * frame.height * 3, 0x55);
     if (!frame.rgb.empty()) ReadScreen2(frame.rgb.data(), &frame.width, &frame.height, 0);
     return frame;
+  }
+
+  // The game drawing into the current image: a fill rectangle over the
+  // whole 320 x 240 screen.
+  static void FillScreen(float r, float g, float b) {
+    rs.rdp.FillColor.components[0] = r;
+    rs.rdp.FillColor.components[1] = g;
+    rs.rdp.FillColor.components[2] = b;
+    rs.rdp.FillColor.components[3] = 1.0f;
+    rs.rdp.CycleType = 3;
+    rs.engine.w0 = 0xED000000u;  // G_SETSCISSOR over the whole screen
+    rs.engine.w1 = (320u << 2) << 12 | (240u << 2);
+    SetScissorCommand();
+    rs.engine.w0 = 0xF6000000u | (320u << 2) << 12 | (240u << 2);
+    rs.engine.w1 = 0;
+    FillRectangleCommand();
   }
 
   static void ExpectColour(const Frame &frame, int x, int y, int r, int g, int b) {
@@ -216,7 +235,7 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   BindRenderTarget(0);
-  ClearTarget(0, 1.0f, 1.0f, 0.0f);
+  FillScreen(1.0f, 1.0f, 0.0f);
   const Frame frame = Read();
   ASSERT_EQ(frame.width, 800);
   ASSERT_EQ(frame.height, 600);
@@ -237,21 +256,60 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
 
 // A double-buffered game draws the next frame into its other image while the
 // video interface shows this one: the kept picture is drawn from the shown
-// target only when read, or before the game draws into that target again.
+// target only when read, or before the game draws into that target again,
+// whichever way it draws.
 TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImage) {
-  rs.screen.OutputWidth = 800;
-  rs.screen.OutputHeight = 600;
-  SelectColorImage(2, 320, kFrame + 0x40000);  // the other image, slot 1
-  ASSERT_EQ(rs.framebuffer.CurrentSlot, 1);
-  PresentSlot(0);
-  SelectColorImage(2, 320, kFrame);  // back to the shown image, which is drawn over
-  ASSERT_EQ(rs.framebuffer.CurrentSlot, 0);
-  ClearTarget(0, 1.0f, 1.0f, 0.0f);
-  const Frame frame = Read();
-  ASSERT_EQ(frame.width, 800);
-  ExpectColour(frame, 400, 300, 51, 153, 255);
-  // Read twice, drawn once: the same picture.
-  ExpectColour(Read(), 10, 10, 51, 153, 255);
+  enum class Drawing { FillMode, OneCycleRectangle, Triangles };
+  for (Drawing drawing : {Drawing::FillMode, Drawing::OneCycleRectangle, Drawing::Triangles}) {
+    SCOPED_TRACE(static_cast<int>(drawing));
+    ClearTarget(0, 0.2f, 0.6f, 1.0f);
+    rs.screen.OutputWidth = 800;
+    rs.screen.OutputHeight = 600;
+    SelectColorImage(2, 320, kFrame + 0x40000);  // the other image, slot 1
+    ASSERT_EQ(rs.framebuffer.CurrentSlot, 1);
+    PresentSlot(0);
+    SelectColorImage(2, 320, kFrame);  // back to the shown image, which is drawn over
+    ASSERT_EQ(rs.framebuffer.CurrentSlot, 0);
+    switch (drawing) {
+      case Drawing::FillMode: FillScreen(1.0f, 1.0f, 0.0f); break;
+      case Drawing::OneCycleRectangle:
+        rs.rdp.PrimColor.components[0] = rs.rdp.PrimColor.components[1] = 1.0f;
+        rs.rdp.PrimColor.components[2] = 0.0f;
+        rs.rdp.PrimColor.components[3] = 1.0f;
+        rs.rdp.OtherModeL = 0;
+        FillScreen(0.0f, 0.0f, 0.0f);
+        rs.rdp.CycleType = 0;
+        FillRectangleCommand();
+        break;
+      case Drawing::Triangles:
+        for (uint32_t i = 0; i < 3; ++i) {
+          SpVertex &v = rs.vertices.VertexBuffer[i];
+          v.x = i == 1 ? 3.0f : -1.0f;
+          v.y = i == 2 ? 3.0f : -1.0f;
+          v.z = 0.0f;
+          v.w = 1.0f;
+          v.r = v.g = v.a = 1.0f;
+          v.b = 0.0f;
+        }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glViewport(0, 0, 1024, 1024);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        rs.batch.count = 0;
+        AppendTriangle(0, 1, 2);
+        DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+        break;
+    }
+    ASSERT_EQ(TargetPixel(0, 512, 512)[2], 0) << "the game's drawing reached the target";
+    const Frame frame = Read();
+    ASSERT_EQ(frame.width, 800);
+    ExpectColour(frame, 400, 300, 51, 153, 255);
+    // Read twice, drawn once: the same picture.
+    ExpectColour(Read(), 10, 10, 51, 153, 255);
+  }
 }
 
 TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
