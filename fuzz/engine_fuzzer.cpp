@@ -42,6 +42,10 @@ void ClearHost(test::TestHost &host) {
   host.SetVideo({});
 }
 
+// The texture cache's budget while fuzzing: small, so that memory an input
+// holds beyond it is a finding under libFuzzer's memory limit.
+constexpr int kTextureCacheMB = 64;
+
 // The settings file as a user leaves it: the cartridge's family and options
 // and the global options. Texture dumps stay off: they fill the disk.
 void WriteSettings(const MachineHeader &header) {
@@ -49,7 +53,8 @@ void WriteSettings(const MachineHeader &header) {
   const auto flag = [&header](uint8_t bit) { return (header.options & bit) != 0 ? "1" : "0"; };
   std::string text = "[Configuration]\r\nWindowModeNo=" + std::to_string(header.windowMode) +
                      "\r\nFullScreenNo=" + std::to_string(header.fullScreenMode) +
-                     "\r\nDumpTexture=0\r\nVRMLOutput=" + flag(kOptionVrmlOutput) + "\r\n[" +
+                     "\r\nDumpTexture=0\r\nVRMLOutput=" + flag(kOptionVrmlOutput) +
+                     "\r\nTextureCacheMB=" + std::to_string(kTextureCacheMB) + "\r\n[" +
                      rs.settings.SectionName + "]\r\nUCode=" + std::to_string(header.family) +
                      "\r\nFrameBuffer=" + flag(kOptionFrameBuffer) +
                      "\r\nFogEmulation=" + flag(kOptionFogEmulation) +

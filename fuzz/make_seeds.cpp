@@ -1,5 +1,6 @@
-// Writes the fuzzers' seed corpora: every demo scene and a workout scene
-// per microcode family as engine inputs, and a few settings files.
+// Writes the fuzzers' seed corpora: every demo scene, a workout scene per
+// microcode family and two lists of hostile texture work as engine inputs,
+// and a few settings files.
 //
 // Usage: kova-fuzz-seeds ENGINE_FOLDER SETTINGS_FOLDER
 #include <cstdio>
@@ -89,6 +90,60 @@ scene::Scene Workout(int family) {
   return b.scene;
 }
 
+// Hostile texture work. A 1 x 1 texel tile whose mask of 15 rows over lines
+// of 511 words would wrap its rows round Tmem 32,768 times, under 400
+// texture rectangles: each bind once summed some 16 million words.
+scene::Scene WrappingTileRectangles() {
+  using E = scene::DisplayListEncoder;
+  scene::SceneBuilder b = scene::StartScene(
+      "hostile-wrapping-tile", "400 texture rectangles on a tile wrapping round Tmem", 4);
+  E list = scene::ListAt(b, scene::kFrameList);
+  list.setcimg(0, 2, 320, scene::kColorImage)
+      .setscissor(0, 0, 0, 320 << 2, 240 << 2)
+      .setcycletype(E::G_CYC_1CYCLE)
+      .setcombine1(E::G_CCMUX_TEXEL0, E::G_CCMUX_0, E::G_CCMUX_PRIMITIVE, E::G_CCMUX_0,
+                   E::G_ACMUX_TEXEL0, E::G_ACMUX_0, E::G_ACMUX_PRIMITIVE, E::G_ACMUX_0)
+      .settimg(0, 3, 1, kTexture)
+      .settile(0, 3, 511, 0, 0, 0, 0, 15, 0, 0, 0, 0)
+      .settilesize(0, 0, 0, 0, 0);
+  for (uint32_t i = 0; i < 400; ++i) {
+    const uint32_t x = (i % 40) * 8, y = (i / 40) * 8;
+    list.texrect(0, x << 2, y << 2, (x + 8) << 2, (y + 8) << 2, 0, 0, 1 << 10, 1 << 10);
+  }
+  list.enddl();
+  scene::AddTask(b, scene::kFrameList);
+  return b.scene;
+}
+
+// 300 textures of 256 x 256 texels, each loaded from other RDRAM bytes and
+// drawn once: a cache without a budget grew by 256 KiB for each.
+scene::Scene ManyDistinctTextures() {
+  using E = scene::DisplayListEncoder;
+  scene::SceneBuilder b =
+      scene::StartScene("hostile-many-textures", "300 distinct 256 x 256 textures in one task", 4);
+  constexpr uint32_t kSource = 0x200000;
+  for (uint32_t i = 0; i < 0x20000; i += 4) {
+    scene::PokeWord(b.rdram, kSource + i, (i * 0x9E3779B1u) ^ (i >> 7));
+  }
+  E list = scene::ListAt(b, scene::kFrameList);
+  list.setcimg(0, 2, 320, scene::kColorImage)
+      .setscissor(0, 0, 0, 320 << 2, 240 << 2)
+      .setcycletype(E::G_CYC_1CYCLE)
+      .setcombine1(E::G_CCMUX_TEXEL0, E::G_CCMUX_0, E::G_CCMUX_PRIMITIVE, E::G_CCMUX_0,
+                   E::G_ACMUX_TEXEL0, E::G_ACMUX_0, E::G_ACMUX_PRIMITIVE, E::G_ACMUX_0);
+  for (uint32_t i = 0; i < 300; ++i) {
+    list.settimg(0, 2, 256, kSource + 8 * i)
+        .settile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
+        .loadblock(7, 0, 0, 2048, 0)
+        .settile(0, 2, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+        .settilesize(0, 0, 0, 255 << 2, 255 << 2)
+        .texrect(0, 0, 0, 16 << 2, 16 << 2, 0, 0, 1 << 10, 1 << 10);
+  }
+  list.enddl();
+  scene::AddTask(b, scene::kFrameList);
+  return b.scene;
+}
+
 bool WriteFile(const std::filesystem::path &path, const std::string &bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -139,6 +194,10 @@ int main(int argc, char **argv) {
   for (int family = 0; family < 9; ++family) {
     const scene::Scene workout = fuzz::Workout(family);
     ok &= fuzz::WriteInput(engine, workout.name, fuzz::EncodeScene(workout));
+  }
+  for (const scene::Scene &hostile :
+       {fuzz::WrappingTileRectangles(), fuzz::ManyDistinctTextures()}) {
+    ok &= fuzz::WriteInput(engine, hostile.name, fuzz::EncodeScene(hostile));
   }
 
   const std::string plugin =

@@ -26,10 +26,13 @@ for target in engine settings scene; do
   echo "=== fuzzing $target for ${seconds}s"
   # Standard output carries the plugin's load traces, not findings.
   # New coverage goes into the corpus, which later runs start from; the
-  # seeds are read only. A task that runs longer than the timeout is a
-  # finding: the engine must end every task promptly.
+  # seeds are read only. An input that runs longer than the timeout (a few
+  # tasks of a game take well under a second, even under the sanitizers) or
+  # holds more memory than the limit (the texture cache's budget while
+  # fuzzing is 64 MiB) is a finding: the engine must end every task promptly
+  # and keep its memory bounded.
   if ! "$build/kova-fuzz-$target" "$corpus" "$build/seeds/$target" \
-      -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -max_len=200000 \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1536 -max_len=200000 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       >/dev/null 2>"$build/fuzz-$target.log"; then
     failed=1

@@ -99,11 +99,14 @@ Quad QuadOf(const RectangleCorners &c) {
 
 // Render-target pixels the quad covers, for the task's work bound.
 uint64_t CoveredPixels(const Quad &q) {
-  const auto span = [](const float(&v)[4]) {
+  const auto span = [](const float(&v)[4]) -> uint64_t {
     const float low = std::clamp(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])), 0.0f,
                                  static_cast<float>(kTargetSize));
     const float high = std::clamp(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])), 0.0f,
                                   static_cast<float>(kTargetSize));
+    // Corners that are not numbers (from video registers out of all reason)
+    // draw nothing: no span to convert.
+    if (!(high >= low)) return 1;
     return static_cast<uint64_t>(high - low) + 1;
   };
   return span(q.x) * span(q.y);

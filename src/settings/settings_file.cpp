@@ -151,6 +151,8 @@ void ReadAllSettings() {
   ReadConfiguration(file);
   // Read by the emulation thread only: the dialog's reads leave it alone.
   s.CaptureFrames = ini::ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
+  s.TextureCacheMB =
+      ini::ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
 }
 
 int32_t ReadCartridgeFamily() {

@@ -14,6 +14,7 @@
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
+#include "dlist/engine.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
@@ -128,6 +129,77 @@ void Restore(const CachedTexture &entry) {
 
 uint32_t ChainOf(uint32_t key) { return ((key >> 16) ^ key) & 0xFFFF; }
 
+CachedTexture &EntryAt(uint32_t link) { return rs.textures.cache.Entries[link - 1]; }
+
+// The order of use: entries from the newest to the oldest.
+void Unlist(uint32_t link) {
+  TextureCache &cache = rs.textures.cache;
+  CachedTexture &entry = EntryAt(link);
+  (entry.newer != 0 ? EntryAt(entry.newer).older : cache.Newest) = entry.older;
+  (entry.older != 0 ? EntryAt(entry.older).newer : cache.Oldest) = entry.newer;
+  entry.newer = entry.older = 0;
+}
+
+void ListAsNewest(uint32_t link) {
+  TextureCache &cache = rs.textures.cache;
+  CachedTexture &entry = EntryAt(link);
+  entry.newer = 0;
+  entry.older = cache.Newest;
+  if (cache.Newest != 0) EntryAt(cache.Newest).newer = link;
+  cache.Newest = link;
+  if (cache.Oldest == 0) cache.Oldest = link;
+}
+
+void UseEntry(uint32_t link) {
+  if (rs.textures.cache.Newest == link) return;
+  Unlist(link);
+  ListAsNewest(link);
+}
+
+// The budget of the "TextureCacheMB" setting, from 16 MiB (a frame's own
+// textures must fit) to 64 GiB.
+uint64_t BudgetBytes() {
+  const int64_t megabytes = std::clamp<int64_t>(rs.settings.TextureCacheMB, 16, 65536);
+  return static_cast<uint64_t>(megabytes) << 20;
+}
+
+// Frees the entries used least recently while the cache holds more than its
+// budget; never the entry given, the one just bound.
+void FreeOverBudget(uint32_t keep) {
+  TextureCache &cache = rs.textures.cache;
+  const uint64_t budget = BudgetBytes();
+  while (cache.ResidentBytes > budget && cache.Oldest != 0 && cache.Oldest != keep) {
+    const uint32_t link = cache.Oldest;
+    CachedTexture &entry = EntryAt(link);
+    Unlist(link);
+    uint32_t *from = &cache.ChainHeads[ChainOf(entry.key)];
+    while (*from != 0 && *from != link) from = &EntryAt(*from).next;
+    if (*from == link) *from = entry.next;
+    const GLuint name = entry.name;
+    glDeleteTextures(1, &name);
+    cache.ResidentBytes -= std::min<uint64_t>(entry.bytes, cache.ResidentBytes);
+    entry = {};
+    cache.FreeEntries.push_back(link);
+  }
+}
+
+// A place for a new entry: a freed one, else one more at the end; 0 when
+// there is no memory for it.
+uint32_t NewEntry() {
+  TextureCache &cache = rs.textures.cache;
+  if (!cache.FreeEntries.empty()) {
+    const uint32_t link = cache.FreeEntries.back();
+    cache.FreeEntries.pop_back();
+    return link;
+  }
+  try {
+    cache.Entries.emplace_back();
+  } catch (const std::bad_alloc &) {
+    return 0;
+  }
+  return static_cast<uint32_t>(cache.Entries.size());
+}
+
 // A GL error raised by deleting names the context no longer knows is not
 // the game's concern; at most a few are cleared, since without a context
 // the error query may never come back clean.
@@ -179,6 +251,7 @@ int32_t BindTileTexture() {
     if (entry.key == key && entry.mode == (mode & 0xFF)) {
       glBindTexture(GL_TEXTURE_2D, entry.name);
       Restore(entry);
+      UseEntry(link);
       return 1;
     }
     last = link;
@@ -190,10 +263,12 @@ int32_t BindTileTexture() {
   if (useTexture0) {
     tile0.slot = static_cast<uint16_t>(index0);
     if (DecodeTile(index0) != 0) return 0;
+    CountPixels(uint64_t{tile0.width} * tile0.height);
   }
   if (useTexture1) {
     tile1.slot = static_cast<uint16_t>(index1);
     if (DecodeTile(index1) != 0) return 0;
+    CountPixels(uint64_t{tile1.width} * tile1.height);
   }
   Upload upload;  // neither texture named: an empty texture
   if (useTexture0 && useTexture1) {
@@ -210,14 +285,10 @@ int32_t BindTileTexture() {
     if (!BuildSingleTexture(useTexture0 ? tile0 : tile1, !useTexture0, upload)) return 0;
   }
 
-  try {
-    cache.Entries.emplace_back();
-  } catch (const std::bad_alloc &) {
-    return 0;
-  }
-  const auto link = static_cast<uint32_t>(cache.Entries.size());
+  const uint32_t link = NewEntry();
+  if (link == 0) return 0;
   (last == 0 ? cache.ChainHeads[chain] : cache.Entries[last - 1].next) = link;
-  CachedTexture &entry = cache.Entries.back();
+  CachedTexture &entry = EntryAt(link);
   entry.key = key;
   entry.mode = mode & 0xFF;
   glGenTextures(1, &entry.name);
@@ -237,6 +308,11 @@ int32_t BindTileTexture() {
   entry.clampS = upload.clampS;
   entry.clampT = upload.clampT;
   entry.textureNumber = rs.capture.TextureDumpNumber;
+  entry.bytes = 4 * upload.width * upload.height;
+  CountPixels(uint64_t{upload.width} * upload.height);
+  cache.ResidentBytes += entry.bytes;
+  ListAsNewest(link);
+  FreeOverBudget(link);
   const int32_t slot = rs.framebuffer.CurrentSlot;
   capture::WriteTextureDump(upload.image, upload.width, upload.height, slot,
                             rs.framebuffer.ColorImageSlots[slot].address);
@@ -263,6 +339,9 @@ void FreeTextures() {
     ClearDeleteErrors();
   }
   std::vector<CachedTexture>().swap(cache.Entries);
+  std::vector<uint32_t>().swap(cache.FreeEntries);
+  cache.Newest = cache.Oldest = 0;
+  cache.ResidentBytes = 0;
   std::vector<Texel>().swap(cache.MergeBuffers[0]);
   std::vector<Texel>().swap(cache.MergeBuffers[1]);
   std::vector<Texel>().swap(cache.UploadBuffer);
@@ -272,6 +351,9 @@ void ClearTextureCacheTable() {
   TextureCache &cache = rs.textures.cache;
   std::fill(std::begin(cache.ChainHeads), std::end(cache.ChainHeads), 0u);
   std::vector<CachedTexture>().swap(cache.Entries);
+  std::vector<uint32_t>().swap(cache.FreeEntries);
+  cache.Newest = cache.Oldest = 0;
+  cache.ResidentBytes = 0;
 }
 
 }  // namespace kova

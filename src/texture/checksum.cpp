@@ -3,12 +3,15 @@
 //
 // Word reads wrap within the 16 KiB of Tmem, as decoding does: a tall tile
 // or a long line never reads outside it.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/render_state.h"
+#include "dlist/engine.h"
 #include "texture/cache.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
@@ -52,14 +55,30 @@ inline uint32_t Step(uint32_t crc, int rowTurn, int columnTurn, uint32_t w) {
   return std::rotl(std::rotr(crc, rowTurn) + w, columnTurn) ^ w;
 }
 
-// Sixteen words of a row from a column that is a multiple of 16, so that
-// each word's left turn is a constant.
+// The first R words of a run of sixteen, from a column that is a multiple
+// of 16, so that each word's left turn is a constant.
 template <size_t... N>
-uint32_t SumSixteen(uint32_t crc, int rowTurn, const uint8_t *words,
-                    std::index_sequence<N...> /*columns*/) {
+uint32_t SumRun(uint32_t crc, [[maybe_unused]] int rowTurn, [[maybe_unused]] const uint8_t *words,
+                std::index_sequence<N...> /*columns*/) {
   ((crc = Step(crc, rowTurn, static_cast<int>(N) + 9, LoadWord(words + 4 * N))), ...);
   return crc;
 }
+
+template <size_t R>
+uint32_t SumFirst(uint32_t crc, int rowTurn, const uint8_t *words) {
+  return SumRun(crc, rowTurn, words, std::make_index_sequence<R>());
+}
+
+using RunSum = uint32_t (*)(uint32_t crc, int rowTurn, const uint8_t *words);
+
+template <size_t... R>
+constexpr std::array<RunSum, sizeof...(R)> RunSums(std::index_sequence<R...> /*lengths*/) {
+  return {&SumFirst<R>...};
+}
+
+// Rows of 2^n - 1 words are the common case: a row's last run is summed
+// unrolled too, by its length.
+constexpr std::array<RunSum, 16> kRunSums = RunSums(std::make_index_sequence<16>());
 
 // The words of rows x columns, rows stride words apart from byte base on.
 // A row that lies whole inside Tmem is read straight from it.
@@ -67,14 +86,14 @@ uint32_t SumWords(uint32_t crc, uint32_t base, uint32_t rows, uint32_t columns, 
   for (uint32_t r = 0; r < rows; ++r) {
     const int rowTurn = static_cast<int>(r & 15) + 7;
     const uint64_t start = base + 4 * (uint64_t{r} * stride);
-    uint32_t n = 0;
     if (start + 4 * uint64_t{columns} <= kTmemSize) {
       const uint8_t *row = rs.textures.Tmem + start;
-      for (; n + 16 <= columns; n += 16) {
-        crc = SumSixteen(crc, rowTurn, row + 4 * n, std::make_index_sequence<16>());
-      }
+      uint32_t n = 0;
+      for (; n + 16 <= columns; n += 16) crc = SumFirst<16>(crc, rowTurn, row + 4 * n);
+      crc = kRunSums[columns - n](crc, rowTurn, row + 4 * n);
+      continue;
     }
-    for (; n < columns; ++n) {
+    for (uint32_t n = 0; n < columns; ++n) {
       crc = Step(crc, rowTurn, static_cast<int>(n & 15) + 9,
                  TmemWord(static_cast<uint32_t>(start) + 4 * n));
     }
@@ -142,6 +161,12 @@ uint32_t TextureChecksum(TileDescriptor &tile) {
   // The last row and the last word of each row are left out of the sum.
   if (rows > 2) --rows;
   if (columns > 2) --columns;
+  // Rows beyond one pass over Tmem read, wrapped round its end, bytes already
+  // summed. No game's tile reaches that far; a hostile one (a mask of 15
+  // rows over long lines) would sum millions of words at every bind.
+  const uint32_t distinctRows = (kTmemSize + 4 * stride - 1) / (4 * stride);
+  rows = std::min(rows, distinctRows);
+  CountPixels(uint64_t{rows} * columns);
   const uint32_t base = 8 * tile.tmem;
   // Words that wrap round the end of Tmem are summed without a memo.
   const uint64_t end = rows == 0 ? base : base + 4 * (uint64_t{rows - 1} * stride + columns);

@@ -199,6 +199,32 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
   }
 }
 
+// A 1 x 1 texel tile whose rows, by a mask of 15 and lines of 511 words,
+// would wrap 32,768 rows round Tmem: each bind sums one pass over Tmem at
+// most, so 400 texture rectangles on it cost little and count their work.
+TEST_F(HostileCommands, TextureRectanglesOnATileWrappingRoundTmemCostOnePassEach) {
+  using E = DisplayListEncoder;
+  SetVideo320x240(host);
+  DisplayListEncoder list(host.rdram, 0, 0x1000);
+  list.setcimg(0, 2, 320, 0x100000)
+      .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setcycletype(E::G_CYC_1CYCLE)
+      .setprimcolor(255, 255, 255, 255)
+      .setcombine1(E::G_CCMUX_TEXEL0, E::G_CCMUX_0, E::G_CCMUX_PRIMITIVE, E::G_CCMUX_0,
+                   E::G_ACMUX_TEXEL0, E::G_ACMUX_0, E::G_ACMUX_PRIMITIVE, E::G_ACMUX_0)
+      .settimg(0, 3, 1, 0x200000)
+      .settile(0, 3, 511, 0, 0, 0, 0, 15, 0, 0, 0, 0)
+      .settilesize(0, 0, 0, 0, 0);
+  for (uint32_t i = 0; i < 400; ++i) {
+    const uint32_t x = 4 * (i % 40) * 8, y = 4 * (i / 40) * 8;
+    list.texrect(0, x, y, x + 32, y + 32, 0, 0, 1024, 1024);
+  }
+  list.enddl();
+  ASSERT_TRUE(TaskEnds(host, 0, 0x1000));
+  EXPECT_GT(rs.engine.PixelsMoved, 400u * 1000u) << "the sums counted as work";
+  EXPECT_LT(rs.engine.PixelsMoved, 400u * 8192u) << "one pass over Tmem a bind at most";
+}
+
 // Settings files a user or a crash may leave behind.
 
 // Every key of before reads the same value in after, but for the keys a

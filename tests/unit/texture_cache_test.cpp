@@ -352,6 +352,8 @@ uint32_t ReferenceChecksum(const TileDescriptor &tile) {
   uint32_t columns = stride;
   if (rows > 2) --rows;
   if (columns > 2) --columns;
+  // One pass over Tmem at most: further rows would read its bytes again.
+  rows = std::min(rows, (kTmemSize + 4 * stride - 1) / (4 * stride));
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t n = 0; n < columns; ++n) {
       const uint32_t k = (8 * tile.tmem + 4 * (r * stride + n)) & 0x3FFC;
@@ -415,6 +417,83 @@ TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
     EXPECT_EQ(TextureChecksum(tile), sums[v]) << int{v};
     EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile)) << int{v};
   }
+}
+
+// Rows of every length the sum unrolls differently (within a run of 16 and
+// across runs), rows that run past the end of Tmem and wrap, and tiles whose
+// rows would wrap round all of Tmem many times.
+TEST_F(TextureCacheBind, ChecksumOfEveryRowLayoutFollowsTheRule) {
+  for (uint32_t i = 0; i < kTmemSize; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 13 + 7);
+  struct Layout {
+    uint32_t lineWords;  // words a row is apart
+    uint32_t rows;       // height, or 0 for a mask of 15
+    uint32_t tmem;       // start, in 8-byte units
+  };
+  std::vector<Layout> layouts;
+  for (uint32_t words = 1; words <= 40; ++words) layouts.push_back({words, 8, 0x10});
+  layouts.push_back({16, 64, 2000});    // past the end of Tmem
+  layouts.push_back({1022, 4, 0x1F0});  // the longest line, wrapping
+  layouts.push_back({1022, 0, 0});      // 32,768 rows of the longest line
+  layouts.push_back({2, 0, 5});         // 32,768 short rows
+  for (const Layout &l : layouts) {
+    SCOPED_TRACE(testing::Message()
+                 << l.lineWords << " words a row, " << l.rows << " rows at " << l.tmem);
+    TileDescriptor &tile = rs.textures.Tiles[3];
+    tile = {};
+    tile.line = static_cast<uint16_t>(4 * l.lineWords);
+    tile.tmem = static_cast<uint16_t>(l.tmem);
+    tile.width = 1;
+    tile.height = l.rows == 0 ? 1 : l.rows;
+    tile.mask_t = l.rows == 0 ? 15 : 0;
+    rs.engine.PixelsMoved = 0;
+    EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile));
+    // The work counted is the words summed: at most one pass over Tmem.
+    EXPECT_LE(rs.engine.PixelsMoved, kTmemSize / 4 + 1022u);
+  }
+}
+
+// Beyond its budget the cache frees the textures used least recently; one
+// used again since stays, and a freed one comes back built anew, the same.
+TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
+  rs.settings.TextureCacheMB = 16;  // the smallest budget: 64 textures of 256 KiB
+  constexpr uint64_t kBudget = 16u << 20;
+  constexpr uint64_t kTextureBytes = 256 * 256 * 4;
+  Rgba32Tile(0, 256, 256);  // 256 KiB of texels, read round Tmem
+  const auto bindVariant = [](uint32_t v) {
+    rs.textures.Tmem[0] = static_cast<uint8_t>(v);
+    rs.textures.Tmem[1] = static_cast<uint8_t>(v >> 8);
+    return Bind(kColourAndAlpha);
+  };
+  ASSERT_EQ(bindVariant(0), 1);
+  const GLuint first = BoundTexture();
+  const std::vector<Texel> firstTexels = BoundTexels();
+  ASSERT_EQ(bindVariant(1), 1);
+  const GLuint second = BoundTexture();
+  for (uint32_t v = 2; v < 200; ++v) {
+    ASSERT_EQ(bindVariant(v), 1);
+    if (v % 10 == 0) {
+      ASSERT_EQ(bindVariant(1), 1);  // the second texture stays in use
+    }
+    EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget) << "after " << v;
+  }
+  EXPECT_GE(rs.textures.cache.ResidentBytes, kBudget - kTextureBytes);
+  EXPECT_FALSE(glIsTexture(first)) << "the least recently used texture was freed";
+  ASSERT_EQ(bindVariant(1), 1);
+  EXPECT_EQ(BoundTexture(), second) << "a texture in use is kept";
+  // The freed texture's key is found no more: it is built again, the same.
+  ASSERT_EQ(bindVariant(0), 1);
+  EXPECT_NE(BoundTexture(), 0u);
+  EXPECT_TRUE(BoundTexels() == firstTexels);
+  EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget);
+  // Every entry still held is reachable through its chain and vice versa.
+  size_t chained = 0;
+  for (uint32_t head : rs.textures.cache.ChainHeads) {
+    for (uint32_t link = head; link != 0; link = rs.textures.cache.Entries[link - 1].next) {
+      EXPECT_TRUE(glIsTexture(rs.textures.cache.Entries[link - 1].name));
+      ++chained;
+    }
+  }
+  EXPECT_EQ(chained * kTextureBytes, rs.textures.cache.ResidentBytes);
 }
 
 TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {

@@ -6,6 +6,11 @@
 
 namespace kova {
 
+// Enough for any game's textures: a texture is at most 512 x 512 texels
+// (1 MiB), a frame binds a few hundred at most, mostly of 64 x 64 or less
+// (16 KiB).
+inline constexpr int32_t kDefaultTextureCacheMB = 256;
+
 struct SettingsState {
   int32_t MicrocodeFamily = -1;  // selected family, -1 = unknown
   uint32_t SavePending = 0;      // a family chosen in the dialog awaits saving
@@ -22,6 +27,9 @@ struct SettingsState {
   // "CaptureFrames": a number from 1 starts a scene capture of that many
   // frames; the plugin writes 0 back once the file is written.
   int32_t CaptureFrames = 0;
+  // "TextureCacheMB": mebibytes of texels the texture cache may hold before
+  // it frees the textures used least recently.
+  int32_t TextureCacheMB = kDefaultTextureCacheMB;
 
   // Identification of the current task's microcode.
   uint8_t HeaderCopy[64] = {};     // cartridge header, in cartridge byte order

@@ -134,16 +134,27 @@ struct CachedTexture {
   int32_t textureNumber = 0;  // texture-dump number when the entry was made
   uint32_t clampS = 0;        // wrap flags of the upload
   uint32_t clampT = 0;
-  uint32_t next = 0;  // 1 + index of the next entry of the chain; 0 ends it
+  uint32_t next = 0;   // 1 + index of the next entry of the chain; 0 ends it
+  uint32_t bytes = 0;  // texels uploaded, four bytes each
+  // 1 + index of the entry used just after and just before this one; 0 at
+  // either end of the order of use.
+  uint32_t newer = 0;
+  uint32_t older = 0;
 };
 
 inline constexpr uint32_t kTextureCacheChains = 65536;
 
-// Every texture uploaded since the cartridge opened: nothing is evicted
-// before it closes. Entries live in one heap block and are chained by index.
+// The textures uploaded since the cartridge opened, up to the budget of the
+// "TextureCacheMB" setting: beyond it the textures used least recently are
+// freed, to be built again if they come back. Entries live in one heap block
+// and are chained by index; a freed entry's place is used again.
 struct TextureCache {
   uint32_t ChainHeads[kTextureCacheChains] = {};  // 1 + index of the first entry; 0: empty
   std::vector<CachedTexture> Entries;
+  std::vector<uint32_t> FreeEntries;  // 1 + index of each freed entry
+  uint32_t Newest = 0;                // 1 + index of the entry used last; 0: none
+  uint32_t Oldest = 0;
+  uint64_t ResidentBytes = 0;  // texels of every entry held, four bytes each
   // Working images, RGBA8888, kTileTexelCapacity texels each; allocated on
   // the first bind and released when the cartridge closes.
   std::vector<Texel> MergeBuffers[2];
