@@ -14,12 +14,19 @@ void CopyRdramBytes(uint8_t *dest, uint32_t address, uint32_t count) {
     for (; i < count && (a & 3) != 0; ++i, ++a) dest[i] = rdram.base[a ^ 3];
     // Two words at a time: reversing all eight bytes swaps the words too,
     // which turning by 32 bits undoes.
-    for (; count - i >= 8; i += 8, a += 8) {
+    const auto copyPair = [&](uint32_t offset) {
       uint64_t words;
-      std::memcpy(&words, rdram.base + a, 8);
+      std::memcpy(&words, rdram.base + a + offset, 8);
       words = std::rotl(__builtin_bswap64(words), 32);
-      std::memcpy(dest + i, &words, 8);
+      std::memcpy(dest + i + offset, &words, 8);
+    };
+    for (; count - i >= 32; i += 32, a += 32) {
+      copyPair(0);
+      copyPair(8);
+      copyPair(16);
+      copyPair(24);
     }
+    for (; count - i >= 8; i += 8, a += 8) copyPair(0);
     for (; count - i >= 4; i += 4, a += 4) {
       uint32_t word;
       std::memcpy(&word, rdram.base + a, 4);

@@ -1,6 +1,7 @@
 #include "dlist/engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/gl.h"
 #include "core/memory.h"
@@ -21,6 +22,16 @@ constexpr int kStackLevels = 16;
 // read as 0 rather than wrapping to its start.
 void FetchCommand(uint32_t address) {
   const mem::View rdram = mem::Rdram();
+  if (rdram.base != nullptr && rdram.size >= 24 && address <= rdram.size - 24) {
+    // The command and both look-ahead words inside RDRAM: read straight.
+    uint32_t words[6];
+    std::memcpy(words, rdram.base + address, sizeof words);
+    rs.engine.w0 = words[0];
+    rs.engine.w1 = words[1];
+    rs.engine.NextW1 = words[3];
+    rs.engine.NextNextW1 = words[5];
+    return;
+  }
   rs.engine.w0 = mem::Read32(rdram, address);
   rs.engine.w1 = mem::Read32(rdram, address + 4);
   rs.engine.NextW1 = mem::Read32(rdram, address + 12);

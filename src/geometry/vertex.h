@@ -67,7 +67,7 @@ struct LightSet {
 LightSet CurrentLights();
 
 // Ambient plus every directional light facing the normal; not clamped.
-inline Vec4 Illuminate(const LightSet &set, Vec3 normal) {
+[[gnu::always_inline]] inline Vec4 Illuminate(const LightSet &set, Vec3 normal) {
   Vec4 c = {set.ambient[0], set.ambient[1], set.ambient[2], 1.0f};
   for (uint32_t i = 0; i < set.count; ++i) {
     const Light &light = set.lights[i];
@@ -89,8 +89,33 @@ void ReadStandardFields(SpVertex &v, uint32_t a);
 // The unit normal from the raw bytes (steps shared with family 6's load) and
 // the colour: lit when GeometryMode has the lighting bit, else the raw bytes.
 void NormalAndColour(SpVertex &v);
+
+// The colour bytes as a normal: signed x, y and z.
+inline Vec3 RawNormal(const SpVertex &v) {
+  return {static_cast<float>(static_cast<int8_t>(v.color[0])),
+          static_cast<float>(static_cast<int8_t>(v.color[1])),
+          static_cast<float>(static_cast<int8_t>(v.color[2]))};
+}
+
 // The same with the lights given, or the raw bytes when there are none.
-void NormalAndColour(SpVertex &v, const LightSet *lights);
+[[gnu::always_inline]] inline void NormalAndColour(SpVertex &v, const LightSet *lights) {
+  const Vec3 n = Normalise(RawNormal(v));
+  v.nx = n.x;
+  v.ny = n.y;
+  v.nz = n.z;
+  if (lights != nullptr) {
+    const Vec4 c = Illuminate(*lights, n);
+    v.r = c.x;
+    v.g = c.y;
+    v.b = c.z;
+    v.a = c.w;
+  } else {
+    v.r = v.color[0] / 255.0f;
+    v.g = v.color[1] / 255.0f;
+    v.b = v.color[2] / 255.0f;
+    v.a = v.color[3] / 255.0f;
+  }
+}
 
 void LoadVertices_Family0();  // G_VTX 0x04
 void LoadVertices_Family1();  // G_VTX 0x04

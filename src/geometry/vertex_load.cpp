@@ -52,12 +52,6 @@ void ReadColourIndexed(SpVertex &v, uint32_t a) {
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(colour + i);
 }
 
-Vec3 RawNormal(const SpVertex &v) {
-  return {static_cast<float>(static_cast<int8_t>(v.color[0])),
-          static_cast<float>(static_cast<int8_t>(v.color[1])),
-          static_cast<float>(static_cast<int8_t>(v.color[2]))};
-}
-
 // Spherical mapping from the normal turned by the combined matrix. A normal
 // that vanishes under the matrix has no direction: it maps to the centre.
 void GenerateTexture(SpVertex &v) {
@@ -135,25 +129,6 @@ void NormalAndColour(SpVertex &v) {
     NormalAndColour(v, &lights);
   } else {
     NormalAndColour(v, nullptr);
-  }
-}
-
-void NormalAndColour(SpVertex &v, const LightSet *lights) {
-  const Vec3 n = Normalise(RawNormal(v));
-  v.nx = n.x;
-  v.ny = n.y;
-  v.nz = n.z;
-  if (lights != nullptr) {
-    const Vec4 c = Illuminate(*lights, n);
-    v.r = c.x;
-    v.g = c.y;
-    v.b = c.z;
-    v.a = c.w;
-  } else {
-    v.r = v.color[0] / 255.0f;
-    v.g = v.color[1] / 255.0f;
-    v.b = v.color[2] / 255.0f;
-    v.a = v.color[3] / 255.0f;
   }
 }
 

@@ -127,7 +127,8 @@ ShadeUse ShadeUseOf(uint32_t F, uint32_t G, const PassFactors &p, bool lit) {
   return use;
 }
 
-void ComputeColour(const SpVertex &v, const PassFactors &p, const ShadeUse &use, float *colour) {
+[[gnu::always_inline]] inline void ComputeColour(const SpVertex &v, const PassFactors &p,
+                                                 const ShadeUse &use, float *colour) {
   if (use.plain) {
     // The general steps below with everything else left out: the same products.
     colour[0] = use.colour ? p.M[0] * v.r : p.M[0];
@@ -202,7 +203,8 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
   return mapping.generated ? family == kTextureCoordFamily : family == kBatchCoordFamily;
 }
 
-void MapVertex(const TextureMapping &m, const SpVertex &v, float *st) {
+[[gnu::always_inline]] inline void MapVertex(const TextureMapping &m, const SpVertex &v,
+                                             float *st) {
   if (m.generated) {
     st[0] = v.s;
     st[1] = v.t;
@@ -231,7 +233,8 @@ struct Pass {
   const TextureMapping *mapping;  // null: untextured
 };
 
-void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
+[[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &v,
+                                              const Pass &pass) {
   record.position[0] = v.x;
   record.position[1] = v.y;
   record.position[2] = v.z;
@@ -239,27 +242,45 @@ void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
   ComputeColour(v, pass.factors, pass.shade, record.colour);
 }
 
+[[gnu::always_inline]] inline void FillVertexRecord(uint32_t k, const Pass &pass) {
+  const SpVertex &v = rs.vertices.VertexBuffer[k];
+  DrawVertex &record = rs.batch.VertexArrays.vertices[k];
+  FillRecord(record, v, pass);
+  if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
+}
+
 // The records of the queued entries' vertices, each computed once, at the
-// vertex's own index.
+// vertex's own index. Vertices load in runs and triangles use most of a
+// run: when the entries' indices lie close together every vertex between
+// the lowest and the highest is computed; otherwise each one is stamped with
+// the pass so that a vertex shared by several triangles is done once.
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
+  VertexArrayStore &arrays = batch.VertexArrays;
+  uint32_t low = kVertexBufferSize, high = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t k = BoundedIndex(batch.index[i]);
+    arrays.indices[i] = static_cast<uint16_t>(k);
+    low = std::min(low, k);
+    high = std::max(high, k);
+  }
+  if (count == 0) return;
+  if (high - low < 2 * static_cast<uint32_t>(count)) {
+    for (uint32_t k = low; k <= high; ++k) FillVertexRecord(k, pass);
+    return;
+  }
   if (++batch.Pass == 0) {
     // The stamps have come round: none may pass for the new number.
     std::fill(std::begin(batch.VertexPass), std::end(batch.VertexPass), 0u);
     batch.Pass = 1;
   }
   const uint32_t number = batch.Pass;
-  VertexArrayStore &arrays = batch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t k = BoundedIndex(batch.index[i]);
+    const uint32_t k = arrays.indices[i];
     if (batch.VertexPass[k] != number) {
-      const SpVertex &v = rs.vertices.VertexBuffer[k];
-      DrawVertex &record = arrays.vertices[k];
-      FillRecord(record, v, pass);
-      if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
+      FillVertexRecord(k, pass);
       batch.VertexPass[k] = number;
     }
-    arrays.indices[i] = static_cast<uint16_t>(k);
   }
 }
 

@@ -121,16 +121,33 @@ uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t colum
                      uint32_t length) {
   TextureState &textures = rs.textures;
   const uint8_t *bytes = textures.Tmem + base;
-  for (const ChecksumMemo &memo : textures.ChecksumMemos) {
-    if (memo.used && memo.seed == seed && memo.base == base && memo.rows == rows &&
-        memo.columns == columns && memo.stride == stride && memo.bytes.size() == length &&
-        (length == 0 || SameBytes(memo.bytes.data(), bytes, length))) {
-      return memo.checksum;
+  // Two places a memo may take, chosen by the layout and the bytes at both
+  // ends of the run: the textures of a frame, loaded into the same Tmem one
+  // after the other, each keep their own. A new memo replaces the one of the
+  // two used longer ago.
+  uint64_t ends[2] = {};
+  if (length >= 16) {
+    std::memcpy(&ends[0], bytes, 8);
+    std::memcpy(&ends[1], bytes + length - 8, 8);
+  }
+  uint64_t place = (uint64_t{seed} << 32 | base) ^ (uint64_t{rows} << 40 | columns << 20 | stride);
+  place = (place ^ ends[0] ^ std::rotl(ends[1], 29)) * 0x9E3779B97F4A7C15u;
+  ChecksumMemo *places[2] = {&textures.ChecksumMemos[place >> 54 & (kChecksumMemos - 1)],
+                             &textures.ChecksumMemos[place >> 44 & (kChecksumMemos - 1)]};
+  const uint32_t now = ++textures.ChecksumMemoClock;
+  for (ChecksumMemo *candidate : places) {
+    const ChecksumMemo &m = *candidate;
+    if (m.used && m.seed == seed && m.base == base && m.rows == rows && m.columns == columns &&
+        m.stride == stride && m.bytes.size() == length &&
+        (length == 0 || SameBytes(m.bytes.data(), bytes, length))) {
+      candidate->lastUse = now;
+      return m.checksum;
     }
   }
   const uint32_t checksum = SumWords(seed, base, rows, columns, stride);
-  ChecksumMemo &memo = textures.ChecksumMemos[textures.NextChecksumMemo % kChecksumMemos];
-  textures.NextChecksumMemo = (textures.NextChecksumMemo + 1) % kChecksumMemos;
+  const auto age = [now](const ChecksumMemo *m) { return m->used ? now - m->lastUse : ~0u; };
+  ChecksumMemo &memo = age(places[0]) >= age(places[1]) ? *places[0] : *places[1];
+  memo.lastUse = now;
   try {
     memo.bytes.assign(bytes, bytes + length);
   } catch (const std::bad_alloc &) {

@@ -173,9 +173,10 @@ struct ChecksumMemo {
   uint32_t columns = 0;
   uint32_t stride = 0;  // words from one row to the next
   uint32_t checksum = 0;
+  uint32_t lastUse = 0;        // ChecksumMemoClock when last made or found
   std::vector<uint8_t> bytes;  // the Tmem bytes the checksum read, from base on
 };
-inline constexpr uint32_t kChecksumMemos = 8;
+inline constexpr uint32_t kChecksumMemos = 256;  // a power of two
 
 struct TextureState {
   uint8_t Tmem[kTmemSize] = {};  // bytes in RDRAM (big-endian) order
@@ -198,7 +199,7 @@ struct TextureState {
   uint32_t CoordTileS = 0;
   uint32_t CoordTileT = 0;
   ChecksumMemo ChecksumMemos[kChecksumMemos];
-  uint32_t NextChecksumMemo = 0;  // the memo replaced next
+  uint32_t ChecksumMemoClock = 0;  // counts the memos looked up
 };
 
 }  // namespace kova
