@@ -88,6 +88,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
   const bool lighting = rs.vertices.GeometryMode & kGeometryLighting;
   const LightSet lights = lighting ? CurrentLights() : LightSet{};
+  const FogSet fog = CurrentFog();
   for (uint32_t k = 0; k < loaded; ++k) {
     SpVertex &v = rs.vertices.VertexBuffer[start + k];
     const uint32_t a = address + stride * k;
@@ -114,6 +115,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
       ReadStandardFields(v, a);
     }
     NormalAndColour(v, lighting ? &lights : nullptr);
+    ApplyFog(v, fog, p.z, p.w);
     if (generate) GenerateTexture(v);
   }
 }

@@ -8,11 +8,13 @@
 #include <iterator>
 
 #include "core/gl.h"
+#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
+#include "platform/platform.h"
 #include "texture/cache.h"
 
 namespace kova {
@@ -49,6 +51,13 @@ constexpr TexModeBit kAlphaTexModes[] = {
 
 // The copy mode draws the texture alone, whatever the combiner holds.
 constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
+
+// The blender's first cycle (w & 0xCCCC) that mixes the fog colour into the
+// combiner's colour by shade alpha, fog x a_shade + in x 1ma: what OpenGL's
+// linear fog does with the shade alpha as the fog coordinate.
+constexpr uint32_t kBlenderCycleOne = 0xCCCC;
+constexpr uint32_t kFogByShadeAlpha = 0xC800;
+constexpr GLfloat kNoFogColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
@@ -231,16 +240,21 @@ struct Pass {
   const TextureMapping *mapping;  // null: untextured
 };
 
+// A fogged draw also gives each record its fog coordinate; an unfogged one
+// does no work for fog.
+template <bool kFogged>
 void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
   record.position[0] = v.x;
   record.position[1] = v.y;
   record.position[2] = v.z;
   record.position[3] = v.w;
   ComputeColour(v, pass.factors, pass.shade, record.colour);
+  if constexpr (kFogged) record.fog = v.a * kFullFog;
 }
 
 // The records of the queued entries' vertices, each computed once, at the
 // vertex's own index.
+template <bool kFogged>
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
   if (++batch.Pass == 0) {
@@ -255,7 +269,7 @@ void FillByVertex(int32_t count, const Pass &pass) {
     if (batch.VertexPass[k] != number) {
       const SpVertex &v = rs.vertices.VertexBuffer[k];
       DrawVertex &record = arrays.vertices[k];
-      FillRecord(record, v, pass);
+      FillRecord<kFogged>(record, v, pass);
       if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
       batch.VertexPass[k] = number;
     }
@@ -264,12 +278,13 @@ void FillByVertex(int32_t count, const Pass &pass) {
 }
 
 // A record per entry, for coordinates the triangle commands carry.
+template <bool kFogged>
 void FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
   VertexArrayStore &arrays = batch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
-    FillRecord(record, VertexOf(batch.index[i]), pass);
+    FillRecord<kFogged>(record, VertexOf(batch.index[i]), pass);
     MapEntry(*pass.mapping, i, record.texCoord);
     arrays.indices[i] = static_cast<uint16_t>(i);
   }
@@ -293,7 +308,16 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
   return true;
 }
 
-void DrawPass(int32_t count, uint32_t F, uint32_t G) {
+template <bool kFogged>
+void FillRecords(int32_t count, const Pass &pass) {
+  if (pass.mapping != nullptr && CoordinatesPerEntry(*pass.mapping)) {
+    FillByEntry<kFogged>(count, pass);
+  } else {
+    FillByVertex<kFogged>(count, pass);
+  }
+}
+
+void DrawPass(int32_t count, uint32_t F, uint32_t G, bool fogged) {
   const bool textured = BindPassTexture(F, G);
   TextureMapping mapping;
   const PassFactors factors = FactorsOf(F, G);
@@ -303,13 +327,58 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
     mapping = MappingOfPass();
     pass.mapping = &mapping;
   }
-  if (textured && CoordinatesPerEntry(mapping)) {
-    FillByEntry(count, pass);
+  if (fogged) {
+    FillRecords<true>(count, pass);
   } else {
-    FillByVertex(count, pass);
+    FillRecords<false>(count, pass);
   }
   BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
+}
+
+// Once in the library's life the log hears that fog is not drawn.
+void ReportNoFogCoordinates() {
+  if (rs.batch.FogUnsupportedReported) return;
+  rs.batch.FogUnsupportedReported = 1;
+  platform::LogNotice(
+      "KOVA OpenGL: fog emulation is on, but this OpenGL has no fog coordinates (OpenGL 1.4 or "
+      "GL_EXT_fog_coord): fog is not drawn");
+}
+
+// Whether the queued triangles are drawn with fog, the user's option being
+// on: G_FOG is set, the cycle type has a blender (one- or two-cycle) whose
+// first cycle mixes the fog colour in by shade alpha, and this OpenGL has
+// fog coordinates.
+bool FogDrawn() {
+  if ((rs.vertices.GeometryMode & kGeometryFog) == 0 || rs.rdp.CycleType > kBlenderTwoCycle) {
+    return false;
+  }
+  const uint32_t blender = rs.rdp.OtherModeL >> kBlenderWordShift;
+  if ((blender & kBlenderCycleOne) != kFogByShadeAlpha) return false;
+  if (gl::FogCoordPointer == nullptr) {
+    ReportNoFogCoordinates();
+    return false;
+  }
+  return true;
+}
+
+// Linear fog from coordinate 0 (the colour as drawn) to kFullFog (the fog
+// colour alone), read from each record's fog coordinate.
+void BeginFog() {
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, 0.0f);
+  glFogf(GL_FOG_END, kFullFog);
+  glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
+  glFogfv(GL_FOG_COLOR, rs.rdp.FogColor.components);
+  glEnableClientState(gl::kFogCoordinateArray);
+  glEnable(GL_FOG);
+}
+
+// Fog is on only while a fogged batch draws: rectangles, backgrounds and
+// the presentation of a frame never see it.
+void EndFog() {
+  glDisable(GL_FOG);
+  glDisableClientState(gl::kFogCoordinateArray);
 }
 
 // The client-array pointers belong to the context; they are set up with
@@ -355,6 +424,8 @@ void SetUpVertexArrays() {
   glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
   glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
+  // Enabled only while a fogged batch draws.
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, kStride, &records[0].fog);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -372,12 +443,18 @@ void DrawBatch(const CombinerResult &result) {
   if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
 
   const int32_t count = DrawnCount();
-  DrawPass(count, result.ColorFlags1, result.AlphaFlags1);
+  const bool fogged = rs.settings.FogEmulation != 0 && FogDrawn();
+  if (fogged) BeginFog();
+  DrawPass(count, result.ColorFlags1, result.AlphaFlags1, fogged);
   if (result.PassCount == 2) {
-    // The second product is added to the first, weighted like it.
+    // The second product is added to the first, weighted like it. The fog
+    // colour's share came with the first; the second fades by the same
+    // factor towards nothing.
     glBlendFunc(source, GL_ONE);
-    DrawPass(count, result.ColorFlags2, result.AlphaFlags2);
+    if (fogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
+    DrawPass(count, result.ColorFlags2, result.AlphaFlags2, fogged);
   }
+  if (fogged) EndFog();
   glBlendFunc(source, rs.blender.BlendDst);
 }
 

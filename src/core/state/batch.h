@@ -10,12 +10,13 @@ namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
 
-// One vertex as OpenGL draws it. The three attributes are interleaved, so
-// that a draw hands the driver one array to read.
+// One vertex as OpenGL draws it. The attributes are interleaved, so that a
+// draw hands the driver one array to read.
 struct DrawVertex {
   float position[4];  // clip-space x, y, z, w
   float colour[4];
   float texCoord[2];
+  float fog;  // shade alpha on the fog's 0 to 255 scale; written only for fogged draws
 };
 
 // A flush draws VertexBuffer entries by their index: each vertex shared by
@@ -37,6 +38,8 @@ struct TriangleBatch {
   // vertex shared by several triangles is computed once a pass.
   uint32_t Pass = 0;
   uint32_t VertexPass[kVertexBufferSize] = {};
+  // The log has been told that fog cannot be drawn in this OpenGL.
+  uint32_t FogUnsupportedReported = 0;
 };
 
 }  // namespace kova
