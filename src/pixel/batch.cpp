@@ -211,7 +211,10 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
   return mapping.generated ? family == kTextureCoordFamily : family == kBatchCoordFamily;
 }
 
-void MapVertex(const TextureMapping &m, const SpVertex &v, float *st) {
+// Inlined into both forms of the pass, with and without fog, as it was into
+// the one there was before: called, it costs every vertex a call.
+[[gnu::always_inline]] inline void MapVertex(const TextureMapping &m, const SpVertex &v,
+                                             float *st) {
   if (m.generated) {
     st[0] = v.s;
     st[1] = v.t;
@@ -240,16 +243,19 @@ struct Pass {
   const TextureMapping *mapping;  // null: untextured
 };
 
-// A fogged draw also gives each record its fog coordinate; an unfogged one
-// does no work for fog.
-template <bool kFogged>
 void FillRecord(DrawVertex &record, const SpVertex &v, const Pass &pass) {
   record.position[0] = v.x;
   record.position[1] = v.y;
   record.position[2] = v.z;
   record.position[3] = v.w;
   ComputeColour(v, pass.factors, pass.shade, record.colour);
-  if constexpr (kFogged) record.fog = v.a * kFullFog;
+}
+
+// A fogged draw also gives each record its fog coordinate, the vertex's
+// shade alpha on the fog's scale; an unfogged one does no work for fog.
+template <bool kFogged>
+void FillFog(VertexArrayStore &arrays, uint32_t k, const SpVertex &v) {
+  if constexpr (kFogged) arrays.fog[k] = v.a * kFullFog;
 }
 
 // The records of the queued entries' vertices, each computed once, at the
@@ -269,7 +275,8 @@ void FillByVertex(int32_t count, const Pass &pass) {
     if (batch.VertexPass[k] != number) {
       const SpVertex &v = rs.vertices.VertexBuffer[k];
       DrawVertex &record = arrays.vertices[k];
-      FillRecord<kFogged>(record, v, pass);
+      FillRecord(record, v, pass);
+      FillFog<kFogged>(arrays, k, v);
       if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
       batch.VertexPass[k] = number;
     }
@@ -284,7 +291,9 @@ void FillByEntry(int32_t count, const Pass &pass) {
   VertexArrayStore &arrays = batch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
-    FillRecord<kFogged>(record, VertexOf(batch.index[i]), pass);
+    const SpVertex &v = VertexOf(batch.index[i]);
+    FillRecord(record, v, pass);
+    FillFog<kFogged>(arrays, static_cast<uint32_t>(i), v);
     MapEntry(*pass.mapping, i, record.texCoord);
     arrays.indices[i] = static_cast<uint16_t>(i);
   }
@@ -308,16 +317,10 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
   return true;
 }
 
+// One pass; a fogged pass is drawn by a form of its own, so that drawing
+// without fog runs as it did before fog was drawn.
 template <bool kFogged>
-void FillRecords(int32_t count, const Pass &pass) {
-  if (pass.mapping != nullptr && CoordinatesPerEntry(*pass.mapping)) {
-    FillByEntry<kFogged>(count, pass);
-  } else {
-    FillByVertex<kFogged>(count, pass);
-  }
-}
-
-void DrawPass(int32_t count, uint32_t F, uint32_t G, bool fogged) {
+void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
   TextureMapping mapping;
   const PassFactors factors = FactorsOf(F, G);
@@ -327,10 +330,10 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G, bool fogged) {
     mapping = MappingOfPass();
     pass.mapping = &mapping;
   }
-  if (fogged) {
-    FillRecords<true>(count, pass);
+  if (textured && CoordinatesPerEntry(mapping)) {
+    FillByEntry<kFogged>(count, pass);
   } else {
-    FillRecords<false>(count, pass);
+    FillByVertex<kFogged>(count, pass);
   }
   BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
@@ -381,6 +384,19 @@ void EndFog() {
   glDisableClientState(gl::kFogCoordinateArray);
 }
 
+template <bool kFogged>
+void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
+  DrawPass<kFogged>(count, result.ColorFlags1, result.AlphaFlags1);
+  if (result.PassCount == 2) {
+    // The second product is added to the first, weighted like it. Under fog
+    // the fog colour's share came with the first; the second fades by the
+    // same factor towards nothing.
+    glBlendFunc(source, GL_ONE);
+    if constexpr (kFogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
+    DrawPass<kFogged>(count, result.ColorFlags2, result.AlphaFlags2);
+  }
+}
+
 // The client-array pointers belong to the context; they are set up with
 // every drawn target bound in turn. The game's viewport survives it.
 void PrepareVertexArrays() {
@@ -425,7 +441,7 @@ void SetUpVertexArrays() {
   glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
   // Enabled only while a fogged batch draws.
-  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, kStride, &records[0].fog);
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.batch.VertexArrays.fog);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -444,17 +460,13 @@ void DrawBatch(const CombinerResult &result) {
 
   const int32_t count = DrawnCount();
   const bool fogged = rs.settings.FogEmulation != 0 && FogDrawn();
-  if (fogged) BeginFog();
-  DrawPass(count, result.ColorFlags1, result.AlphaFlags1, fogged);
-  if (result.PassCount == 2) {
-    // The second product is added to the first, weighted like it. The fog
-    // colour's share came with the first; the second fades by the same
-    // factor towards nothing.
-    glBlendFunc(source, GL_ONE);
-    if (fogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
-    DrawPass(count, result.ColorFlags2, result.AlphaFlags2, fogged);
+  if (fogged) {
+    BeginFog();
+    DrawPasses<true>(count, result, source);
+    EndFog();
+  } else {
+    DrawPasses<false>(count, result, source);
   }
-  if (fogged) EndFog();
   glBlendFunc(source, rs.blender.BlendDst);
 }
 

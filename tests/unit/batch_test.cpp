@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,30 @@ TEST_F(FogDraw, SecondPassFadesByTheSameFactorWithoutAddingTheFogColourAgain) {
   EXPECT_NEAR(p[1], 64, 1);
   EXPECT_NEAR(p[2], 128, 1);
   ExpectFogOff("two passes");
+}
+
+// Records drawn by vertex (family 0) and by entry (family 6, whose
+// triangles carry their texture coordinates) each get their vertex's fog
+// coordinate.
+TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
+  const float alphas[3] = {0.0f, 0.5f, 1.0f};
+  for (int family : {0, 6}) {
+    rs.settings.MicrocodeFamily = family;
+    VertexArrayStore &arrays = rs.batch.VertexArrays;
+    std::fill(std::begin(arrays.fog), std::end(arrays.fog), -1.0f);
+    // Entries 0 to 2 draw vertices 5, 9 and 7.
+    SetVertex(5, -1, -1, {1, 1, 1, alphas[0]});
+    SetVertex(9, 1, -1, {1, 1, 1, alphas[1]});
+    SetVertex(7, -1, 1, {1, 1, 1, alphas[2]});
+    rs.batch.count = 0;
+    AppendTriangle(5, 9, 7);
+    DrawBatch({1, UseT0 | UseShade, UseT0Alpha, 0, 0});
+    for (int entry = 0; entry < 3; ++entry) {
+      EXPECT_FLOAT_EQ(arrays.fog[arrays.indices[entry]], alphas[entry] * 255.0f)
+          << "family " << family << " entry " << entry;
+    }
+    ExpectFogOff("textured");
+  }
 }
 
 TEST_F(FogDraw, WithoutFogCoordinatesDrawsClearAndSaysSoOnce) {

@@ -10,13 +10,12 @@ namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
 
-// One vertex as OpenGL draws it. The attributes are interleaved, so that a
-// draw hands the driver one array to read.
+// One vertex as OpenGL draws it. The three attributes are interleaved, so
+// that a draw hands the driver one array to read.
 struct DrawVertex {
   float position[4];  // clip-space x, y, z, w
   float colour[4];
   float texCoord[2];
-  float fog;  // shade alpha on the fog's 0 to 255 scale; written only for fogged draws
 };
 
 // A flush draws VertexBuffer entries by their index: each vertex shared by
@@ -24,6 +23,11 @@ struct DrawVertex {
 // own texture coordinates draw one record per entry, from record 0 on.
 struct VertexArrayStore {
   DrawVertex vertices[kVertexBufferSize] = {};
+  // Each record's fog coordinate: its shade alpha on the fog's 0 to 255
+  // scale. Apart from the records, so that drawing without fog, the usual
+  // case, moves no more bytes and computes nothing for it; written only by
+  // fogged draws.
+  float fog[kVertexBufferSize] = {};
   uint16_t indices[kBatchCapacity] = {};  // the record each queued entry draws
 };
 
