@@ -19,18 +19,25 @@ void APIENTRY NoDrawBuffers(GLsizei, const GLenum *) {}
 void APIENTRY NoGenerateMipmap(GLenum) {}
 void APIENTRY NoDeleteRenderbuffers(GLsizei, const GLuint *) {}
 
-// Whether the context offers copies between textures: OpenGL 4.3, or the
-// extension that brought them. A name lookup alone does not tell, since some
-// platforms hand out an entry point for every name.
-bool HasImageCopies() {
+// The context's version is at least major.minor.
+bool VersionAtLeast(int wantedMajor, int wantedMinor) {
   const auto *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
   int major = 0, minor = 0;
-  if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
-      (major > 4 || (major == 4 && minor >= 3))) {
-    return true;
-  }
+  return version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
+         (major > wantedMajor || (major == wantedMajor && minor >= wantedMinor));
+}
+
+// The extension is named, whole, in the context's list.
+bool HasExtension(const char *name) {
   const auto *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-  return extensions != nullptr && std::strstr(extensions, "GL_ARB_copy_image") != nullptr;
+  if (extensions == nullptr) return false;
+  const size_t length = std::strlen(name);
+  for (const char *at = std::strstr(extensions, name); at != nullptr;
+       at = std::strstr(at + length, name)) {
+    const bool starts = at == extensions || at[-1] == ' ';
+    if (starts && (at[length] == ' ' || at[length] == '\0')) return true;
+  }
+  return false;
 }
 
 template <typename Fn>
@@ -50,6 +57,7 @@ DrawBuffersFn DrawBuffers = NoDrawBuffers;
 GenerateMipmapFn GenerateMipmap = NoGenerateMipmap;
 DeleteRenderbuffersFn DeleteRenderbuffers = NoDeleteRenderbuffers;
 CopyImageSubDataFn CopyImageSubData = nullptr;
+FogCoordPointerFn FogCoordPointer = nullptr;
 
 bool LoadFramebufferEntryPoints() {
   bool all = true;
@@ -60,9 +68,18 @@ bool LoadFramebufferEntryPoints() {
   all &= Load(DrawBuffers, "glDrawBuffers", NoDrawBuffers);
   all &= Load(GenerateMipmap, "glGenerateMipmap", NoGenerateMipmap);
   all &= Load(DeleteRenderbuffers, "glDeleteRenderbuffers", NoDeleteRenderbuffers);
+  // Whether the context offers these is asked of it first: a name lookup
+  // alone does not tell, since some platforms hand out an entry point for
+  // every name.
   CopyImageSubData = nullptr;
-  if (HasImageCopies()) {
+  if (VersionAtLeast(4, 3) || HasExtension("GL_ARB_copy_image")) {
     Load(CopyImageSubData, "glCopyImageSubData", static_cast<CopyImageSubDataFn>(nullptr));
+  }
+  FogCoordPointer = nullptr;
+  if (VersionAtLeast(1, 4)) {
+    Load(FogCoordPointer, "glFogCoordPointer", static_cast<FogCoordPointerFn>(nullptr));
+  } else if (HasExtension("GL_EXT_fog_coord")) {
+    Load(FogCoordPointer, "glFogCoordPointerEXT", static_cast<FogCoordPointerFn>(nullptr));
   }
   return all;
 }

@@ -1,6 +1,7 @@
-// Framebuffer-object entry points beyond OpenGL 1.1, looked up by name when
-// the context is made. Until then (and where a lookup fails) each one does
-// nothing, so no call can jump through a null pointer.
+// Entry points beyond OpenGL 1.1, looked up by name when the context is
+// made. Until then (and where a lookup fails) each framebuffer entry point
+// does nothing, so no call can jump through a null pointer; the optional
+// ones are null where the context lacks them.
 #pragma once
 
 #include "core/gl.h"
@@ -25,6 +26,7 @@ using CopyImageSubDataFn = void(APIENTRY *)(GLuint source, GLenum sourceTarget, 
                                             GLint destinationLevel, GLint destinationX,
                                             GLint destinationY, GLint destinationZ, GLsizei width,
                                             GLsizei height, GLsizei depth);
+using FogCoordPointerFn = void(APIENTRY *)(GLenum type, GLsizei stride, const void *pointer);
 
 extern GenFramebuffersFn GenFramebuffers;
 extern BindFramebufferFn BindFramebuffer;
@@ -36,12 +38,15 @@ extern DeleteRenderbuffersFn DeleteRenderbuffers;
 // OpenGL 4.3's copy between textures without drawing; null where the driver
 // lacks it, and nothing depends on it but speed.
 extern CopyImageSubDataFn CopyImageSubData;
+// OpenGL 1.4's per-vertex fog coordinates (or EXT_fog_coord's); null where
+// the context has neither, and then fog is not drawn.
+extern FogCoordPointerFn FogCoordPointer;
 
 // Looks every entry point up in the current context; false when one of the
 // framebuffer entry points is missing (that one keeps doing nothing).
 bool LoadFramebufferEntryPoints();
 
-// Constants of OpenGL 3.0 and later that GL/gl.h 1.x does not define.
+// Constants beyond OpenGL 1.1 that GL/gl.h 1.x does not define.
 inline constexpr GLenum kFramebuffer = 0x8D40;
 inline constexpr GLenum kDrawFramebuffer = 0x8CA9;
 inline constexpr GLenum kFramebufferBinding = 0x8CA6;
@@ -49,5 +54,9 @@ inline constexpr GLenum kFramebufferComplete = 0x8CD5;
 inline constexpr GLenum kColorAttachment0 = 0x8CE0;
 inline constexpr GLenum kDepthAttachment = 0x8D00;
 inline constexpr GLenum kClampToEdge = 0x812F;
+// Fog coordinates (OpenGL 1.4, with the same values in EXT_fog_coord).
+inline constexpr GLenum kFogCoordinateSource = 0x8450;
+inline constexpr GLenum kFogCoordinate = 0x8451;
+inline constexpr GLenum kFogCoordinateArray = 0x8457;
 
 }  // namespace kova::gl

@@ -42,7 +42,7 @@ int32_t StartEntry(uint32_t slot) {
   return rs.vertices.VertexAppendPosition;
 }
 
-void LoadVertex(SpVertex &v, uint32_t a) {
+void LoadVertex(SpVertex &v, uint32_t a, const FogSet &fog) {
   Vec4 p = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
   if (rs.vertices.BillboardFlag) {
     const SpVertex &origin = rs.vertices.VertexBuffer[0];
@@ -56,6 +56,7 @@ void LoadVertex(SpVertex &v, uint32_t a) {
   v.t = 1.0f;
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 6 + i);
   NormalAndColour(v);
+  ApplyFog(v, fog, p.z, p.w);
 }
 
 }  // namespace
@@ -107,8 +108,10 @@ void LoadVertices_Family6() {
   constexpr auto kEnd = static_cast<int32_t>(kVertexBufferSize);
   first = std::clamp(first, 0, kEnd);
   CountVertices(std::min(count, static_cast<uint32_t>(kEnd - first)));
+  const FogSet fog = CurrentFog();
   for (uint32_t k = 0; k < count && first + static_cast<int32_t>(k) < kEnd; ++k) {
-    LoadVertex(rs.vertices.VertexBuffer[first + static_cast<int32_t>(k)], a + kVertexStride * k);
+    LoadVertex(rs.vertices.VertexBuffer[first + static_cast<int32_t>(k)], a + kVertexStride * k,
+               fog);
   }
   rs.vertices.VertexAppendPosition = std::min(first + static_cast<int32_t>(count), kEnd);
 }

@@ -25,7 +25,8 @@ float Signed8(uint32_t address) { return static_cast<int8_t>(mem::Rdram8(address
 // Any slot number the table does not hold reads its last slot.
 uint32_t BoundedSlot(uint32_t slot) { return std::min(slot, kLightSlots - 1); }
 
-void ReadVertex(SpVertex &v, uint32_t a) {
+// The clip position as projected, before the depth is raised.
+Vec4 ReadVertex(SpVertex &v, uint32_t a) {
   const Vec4 eye = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
   const Vec4 clip = TransformByProjection({eye.x, eye.y, eye.z});
   v.x = clip.x;
@@ -33,6 +34,7 @@ void ReadVertex(SpVertex &v, uint32_t a) {
   v.z = clip.z + kDepthRaise;
   v.w = clip.w;
   ReadStandardFields(v, a);
+  return clip;
 }
 
 void LightOrCopyColour(SpVertex &v, bool lit, const Vec4 &light) {
@@ -85,6 +87,7 @@ void LoadVertices_Family7() {
   const bool lit = mode & kGeometryLighting;
   const bool generate = lit && (mode & kGeometryTextureGen);
   const Vec4 light = lit ? SummedLightColour() : Vec4{};
+  const FogSet fog = CurrentFog();
   // Entries wrap at 128: of a longer load only the last 128 vertices stay,
   // each overwriting every field an earlier one of its entry set.
   const uint32_t skipped = count > kEntryMask + 1 ? count - (kEntryMask + 1) : 0;
@@ -92,8 +95,9 @@ void LoadVertices_Family7() {
   for (uint32_t k = skipped; k < count; ++k) {
     const uint32_t entry = (first + k) & kEntryMask;
     SpVertex &v = rs.vertices.VertexBuffer[entry];
-    ReadVertex(v, address + kVertexSize * k);
+    const Vec4 clip = ReadVertex(v, address + kVertexSize * k);
     LightOrCopyColour(v, lit, light);
+    ApplyFog(v, fog, clip.z, clip.w);
     if (generate) GenerateTexture(v, entry);
   }
 }

@@ -1,5 +1,6 @@
 // G_MOVEWORD: single words into the light count, light colours, segment
-// table, perspective factor, combined matrix and vertex positions.
+// table, fog factor, perspective factor, combined matrix and vertex
+// positions. Every family carries the fog word at index 8.
 #include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr uint32_t G_MW_MATRIX = 0;
 constexpr uint32_t G_MW_NUMLIGHT = 2;
 constexpr uint32_t G_MW_SEGMENT = 6;
+constexpr uint32_t G_MW_FOG = 8;
 constexpr uint32_t G_MW_LIGHTCOL = 10;
 constexpr uint32_t G_MW_POINTS = 12;
 constexpr uint32_t G_MW_POINTS_ALT = 20;
@@ -63,13 +65,14 @@ void MoveWordF3D(LightCountRule rule, bool points) {
       }
       break;
     case G_MW_SEGMENT: SetSegmentF3D(w0, w1); break;
+    case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL: SetLightColourF3D(w0, w1); break;
     case G_MW_PERSPNORM: SetPerspNorm(w1); break;
     case G_MW_POINTS:
     case G_MW_POINTS_ALT:
       if (points) PatchVertexPosition((w0 >> 8) & 0xFFFF, w1);
       break;
-    default:  // G_MW_CLIP, G_MW_FOG and the rest: no effect
+    default:  // G_MW_CLIP and the rest: no effect
       break;
   }
 }
@@ -93,6 +96,7 @@ void MoveWord_Later() {
       rs.vertices.LightsDirty = 1;
       break;
     case G_MW_SEGMENT: SetSegmentLater(w0, w1); break;
+    case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL:
       // Offset 0 of a light's record sets both its colours; the second
       // word of the record (offset 4) is not kept.
@@ -115,6 +119,7 @@ void MoveWord_Family8() {
     case G_MW_MATRIX: PatchCombinedMatrix(w0, w1); break;
     case G_MW_NUMLIGHT: rs.vertices.LightCount = LaterLightCount(w1); break;
     case G_MW_SEGMENT: SetSegmentLater(w0, w1); break;
+    case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL: SetLightColourF3D(w0, w1); break;
     case G_MW_PERSPNORM: SetPerspNorm(w1); break;
     default: break;
@@ -129,6 +134,7 @@ void MoveWord_Family6() {
       rs.vertices.BillboardFlag = static_cast<uint8_t>(w1 & 1);
       break;
     case G_MW_SEGMENT: SetSegmentF3D(w0, w1); break;
+    case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL:  // this microcode reuses the index to select a matrix slot
       rs.matrices.CurrentMatrixSlot = static_cast<uint8_t>(w1 >> 6);
       break;
@@ -151,6 +157,7 @@ void MoveWord_Family7() {
       if (segment <= 15) rs.engine.SegmentTable[segment] = w1 & 0xFFFFFF;
       break;
     }
+    case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL: {
       const uint32_t slot = (w0 & 0xFFFF) / 24;
       if (w0 & 0x400) {

@@ -125,6 +125,28 @@ void LoadVertices_Later();    // G_VTX 0x01 of families 4 and 8 (and 0x04 of fam
 void LoadVertices_Family5();  // G_VTX 0x04, colour-indexed
 void SetVertexColorBase();    // 0x07
 
+// fog.cpp
+
+// The fog factor of a vertex at clip depth z, w: z / w x multiplier +
+// offset, limited to 0 (no fog) to kFullFog (the fog colour alone).
+float FogFactor(float z, float w, float multiplier, float offset);
+
+// The fog a run of vertices is loaded under: on while the fog emulation
+// setting is on and GeometryMode has G_FOG.
+struct FogSet {
+  bool on;
+  float multiplier;
+  float offset;
+};
+FogSet CurrentFog();
+// Under fog the shade alpha is the fog factor, on alpha's 0 to 1 scale;
+// z and w are the clip depth before any family's depth adjustment.
+inline void ApplyFog(SpVertex &v, const FogSet &fog, float z, float w) {
+  if (fog.on) v.a = FogFactor(z, w, fog.multiplier, fog.offset) / kFullFog;
+}
+// G_MW_FOG: the multiplier and offset, signed halves of w1.
+void SetFogWord(uint32_t w1);
+
 // vertex_patch.cpp
 
 void ModifyVertex_Family1();  // G_MODIFYVTX: s and t as given

@@ -69,19 +69,19 @@ void GenerateTexture(SpVertex &v) {
   v.t = 0.5f - 0.5f * t.y / length;
 }
 
-void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat format) {
-  if (count == 0 || first < 0) return;
-  EnsureCombined();
-  const uint32_t start = static_cast<uint32_t>(first);
-  if (start >= kVertexBufferSize) return;
-  const uint32_t loaded = std::min(count, kVertexBufferSize - start);
-  CountVertices(loaded);
+// Entries start onwards from the vertices at address. A run loaded under
+// fog has a form of its own, so that loading without fog, the usual case,
+// does no work for it; each form is compiled as a function of its own.
+template <bool kFogged>
+[[gnu::noinline]] void LoadRun(uint32_t address, uint32_t start, uint32_t loaded,
+                               VertexFormat format) {
   const uint32_t stride = format.colourIndexed ? 12 : 16;
   const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
   const Matrix4 &m = rs.matrices.CombinedMatrix;
   const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
   const bool lighting = rs.vertices.GeometryMode & kGeometryLighting;
   const LightSet lights = lighting ? CurrentLights() : LightSet{};
+  const FogSet fog = kFogged ? CurrentFog() : FogSet{};
   for (uint32_t k = 0; k < loaded; ++k) {
     SpVertex &v = rs.vertices.VertexBuffer[start + k];
     const uint32_t a = address + stride * k;
@@ -108,7 +108,22 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
       ReadStandardFields(v, a);
     }
     NormalAndColour(v, lighting ? &lights : nullptr);
+    if constexpr (kFogged) ApplyFog(v, fog, p.z, p.w);
     if (generate) GenerateTexture(v);
+  }
+}
+
+void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat format) {
+  if (count == 0 || first < 0) return;
+  EnsureCombined();
+  const uint32_t start = static_cast<uint32_t>(first);
+  if (start >= kVertexBufferSize) return;
+  const uint32_t loaded = std::min(count, kVertexBufferSize - start);
+  CountVertices(loaded);
+  if (CurrentFog().on) {
+    LoadRun<true>(address, start, loaded, format);
+  } else {
+    LoadRun<false>(address, start, loaded, format);
   }
 }
 

@@ -128,6 +128,8 @@ void CloseCartridge() {
   capture::StopSceneCapture();
   rs.engine.TaskEnded = 1;
   SetGamma(0.0f);
+  // A fog choice of the dialog was for this cartridge.
+  settings::ForgetFogEmulationChoice();
   rs.host.FullScreenAtClose = rs.host.FullScreenActive;
   if (rs.host.FullScreenActive) return;  // window, context and state stay
   settings::SavePrompt(rs.settings.MicrocodeFamily);

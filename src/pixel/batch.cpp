@@ -8,11 +8,13 @@
 #include <iterator>
 
 #include "core/gl.h"
+#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
+#include "platform/platform.h"
 #include "texture/cache.h"
 
 namespace kova {
@@ -49,6 +51,13 @@ constexpr TexModeBit kAlphaTexModes[] = {
 
 // The copy mode draws the texture alone, whatever the combiner holds.
 constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
+
+// The blender's first cycle (w & 0xCCCC) that mixes the fog colour into the
+// combiner's colour by shade alpha, fog x a_shade + in x 1ma: what OpenGL's
+// linear fog does with the shade alpha as the fog coordinate.
+constexpr uint32_t kBlenderCycleOne = 0xCCCC;
+constexpr uint32_t kFogByShadeAlpha = 0xC800;
+constexpr GLfloat kNoFogColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
@@ -203,6 +212,8 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
   return mapping.generated ? family == kTextureCoordFamily : family == kBatchCoordFamily;
 }
 
+// Inlined into both forms of the pass, with and without fog: called, it
+// costs every vertex a call.
 [[gnu::always_inline]] inline void MapVertex(const TextureMapping &m, const SpVertex &v,
                                              float *st) {
   if (m.generated) {
@@ -242,10 +253,20 @@ struct Pass {
   ComputeColour(v, pass.factors, pass.shade, record.colour);
 }
 
+// A fogged draw also gives each record its fog coordinate, the vertex's
+// shade alpha on the fog's scale; an unfogged one does no work for fog.
+template <bool kFogged>
+void FillFog(VertexArrayStore &arrays, uint32_t k, const SpVertex &v) {
+  if constexpr (kFogged) arrays.fog[k] = v.a * kFullFog;
+}
+
+template <bool kFogged>
 [[gnu::always_inline]] inline void FillVertexRecord(uint32_t k, const Pass &pass) {
   const SpVertex &v = rs.vertices.VertexBuffer[k];
-  DrawVertex &record = rs.batch.VertexArrays.vertices[k];
+  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  DrawVertex &record = arrays.vertices[k];
   FillRecord(record, v, pass);
+  FillFog<kFogged>(arrays, k, v);
   if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
 }
 
@@ -254,6 +275,7 @@ struct Pass {
 // run: when the entries' indices lie close together every vertex between
 // the lowest and the highest is computed; otherwise each one is stamped with
 // the pass so that a vertex shared by several triangles is done once.
+template <bool kFogged>
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
   VertexArrayStore &arrays = batch.VertexArrays;
@@ -266,7 +288,7 @@ void FillByVertex(int32_t count, const Pass &pass) {
   }
   if (count == 0) return;
   if (high - low < 2 * static_cast<uint32_t>(count)) {
-    for (uint32_t k = low; k <= high; ++k) FillVertexRecord(k, pass);
+    for (uint32_t k = low; k <= high; ++k) FillVertexRecord<kFogged>(k, pass);
     return;
   }
   if (++batch.Pass == 0) {
@@ -278,19 +300,22 @@ void FillByVertex(int32_t count, const Pass &pass) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t k = arrays.indices[i];
     if (batch.VertexPass[k] != number) {
-      FillVertexRecord(k, pass);
+      FillVertexRecord<kFogged>(k, pass);
       batch.VertexPass[k] = number;
     }
   }
 }
 
 // A record per entry, for coordinates the triangle commands carry.
+template <bool kFogged>
 void FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
   VertexArrayStore &arrays = batch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
-    FillRecord(record, VertexOf(batch.index[i]), pass);
+    const SpVertex &v = VertexOf(batch.index[i]);
+    FillRecord(record, v, pass);
+    FillFog<kFogged>(arrays, static_cast<uint32_t>(i), v);
     MapEntry(*pass.mapping, i, record.texCoord);
     arrays.indices[i] = static_cast<uint16_t>(i);
   }
@@ -314,6 +339,9 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
   return true;
 }
 
+// One pass; a fogged pass is drawn by a form of its own, so that drawing
+// without fog runs as it did before fog was drawn.
+template <bool kFogged>
 void DrawPass(int32_t count, uint32_t F, uint32_t G) {
   const bool textured = BindPassTexture(F, G);
   TextureMapping mapping;
@@ -325,12 +353,70 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
     pass.mapping = &mapping;
   }
   if (textured && CoordinatesPerEntry(mapping)) {
-    FillByEntry(count, pass);
+    FillByEntry<kFogged>(count, pass);
   } else {
-    FillByVertex(count, pass);
+    FillByVertex<kFogged>(count, pass);
   }
   BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
+}
+
+// Once in the library's life the log hears that fog is not drawn.
+void ReportNoFogCoordinates() {
+  if (rs.batch.FogUnsupportedReported) return;
+  rs.batch.FogUnsupportedReported = 1;
+  platform::LogNotice(
+      "KOVA OpenGL: fog emulation is on, but this OpenGL has no fog coordinates (OpenGL 1.4 or "
+      "GL_EXT_fog_coord): fog is not drawn");
+}
+
+// Whether the queued triangles are drawn with fog, the user's option being
+// on: G_FOG is set, the cycle type has a blender (one- or two-cycle) whose
+// first cycle mixes the fog colour in by shade alpha, and this OpenGL has
+// fog coordinates.
+bool FogDrawn() {
+  if ((rs.vertices.GeometryMode & kGeometryFog) == 0 || rs.rdp.CycleType > kBlenderTwoCycle) {
+    return false;
+  }
+  const uint32_t blender = rs.rdp.OtherModeL >> kBlenderWordShift;
+  if ((blender & kBlenderCycleOne) != kFogByShadeAlpha) return false;
+  if (gl::FogCoordPointer == nullptr) {
+    ReportNoFogCoordinates();
+    return false;
+  }
+  return true;
+}
+
+// Linear fog from coordinate 0 (the colour as drawn) to kFullFog (the fog
+// colour alone), read from each record's fog coordinate.
+void BeginFog() {
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, 0.0f);
+  glFogf(GL_FOG_END, kFullFog);
+  glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
+  glFogfv(GL_FOG_COLOR, rs.rdp.FogColor.components);
+  glEnableClientState(gl::kFogCoordinateArray);
+  glEnable(GL_FOG);
+}
+
+// Fog is on only while a fogged batch draws: rectangles, backgrounds and
+// the presentation of a frame never see it.
+void EndFog() {
+  glDisable(GL_FOG);
+  glDisableClientState(gl::kFogCoordinateArray);
+}
+
+template <bool kFogged>
+void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
+  DrawPass<kFogged>(count, result.ColorFlags1, result.AlphaFlags1);
+  if (result.PassCount == 2) {
+    // The second product is added to the first, weighted like it. Under fog
+    // the fog colour's share came with the first; the second fades by the
+    // same factor towards nothing.
+    glBlendFunc(source, GL_ONE);
+    if constexpr (kFogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
+    DrawPass<kFogged>(count, result.ColorFlags2, result.AlphaFlags2);
+  }
 }
 
 // The client-array pointers belong to the context; they are set up with
@@ -376,6 +462,8 @@ void SetUpVertexArrays() {
   glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
   glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
+  // Enabled only while a fogged batch draws.
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.batch.VertexArrays.fog);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -393,11 +481,13 @@ void DrawBatch(const CombinerResult &result) {
   if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
 
   const int32_t count = DrawnCount();
-  DrawPass(count, result.ColorFlags1, result.AlphaFlags1);
-  if (result.PassCount == 2) {
-    // The second product is added to the first, weighted like it.
-    glBlendFunc(source, GL_ONE);
-    DrawPass(count, result.ColorFlags2, result.AlphaFlags2);
+  const bool fogged = rs.settings.FogEmulation != 0 && FogDrawn();
+  if (fogged) {
+    BeginFog();
+    DrawPasses<true>(count, result, source);
+    EndFog();
+  } else {
+    DrawPasses<false>(count, result, source);
   }
   glBlendFunc(source, rs.blender.BlendDst);
 }

@@ -149,6 +149,10 @@ enum class MessageAnswer { Ok, Yes, No };
 // for a yes/no question) comes back at once.
 MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
                           MessageButtons buttons, MessageIcon icon);
+// A line for the user's log that asks nothing: the emulator core's log
+// inside a core, standard error (and the debugger's output on Windows)
+// elsewhere.
+void LogNotice(const char *text);
 
 // --- Configuration dialog -------------------------------------------------
 

@@ -247,7 +247,7 @@ void ApplyDialog() {
   Publish(s.DumpTexture, static_cast<uint32_t>(d.PendingDumpTexture != 0));
   Publish(s.VRMLOutput, static_cast<uint32_t>(d.PendingVRMLOutput != 0));
   Publish(s.FrameBuffer, static_cast<uint32_t>(d.PendingFrameBuffer != 0));
-  Publish(s.FogEmulation, static_cast<uint32_t>(d.PendingFogEmulation != 0));
+  ChooseFogEmulation(d.PendingFogEmulation != 0);
   Publish(s.ForceDepth, static_cast<uint32_t>(d.PendingForceDepth != 0));
   CopyComments(s.Comments, d.PendingComments);
 }

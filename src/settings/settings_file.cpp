@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <atomic>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -112,6 +113,20 @@ std::string CurrentInternalName() {
   return name;
 }
 
+// The fog option at a task: the dialog's choice while the file holds what
+// it held when the choice was made, else the file's own value. A choice the
+// file has moved past is dropped, so that it cannot come back should the
+// file return to its old value.
+uint32_t LiveFogEmulation(uint32_t inFile) {
+  SettingsState &s = rs.settings;
+  std::atomic_ref<uint32_t> choice(s.FogEmulationChoice);
+  uint32_t made = choice.load(std::memory_order_relaxed);
+  const uint32_t fileAtChoice = (made & kFogChoiceFileOn) != 0;
+  if (made != 0 && fileAtChoice != inFile && choice.compare_exchange_strong(made, 0)) made = 0;
+  std::atomic_ref<uint32_t>(s.FogEmulationInFile).store(inFile, std::memory_order_relaxed);
+  return made != 0 ? (made & kFogChoiceOn) != 0 : inFile;
+}
+
 void ReadConfiguration(const ini::Document &file) {
   SettingsState &s = rs.settings;
   s.WindowModeNo = ini::ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
@@ -145,7 +160,7 @@ void ReadAllSettings() {
   SettingsState &s = rs.settings;
   s.MicrocodeFamily = ini::ReadInteger(file, s.SectionName, "UCode", -1);
   s.FrameBuffer = ini::ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
-  s.FogEmulation = ini::ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0;
+  s.FogEmulation = LiveFogEmulation(ini::ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0);
   s.ForceDepth = ini::ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
   ini::ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
   ReadConfiguration(file);
@@ -153,6 +168,20 @@ void ReadAllSettings() {
   s.CaptureFrames = ini::ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
   s.TextureCacheMB =
       ini::ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
+}
+
+void ChooseFogEmulation(bool on) {
+  SettingsState &s = rs.settings;
+  const uint32_t inFile =
+      std::atomic_ref<uint32_t>(s.FogEmulationInFile).load(std::memory_order_relaxed);
+  const uint32_t choice =
+      kFogChoiceMade | (on ? kFogChoiceOn : 0u) | (inFile != 0 ? kFogChoiceFileOn : 0u);
+  std::atomic_ref<uint32_t>(s.FogEmulationChoice).store(choice, std::memory_order_relaxed);
+  std::atomic_ref<uint32_t>(s.FogEmulation).store(on ? 1u : 0u, std::memory_order_relaxed);
+}
+
+void ForgetFogEmulationChoice() {
+  std::atomic_ref<uint32_t>(rs.settings.FogEmulationChoice).store(0, std::memory_order_relaxed);
 }
 
 int32_t ReadCartridgeFamily() {

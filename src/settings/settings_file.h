@@ -25,6 +25,13 @@ void UseSettingsFolder(const std::string &folder);
 // live copies. Called at every task: the file is parsed again only when it
 // may have changed.
 void ReadAllSettings();
+// The fog option chosen in the dialog (Apply, OK and the uCODE page's
+// Save): live at once and at the tasks after, over what the file holds,
+// until the file's "FogEmulation" changes (a save, or an edit by hand) or
+// the cartridge closes. Called on the dialog's thread.
+void ChooseFogEmulation(bool on);
+// The cartridge closes: its dialog choice ends.
+void ForgetFogEmulationChoice();
 // The cartridge's "UCode", -1 when absent (same cached read).
 int32_t ReadCartridgeFamily();
 // The learnt family of the current microcode checksum, -1 when absent.

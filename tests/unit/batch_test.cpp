@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/render_state.h"
@@ -389,6 +392,116 @@ TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
   DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_FLOAT_EQ(DrawnRecord(1).position[0], -1.0f);
   EXPECT_FLOAT_EQ(DrawnRecord(2).position[0], -1.0f);
+}
+
+// Fog drawn by the flush: the option on, G_FOG set and the blender's first
+// cycle mixing the fog colour into the combiner's colour by shade alpha.
+class FogDraw : public BatchDraw {
+ protected:
+  void SetUp() override {
+    BatchDraw::SetUp();
+    rs.settings.FogEmulation = 1;
+    rs.vertices.GeometryMode = kGeometryFog;
+    rs.rdp.OtherModeL = kFogShadeMode;
+    SetColour(rs.rdp.FogColor, {0.0f, 0.0f, 1.0f, 1.0f});
+  }
+
+  static constexpr uint32_t kFogShadeMode = 0xC8000000;  // fog x a_shade + in x 1ma
+
+  // Fog is on only while a fogged batch draws.
+  static void ExpectFogOff(const char *what) {
+    EXPECT_FALSE(glIsEnabled(GL_FOG)) << what;
+    EXPECT_FALSE(glIsEnabled(gl::kFogCoordinateArray)) << what;
+  }
+};
+
+TEST_F(FogDraw, ShadeAlphaMixesInTheFogColourOnlyWhereTheGameAsksForFog) {
+  struct Case {
+    const char *name;
+    uint32_t option, geometryMode, cycleType, otherModeL;
+    float alpha;
+    std::vector<int> pixel;
+  };
+  const std::vector<int> red = {255, 0, 0};
+  const Case cases[] = {
+      {"no fog at alpha 0", 1, kGeometryFog, 0, kFogShadeMode, 0.0f, red},
+      {"fog colour alone at alpha 1", 1, kGeometryFog, 0, kFogShadeMode, 1.0f, {0, 0, 255}},
+      {"half way", 1, kGeometryFog, 0, kFogShadeMode, 0.5f, {128, 0, 128}},
+      // G_RM_FOG_SHADE_A with G_RM_AA_ZB_OPA_SURF2, as games draw it.
+      {"two-cycle", 1, kGeometryFog, 1, 0xC8110000, 0.25f, {191, 0, 64}},
+      {"option off", 0, kGeometryFog, 0, kFogShadeMode, 0.5f, red},
+      {"G_FOG clear", 1, 0, 0, kFogShadeMode, 0.5f, red},
+      {"no fog in the blender", 1, kGeometryFog, 0, 0, 0.5f, red},
+      {"fog by shade alpha over memory", 1, kGeometryFog, 0, 0xC8400000, 0.5f, red},
+      {"copy mode has no blender", 1, kGeometryFog, 2, kFogShadeMode, 0.5f, red},
+  };
+  for (const Case &c : cases) {
+    ClearTarget(0, 0, 0, 0);
+    rs.settings.FogEmulation = c.option;
+    rs.vertices.GeometryMode = c.geometryMode;
+    rs.rdp.CycleType = static_cast<uint8_t>(c.cycleType);
+    rs.rdp.OtherModeL = c.otherModeL;
+    QueueHalfScreen({1.0f, 0.0f, 0.0f, c.alpha});
+    DrawBatch({1, UseShade, 0, 0, 0});
+    const std::vector<int> p = Pixel(100, 100);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.pixel[i], 1) << c.name << " channel " << i;
+    ExpectFogOff(c.name);
+  }
+}
+
+TEST_F(FogDraw, SecondPassFadesByTheSameFactorWithoutAddingTheFogColourAgain) {
+  SetColour(rs.rdp.PrimColor, {0.5f, 0.0f, 0.0f, 1.0f});
+  SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.0f, 1.0f});
+  QueueHalfScreen({1.0f, 1.0f, 1.0f, 0.5f});
+  DrawBatch({2, UsePrim, 0, UseEnv, 0});
+  // Half of (prim + env), half of the fog colour.
+  const std::vector<int> p = Pixel(100, 100);
+  EXPECT_NEAR(p[0], 64, 1);
+  EXPECT_NEAR(p[1], 64, 1);
+  EXPECT_NEAR(p[2], 128, 1);
+  ExpectFogOff("two passes");
+}
+
+// Records drawn by vertex (family 0) and by entry (family 6, whose
+// triangles carry their texture coordinates) each get their vertex's fog
+// coordinate.
+TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
+  const float alphas[3] = {0.0f, 0.5f, 1.0f};
+  for (int family : {0, 6}) {
+    rs.settings.MicrocodeFamily = family;
+    VertexArrayStore &arrays = rs.batch.VertexArrays;
+    std::fill(std::begin(arrays.fog), std::end(arrays.fog), -1.0f);
+    // Entries 0 to 2 draw vertices 5, 9 and 7.
+    SetVertex(5, -1, -1, {1, 1, 1, alphas[0]});
+    SetVertex(9, 1, -1, {1, 1, 1, alphas[1]});
+    SetVertex(7, -1, 1, {1, 1, 1, alphas[2]});
+    rs.batch.count = 0;
+    AppendTriangle(5, 9, 7);
+    DrawBatch({1, UseT0 | UseShade, UseT0Alpha, 0, 0});
+    for (int entry = 0; entry < 3; ++entry) {
+      EXPECT_FLOAT_EQ(arrays.fog[arrays.indices[entry]], alphas[entry] * 255.0f)
+          << "family " << family << " entry " << entry;
+    }
+    ExpectFogOff("textured");
+  }
+}
+
+TEST_F(FogDraw, WithoutFogCoordinatesDrawsClearAndSaysSoOnce) {
+  const gl::FogCoordPointerFn found = gl::FogCoordPointer;
+  ASSERT_NE(found, nullptr) << "Mesa offers OpenGL 1.4's fog coordinates";
+  gl::FogCoordPointer = nullptr;
+  testing::internal::CaptureStderr();
+  for (int draw = 0; draw < 3; ++draw) {
+    QueueHalfScreen({1.0f, 0.0f, 0.0f, 0.5f});
+    DrawBatch({1, UseShade, 0, 0, 0});
+    EXPECT_EQ(Pixel(100, 100), (std::vector<int>{255, 0, 0})) << "draw " << draw;
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  gl::FogCoordPointer = found;
+  const size_t first = log.find("no fog coordinates");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("no fog coordinates", first + 1), std::string::npos) << log;
+  ExpectFogOff("unsupported");
 }
 
 }  // namespace

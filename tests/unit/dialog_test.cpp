@@ -188,6 +188,57 @@ TEST_F(Dialog, ApplyTwiceThenCancelKeepsTheAppliedValuesUntilTheNextTask) {
   EXPECT_EQ(rs.settings.FrameBuffer, 0u);
 }
 
+// The fog check box draws at the next task: the choice of Apply or OK holds
+// over the file's value at the tasks after, until the file's value changes
+// or the cartridge closes.
+TEST_F(Dialog, FogChoiceHoldsAtTheNextTasksUntilTheFileChangesOrTheCartridgeCloses) {
+  const auto fileFog = [this](const char *value) {
+    WriteWholeFile(path, std::string(kSection) + "UCode=0\r\nFogEmulation=" + value + "\r\n");
+  };
+  fileFog("0");
+  ProcessDList();
+  ASSERT_EQ(rs.settings.FogEmulation, 0u);
+
+  Open();
+  DialogCommand(kControlFogEmulation);
+  DialogCommand(kControlApply);
+  EXPECT_EQ(rs.settings.FogEmulation, 1u);
+  for (int task = 0; task < 2; ++task) {
+    ProcessDList();
+    EXPECT_EQ(rs.settings.FogEmulation, 1u) << "task " << task;
+  }
+  // Off again with OK.
+  DialogCommand(kControlFogEmulation);
+  DialogCommand(kControlOk);
+  ProcessDList();
+  EXPECT_EQ(rs.settings.FogEmulation, 0u);
+  // Apply and OK write nothing: only the saves do.
+  EXPECT_EQ(FileText().find("FogEmulation=-1"), std::string::npos);
+
+  // An edit by hand after the choice wins, and the choice does not come
+  // back when the file returns to the value it had.
+  Open();
+  DialogCommand(kControlFogEmulation);
+  DialogCommand(kControlOk);
+  fileFog("-1");
+  ProcessDList();
+  EXPECT_EQ(rs.settings.FogEmulation, 1u);
+  fileFog("0");
+  ProcessDList();
+  EXPECT_EQ(rs.settings.FogEmulation, 0u);
+
+  // A closed cartridge takes its choice along.
+  Open();
+  DialogCommand(kControlFogEmulation);
+  DialogCommand(kControlOk);
+  ProcessDList();
+  ASSERT_EQ(rs.settings.FogEmulation, 1u);
+  rs.settings.SavePending = 0;  // no save question on closing
+  RomClosed();
+  ProcessDList();
+  EXPECT_EQ(rs.settings.FogEmulation, 0u);
+}
+
 TEST_F(Dialog, OkAppliesTakesThePendingGammaClosesAndSizesTheWindow) {
   rs.output.Gamma = 0.25f;
   Open();

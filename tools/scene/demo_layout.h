@@ -37,5 +37,8 @@ Scene DemoFamily4();
 Scene DemoFamily8();
 // demo_animation.cpp
 Scene DemoAnimation();
+// demo_fog.cpp: the same scene with the fog option on and off
+Scene DemoFog();
+Scene DemoFogOff();
 
 }  // namespace kova::scene

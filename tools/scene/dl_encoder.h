@@ -155,6 +155,18 @@ struct DisplayListEncoder {
     }
   }
   DisplayListEncoder &perspnorm(uint16_t value) { return moveword(14, 0, value); }
+  // G_MW_FOG: the fog factor's multiplier and offset, signed halves.
+  DisplayListEncoder &fogfactor(int16_t multiplier, int16_t offset) {
+    return moveword(8, 0, Halves(multiplier, offset));
+  }
+  // gSPFogPosition: no fog at depth min, full fog at max, on the 0 to 1000
+  // scale of the depth range. The multiplier keeps its low 16 bits, as the
+  // console's macro does.
+  DisplayListEncoder &fogposition(int32_t min, int32_t max) {
+    const int32_t span = max - min;
+    return fogfactor(static_cast<int16_t>(128000 / span),
+                     static_cast<int16_t>((500 - min) * 256 / span));
+  }
   // G_MW_POINTS: a new screen position (10.2 halves) for vertex n's 40-byte
   // record, whose screen field lies at byte 24.
   DisplayListEncoder &points(uint32_t n, int16_t x, int16_t y) {
@@ -217,6 +229,7 @@ struct DisplayListEncoder {
   static constexpr uint32_t G_SHADING_SMOOTH = 0x00000200;
   static constexpr uint32_t G_CULL_FRONT = 0x00001000;
   static constexpr uint32_t G_CULL_BACK = 0x00002000;
+  static constexpr uint32_t G_FOG = 0x00010000;  // the same in the later layout
   static constexpr uint32_t G_LIGHTING = 0x00020000;
   static constexpr uint32_t G_TEXTURE_GEN = 0x00040000;
   DisplayListEncoder &setgeometrymode(uint32_t bits) {

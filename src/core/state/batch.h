@@ -23,6 +23,11 @@ struct DrawVertex {
 // own texture coordinates draw one record per entry, from record 0 on.
 struct VertexArrayStore {
   DrawVertex vertices[kVertexBufferSize] = {};
+  // Each record's fog coordinate: its shade alpha on the fog's 0 to 255
+  // scale. Apart from the records, so that drawing without fog, the usual
+  // case, moves no more bytes and computes nothing for it; written only by
+  // fogged draws.
+  float fog[kVertexBufferSize] = {};
   uint16_t indices[kBatchCapacity] = {};  // the record each queued entry draws
 };
 
@@ -37,6 +42,8 @@ struct TriangleBatch {
   // vertex shared by several triangles is computed once a pass.
   uint32_t Pass = 0;
   uint32_t VertexPass[kVertexBufferSize] = {};
+  // The log has been told that fog cannot be drawn in this OpenGL.
+  uint32_t FogUnsupportedReported = 0;
 };
 
 }  // namespace kova

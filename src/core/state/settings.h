@@ -11,12 +11,19 @@ namespace kova {
 // (16 KiB).
 inline constexpr int32_t kDefaultTextureCacheMB = 256;
 
+// A choice of the dialog's fog check box: made, on or off, and the file's
+// value when it was made. One word, so that the dialog's thread publishes
+// it with one store.
+inline constexpr uint32_t kFogChoiceMade = 1;
+inline constexpr uint32_t kFogChoiceOn = 2;
+inline constexpr uint32_t kFogChoiceFileOn = 4;
+
 struct SettingsState {
   int32_t MicrocodeFamily = -1;  // selected family, -1 = unknown
   uint32_t SavePending = 0;      // a family chosen in the dialog awaits saving
   // Per-cartridge options.
-  uint32_t FrameBuffer = 0;  // write finished colour images back into RDRAM
-  uint32_t FogEmulation = 0;
+  uint32_t FrameBuffer = 0;   // write finished colour images back into RDRAM
+  uint32_t FogEmulation = 0;  // draw fog where the game asks for it
   uint32_t ForceDepth = 0;
   char Comments[1024] = {};
   // Global options.
@@ -30,6 +37,11 @@ struct SettingsState {
   // "TextureCacheMB": mebibytes of texels the texture cache may hold before
   // it frees the textures used least recently.
   int32_t TextureCacheMB = kDefaultTextureCacheMB;
+  // Fog emulation as the dialog last set it (kFogChoice bits; 0 while there
+  // is no choice): it holds over the file's value until that value changes
+  // or the cartridge closes. Beside it the file's value at the last read.
+  uint32_t FogEmulationChoice = 0;
+  uint32_t FogEmulationInFile = 0;
 
   // Identification of the current task's microcode.
   uint8_t HeaderCopy[64] = {};     // cartridge header, in cartridge byte order

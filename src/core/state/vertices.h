@@ -38,9 +38,14 @@ struct ViewportRecord {
   float translate[4];  // x, y, z, w
 };
 
-// GeometryMode bits read by the vertex pipeline.
+// GeometryMode bits read by the vertex pipeline. G_FOG has the same place in
+// the F3D layout and in the later one.
+inline constexpr uint32_t kGeometryFog = 0x10000;
 inline constexpr uint32_t kGeometryLighting = 0x20000;
 inline constexpr uint32_t kGeometryTextureGen = 0x40000;
+
+// The fog factor that gives the fog colour alone; 0 leaves the colour clear.
+inline constexpr float kFullFog = 255.0f;
 
 struct VertexState {
   SpVertex VertexBuffer[kVertexBufferSize] = {};
@@ -49,6 +54,10 @@ struct VertexState {
   uint32_t LightsDirty = 0;  // model-space light directions must be recomputed
   ViewportRecord Viewport = {};
   float PerspNorm = 0.0f;  // perspective normalisation, read by family 7's transform
+  // The G_MW_FOG word's signed halves: the fog factor of a vertex is
+  // z / w x FogMultiplier + FogOffset, limited to 0 to kFullFog.
+  int16_t FogMultiplier = 0;
+  int16_t FogOffset = 0;
   uint32_t GeometryMode = 0;
   // Family 0: once a four-triangle command has been seen, every 0xB1 is one,
   // for the life of the library.

@@ -1,6 +1,8 @@
 // The platform layer on Windows: user32 and gdi32.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "core/render_state.h"
 #include "host/host_interface.h"
 #include "platform/platform.h"
@@ -218,6 +220,14 @@ MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
     case IDNO: return MessageAnswer::No;
     default: return MessageAnswer::Ok;
   }
+}
+
+// A host without a console drops the standard-error line; a debugger (or
+// Wine's debug channel) still shows it.
+void LogNotice(const char *text) {
+  std::fprintf(stderr, "%s\n", text);
+  OutputDebugStringA(text);
+  OutputDebugStringA("\n");
 }
 
 std::string LibraryFolder() {

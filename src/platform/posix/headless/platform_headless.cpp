@@ -97,6 +97,8 @@ MessageAnswer ShowMessage(void *, const char *text, const char *caption, Message
   return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
+void LogNotice(const char *text) { std::fprintf(stderr, "%s\n", text); }
+
 std::string ExecutableFolder() { return RunningProgramFolder(); }
 
 }  // namespace kova::platform
