@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/state/family_traits.h"
+
 namespace kova {
 
 // Handlers read w0, w1 and the look-ahead words from rs.engine.
@@ -13,10 +15,12 @@ using DispatchTable = std::array<CommandHandler, 256>;
 
 // A family's table and its batch policy: queued triangles are drawn before a
 // command whose FlushWhenQueued entry is set, and before any command once
-// more than kFlushThreshold indices are queued.
+// more than kFlushThreshold indices are queued. Its traits are what the
+// family's microcode does differently outside its own commands.
 struct FamilyTable {
   DispatchTable handlers;
   std::array<bool, 256> FlushWhenQueued;
+  FamilyTraits traits;
 };
 
 inline constexpr int kFamilyCount = 9;
@@ -24,6 +28,10 @@ inline constexpr int32_t kFlushThreshold = 200;
 
 // The table of a family 0 to 8; null for any other value.
 const FamilyTable *FamilyTableFor(int32_t family);
+// Makes a family current: its table (null for an unknown family) and its
+// traits (all off for an unknown family) into rs.engine. Every task starts
+// with it; tests that choose a family directly call it too.
+void SelectFamily(int32_t family);
 
 // dispatch_shared.cpp
 void EmptyCommand();

@@ -107,8 +107,8 @@ void RunTask(uint32_t address) {
   PresentFinishedFrame();
   rs.vertices.PerspNorm = 1.0f;
 
-  const FamilyTable *family = FamilyTableFor(rs.settings.MicrocodeFamily);
-  rs.engine.Table = family;
+  SelectFamily(rs.settings.MicrocodeFamily);
+  const FamilyTable *family = rs.engine.Table;
   if (family == nullptr) return;  // no table for an unknown family: nothing runs
 
   EngineState &engine = rs.engine;

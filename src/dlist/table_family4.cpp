@@ -33,6 +33,8 @@ void FillFamily4(FamilyTable &family) {
   t[0xE2] = geometry::SetOtherModeL_Later;           // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Later;           // G_SETOTHERMODE_H
   FlushBeforeOtherThan(family, {0x05, 0x06, 0x07});  // G_TRI1, G_TRI2, G_QUAD
+  // Its G_MOVEMEM index 0 moves no full object record; family 2's does.
+  family.traits.IgnoresFullObjectMove = true;
 }
 
 }  // namespace kova

@@ -30,6 +30,10 @@ void FillFamily5(FamilyTable &family) {
   t[0xBC] = geometry::MoveWord_Family0;              // G_MOVEWORD
   t[0xBD] = geometry::PopMatrix_Always;              // G_POPMTX, whatever w1
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // the triangle opcodes of family 0's layout
+  // G_TRI4 generates texture coordinates per triangle corner.
+  family.traits.GeneratedCoordsPerTriangle = true;
+  // Its games draw effects from the frame they are drawing.
+  family.traits.SamplesFrameAsTexture = true;
 }
 
 }  // namespace kova

@@ -33,6 +33,10 @@ void FillFamily6(FamilyTable &family) {
   t[0xBF] = geometry::SetOffsets_Family6;         // matrix and vertex bases
   // Each triangle command draws on its own before the next command runs.
   FlushBeforeEvery(family);
+  // The triangle lists carry s and t for each corner.
+  family.traits.TrianglesCarryCoords = true;
+  // Its rectangles are laid out for a screen as tall as it is wide.
+  family.traits.SqueezesRectangles = true;
 }
 
 }  // namespace kova

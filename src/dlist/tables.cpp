@@ -1,5 +1,6 @@
 #include <array>
 
+#include "core/render_state.h"
 #include "dlist/dispatch.h"
 
 namespace kova {
@@ -29,6 +30,12 @@ const FamilyTable *FamilyTableFor(int32_t family) {
   static const std::array<FamilyTable, kFamilyCount> tables = BuildTables();
   if (family < 0 || family >= kFamilyCount) return nullptr;
   return &tables[family];
+}
+
+void SelectFamily(int32_t family) {
+  const FamilyTable *table = FamilyTableFor(family);
+  rs.engine.Table = table;
+  rs.engine.Traits = table != nullptr ? table->traits : FamilyTraits{};
 }
 
 }  // namespace kova

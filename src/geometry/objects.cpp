@@ -55,8 +55,9 @@ void WritePixel(int64_t address, uint16_t pixel) {
 void MoveMemory_Family4() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   switch (w0 & 0xFF) {
-    case 0:  // the full object record, unless the cartridge is set to this family
-      if (w0 == kFullObjectMatrixWord && rs.settings.MicrocodeFamily != 4 && (w1 >> 24) == kKseg0)
+    case 0:  // the full object record, unless the family's microcode moves none
+      if (w0 == kFullObjectMatrixWord && !rs.engine.Traits.IgnoresFullObjectMove &&
+          (w1 >> 24) == kKseg0)
         LoadObjectMatrix();
       break;
     case 2:  // the short object record: position and scales only

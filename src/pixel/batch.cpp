@@ -23,8 +23,6 @@ namespace {
 
 // Render-target slots that draw triangles; 9 is only copied into.
 constexpr int32_t kDrawnSlots = 9;
-constexpr int32_t kTextureCoordFamily = 5;  // texture generation reads the batch's s, t
-constexpr int32_t kBatchCoordFamily = 6;    // triangles carry their own s, t
 
 // Texture factors of the flag words and their TexMode bits.
 struct TexModeBit {
@@ -205,11 +203,10 @@ TextureMapping MappingOfPass() {
 }
 
 // Whether a textured pass takes s and t from the triangle commands rather
-// than from the vertices: generated coordinates in family 5, all others in
-// family 6. Then every entry draws a record of its own.
+// than from the vertices. Then every entry draws a record of its own.
 bool CoordinatesPerEntry(const TextureMapping &mapping) {
-  const int32_t family = rs.settings.MicrocodeFamily;
-  return mapping.generated ? family == kTextureCoordFamily : family == kBatchCoordFamily;
+  const FamilyTraits &traits = rs.engine.Traits;
+  return mapping.generated ? traits.GeneratedCoordsPerTriangle : traits.TrianglesCarryCoords;
 }
 
 // Inlined into both forms of the pass, with and without fog: called, it

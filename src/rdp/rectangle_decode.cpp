@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kNegativeAbove = 0xC00;
 constexpr int32_t kCopyCycle = 2;
-constexpr int32_t kSqueezedFamily = 6;
 // Shade factors have no vertices to come from on a rectangle.
 constexpr uint32_t kShadeFlags = 0xF000;
 
@@ -71,7 +70,7 @@ TextureRectangle DecodeTextureRectangle() {
 
 RectangleCorners CornersOf(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
   RectangleCorners c = {ulx / 4.0f, uly / 4.0f, lrx / 4.0f, lry / 4.0f};
-  if (rs.settings.MicrocodeFamily == kSqueezedFamily) {
+  if (rs.engine.Traits.SqueezesRectangles) {
     const float k = rs.screen.ScreenHeight / rs.screen.ScreenWidth;
     const float o = std::trunc(rs.screen.ScreenHeight * 0.5f);
     c.y0 = o + (c.y0 - o) * k;

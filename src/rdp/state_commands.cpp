@@ -10,8 +10,6 @@ namespace kova {
 
 namespace {
 
-// The microcode family whose games sample the frame they are drawing.
-constexpr int32_t kFrameTextureFamily = 5;
 // One 320 x 240 frame of 16-bit pixels.
 constexpr uint32_t kFrameBytes = 320 * 240 * 2;
 constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
@@ -20,7 +18,7 @@ constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
 // frame being drawn, read back as a texture.
 void CheckFramebufferTexture() {
   rs.rdp.FramebufferTextureFlag = 0;
-  if (rs.settings.MicrocodeFamily != kFrameTextureFamily) return;
+  if (!rs.engine.Traits.SamplesFrameAsTexture) return;
   const uint32_t distance = rs.rdp.textureImage.address - CurrentColorImageAddress();
   if (distance < 1 || distance > kFrameBytes) return;  // below the image wraps high
   ResolveColorImageIfPending();

@@ -103,6 +103,25 @@ TEST_F(DisplayListEngine, FamilyTwoCallsWithCount) {
   EXPECT_EQ(rs.engine.CommandsRun, 5u);
 }
 
+// Each task makes its family's traits current, replacing the last task's;
+// a family without a table has none.
+TEST_F(DisplayListEngine, EachTaskPublishesItsFamilysTraits) {
+  List(5, 0x1000).enddl();
+  RunList(5, 0x1000);
+  EXPECT_TRUE(rs.engine.Traits.SamplesFrameAsTexture);
+  EXPECT_TRUE(rs.engine.Traits.GeneratedCoordsPerTriangle);
+  EXPECT_FALSE(rs.engine.Traits.SqueezesRectangles);
+  List(6, 0x1000).enddl();
+  RunList(6, 0x1000);
+  EXPECT_FALSE(rs.engine.Traits.SamplesFrameAsTexture);
+  EXPECT_TRUE(rs.engine.Traits.SqueezesRectangles);
+  EXPECT_TRUE(rs.engine.Traits.TrianglesCarryCoords);
+  SelectFamily(kFamilyCount);
+  EXPECT_EQ(rs.engine.Table, nullptr);
+  EXPECT_FALSE(rs.engine.Traits.SqueezesRectangles);
+  EXPECT_FALSE(rs.engine.Traits.TrianglesCarryCoords);
+}
+
 struct PolicyCase {
   int family;
   uint8_t opcode;

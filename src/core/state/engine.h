@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/state/family_traits.h"
+
 namespace kova {
 
 struct FamilyTable;
@@ -20,6 +22,7 @@ struct EngineState {
   // across tasks.
   uint32_t BranchAddress = 0;
   const FamilyTable *Table = nullptr;  // table of the current family
+  FamilyTraits Traits;                 // the current family's, from its table
   uint32_t CommandsRun = 0;            // commands of the current task
   // Heavy work of the current task, bounded like the commands.
   uint32_t VerticesLoaded = 0;
