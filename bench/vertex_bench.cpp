@@ -46,7 +46,7 @@ void LoadThirtyTwoVertices(benchmark::State &state, uint32_t geometryMode) {
   for (auto _ : state) {
     rs.matrices.CombinedDirty = 1;  // every load recomputes the combined matrix
     rs.vertices.LightsDirty = 1;    // and, when lit, the light directions
-    geometry::LoadVertices_Later();
+    geometry::LoadVertices_Family4();
     benchmark::DoNotOptimize(rs.vertices.VertexBuffer[kVertexCount - 1]);
   }
   state.SetItemsProcessed(state.iterations() * kVertexCount);

@@ -10,6 +10,15 @@
 namespace kova {
 
 // Handlers read w0, w1 and the look-ahead words from rs.engine.
+//
+// A handler is named after the command layout it decodes: Command_FamilyN
+// decodes the command as family N's microcode lays it out (its opcode, where
+// its fields sit, how its indices are scaled). Every table whose family lays
+// the command out the same way maps the same handler, whatever its own
+// number: families 2, 7 and 8 map family 4's layouts, for one. Where two
+// handlers decode one layout, the name says what the variant adds
+// (Triangle1OrPalette_Family4 beside Triangle1_Family4). A handler without a
+// suffix decodes a command laid out alike in every family that maps it.
 using CommandHandler = void (*)();
 using DispatchTable = std::array<CommandHandler, 256>;
 

@@ -14,7 +14,7 @@ void FillFamily1(FamilyTable &family) {
   DispatchTable &t = family.handlers;
   // 0x00 G_SPNOOP, 0x02, 0x05, 0x08, 0x0A-0xAE, 0xB3 G_RDPHALF_2 and 0xBE
   // G_CULLDL stay empty.
-  t[0x01] = geometry::MatrixCommand_F3D;             // G_MTX
+  t[0x01] = geometry::MatrixCommand_Family0;         // G_MTX
   t[0x03] = geometry::MoveMemory_Family1;            // G_MOVEMEM
   t[0x04] = geometry::LoadVertices_Family1;          // G_VTX
   t[0x06] = DisplayListCommand;                      // G_DL
@@ -33,7 +33,7 @@ void FillFamily1(FamilyTable &family) {
   t[0xBA] = geometry::SetOtherModeH_Family1;         // G_SETOTHERMODE_H
   t[0xBB] = TextureCommand;                          // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family1;              // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_WhenZero;            // G_POPMTX
+  t[0xBD] = geometry::PopMatrix_Family0;             // G_POPMTX
   t[0xBF] = geometry::Triangle1_Family1;             // G_TRI1
   t[0xDF] = EndDisplayListCommand;                   // G_ENDDL
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1

@@ -28,7 +28,7 @@ void FillFamily5(FamilyTable &family) {
   t[0xBA] = geometry::SetOtherModeH_Family1;         // G_SETOTHERMODE_H: the field only
   t[0xBB] = TextureCommand;                          // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family0;              // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_Always;              // G_POPMTX, whatever w1
+  t[0xBD] = geometry::PopMatrix_Family5;             // G_POPMTX, whatever w1
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // the triangle opcodes of family 0's layout
   // G_TRI4 generates texture coordinates per triangle corner.
   family.traits.GeneratedCoordsPerTriangle = true;

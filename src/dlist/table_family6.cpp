@@ -29,7 +29,7 @@ void FillFamily6(FamilyTable &family) {
   t[0xBA] = geometry::SetOtherModeH_Family1;      // G_SETOTHERMODE_H: the field only
   t[0xBB] = TextureCommand;                       // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family6;           // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_Always;           // G_POPMTX, whatever w1
+  t[0xBD] = geometry::PopMatrix_Family5;          // G_POPMTX, whatever w1
   t[0xBF] = geometry::SetOffsets_Family6;         // matrix and vertex bases
   // Each triangle command draws on its own before the next command runs.
   FlushBeforeEvery(family);

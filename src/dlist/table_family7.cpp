@@ -16,14 +16,14 @@ void FillFamily7(FamilyTable &family) {
   // UC7_FULLSCREEN are accepted and do nothing, as do 0xD3-0xD6, 0xDD, 0xE0.
   t[0x01] = geometry::LoadVertices_Family7;  // UC7_LOADVTX
   t[0x04] = BranchZCommand;                  // UC7_BRANCHZ
-  t[0x05] = geometry::Triangle1_Later;       // UC7_TRI1
-  t[0x06] = geometry::Triangle2_Later;       // UC7_TRI2
-  t[0x07] = geometry::Triangle2_Later;       // UC7_QUAD
+  t[0x05] = geometry::Triangle1_Family4;     // UC7_TRI1
+  t[0x06] = geometry::Triangle2_Family4;     // UC7_TRI2
+  t[0x07] = geometry::Triangle2_Family4;     // UC7_QUAD
   for (uint32_t opcode = 0x10; opcode <= 0x1F; ++opcode) {
     t[opcode] = geometry::FourTriangles_Family7;  // four triangles
   }
   t[0xD7] = TextureCommand_Family7;           // UC7_TEXTURE
-  t[0xD8] = geometry::PopMatrix_When64;       // UC7_POPMATRIX
+  t[0xD8] = geometry::PopMatrix_Family4;      // UC7_POPMATRIX
   t[0xD9] = geometry::GeometryMode_Family7;   // UC7_SETGEOMETRYMODE
   t[0xDA] = geometry::MatrixCommand_Family7;  // UC7_LOADMTX
   t[0xDB] = geometry::MoveWord_Family7;       // UC7_MOVEWORD
@@ -32,7 +32,7 @@ void FillFamily7(FamilyTable &family) {
   t[0xDF] = EndDisplayListCommand;            // G_ENDDL
   t[0xE1] = RecordBranchAddress;              // G_RDPHALF_1
   t[0xE2] = geometry::SetOtherModeL_Family7;  // G_SETOTHERMODE_L
-  t[0xE3] = geometry::SetOtherModeH_Later;    // G_SETOTHERMODE_H
+  t[0xE3] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
   // Each triangle command draws on its own before the next command runs.
   FlushBeforeEvery(family);
 }

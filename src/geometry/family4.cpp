@@ -45,7 +45,7 @@ void AppendDoubledTriangle(uint32_t word) {
   AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
 }
 
-void Triangle1_Family4() {
+void Triangle1OrPalette_Family4() {
   const uint32_t record = ResolveSegment(rs.engine.w1);
   if (mem::Rdram32(record) == kObjectPaletteMark) {
     LoadObjectPalette(record);
@@ -54,15 +54,15 @@ void Triangle1_Family4() {
   AppendDoubledTriangle(rs.engine.w0);
 }
 
-void Triangle1_Later() { AppendDoubledTriangle(rs.engine.w0); }
+void Triangle1_Family4() { AppendDoubledTriangle(rs.engine.w0); }
 
-void Triangle2_Later() {
+void Triangle2_Family4() {
   AppendDoubledTriangle(rs.engine.w0);
   AppendDoubledTriangle(rs.engine.w1);
 }
 
 // The low 24 bits of w0 keep bits of the old mode, w1 sets bits.
-void GeometryMode_Later() {
+void GeometryMode_Family4() {
   const uint32_t oldMode = rs.vertices.GeometryMode;
   const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   rs.vertices.GeometryMode = newMode;
@@ -74,30 +74,30 @@ void GeometryMode_Later() {
 }
 
 // Byte 1 is 32 - shift - length and byte 0 is length - 1.
-int32_t LaterOtherModeShift(uint32_t w0) {
+int32_t OtherModeShift_Family4(uint32_t w0) {
   return 31 - static_cast<int32_t>((w0 >> 8) & 0xFF) - static_cast<int32_t>(w0 & 0xFF);
 }
 
 // The later layout adds the blender word, the upper half, as one field.
-uint32_t LaterOtherModeLMask(int32_t shift) {
+uint32_t OtherModeLMask_Family4(int32_t shift) {
   if (shift == 16) return 0xFFFF0000;
   return shift < 0 ? 0 : OtherModeLMask(static_cast<uint32_t>(shift));
 }
 
-void SetOtherModeL_Later() {
-  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
+void SetOtherModeL_Family4() {
+  const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
   ApplyOtherModeDepth();
 }
 
-void SetOtherModeH_Later() {
-  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
+void SetOtherModeH_Family4() {
+  const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
   if (shift >= 0) SetOtherModeHField(static_cast<uint32_t>(shift));
 }
 
-void MatrixCommand_Family4() {
+void MatrixOrYuvBlock_Family4() {
   if (IsBareMatrixWord(rs.engine.w0)) WriteYuvBlock();
-  MatrixCommand_Later();
+  MatrixCommand_Family4();
 }
 
 }  // namespace kova::geometry

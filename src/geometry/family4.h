@@ -9,18 +9,18 @@ namespace kova::geometry {
 
 // family4.cpp
 
-void Triangle1_Family4();      // G_TRI1 0x05: or an object palette load
-void Triangle1_Later();        // G_TRI1 0x05 of families 7 and 8: no palette check
-void Triangle2_Later();        // G_TRI2 0x06 and G_QUAD 0x07
-void GeometryMode_Later();     // G_GEOMETRYMODE 0xD9 of families 2 and 4
-void SetOtherModeL_Later();    // G_SETOTHERMODE_L 0xE2
-void SetOtherModeH_Later();    // G_SETOTHERMODE_H 0xE3
-void MatrixCommand_Family4();  // G_MTX 0xDA: the bare opcode word runs the YUV block
+void Triangle1OrPalette_Family4();  // G_TRI1 0x05: or an object palette load
+void Triangle1_Family4();           // G_TRI1 0x05 of families 7 and 8: no palette check
+void Triangle2_Family4();           // G_TRI2 0x06 and G_QUAD 0x07
+void GeometryMode_Family4();        // G_GEOMETRYMODE 0xD9 of families 2 and 4
+void SetOtherModeL_Family4();       // G_SETOTHERMODE_L 0xE2
+void SetOtherModeH_Family4();       // G_SETOTHERMODE_H 0xE3
+void MatrixOrYuvBlock_Family4();    // G_MTX 0xDA: the bare opcode word runs the YUV block
 
 // The field of OtherModeL or OtherModeH a later-layout command names by
 // shift and length: the shift of its lowest bit, or -1 for none.
-int32_t LaterOtherModeShift(uint32_t w0);
-uint32_t LaterOtherModeLMask(int32_t shift);
+int32_t OtherModeShift_Family4(uint32_t w0);
+uint32_t OtherModeLMask_Family4(int32_t shift);
 // Queues the triangle of three doubled index bytes, the top one in bits 16
 // to 23.
 void AppendDoubledTriangle(uint32_t word);
@@ -29,7 +29,7 @@ void AppendDoubledTriangle(uint32_t word);
 
 // G_MOVEMEM 0xDC of families 2 and 4: the object-matrix indices 0 and 2,
 // then the indices every later-layout family shares.
-void MoveMemory_Family4();
+void MoveMemoryOrObjectMatrix_Family4();
 // The object-matrix load of the record at the segmented address in w1,
 // chosen by w0 (also opcode 0x05 of family 2).
 void LoadObjectMatrix();

@@ -45,8 +45,8 @@ void GeometryMode_Family7() {
 }
 
 void SetOtherModeL_Family7() {
-  const int32_t shift = LaterOtherModeShift(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, LaterOtherModeLMask(shift));
+  const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
+  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
   ApplyOtherModeDepth();
   if (rs.rdp.OtherModeL & kBlenderFirstAlphaInputs) {
     rs.blender.BlendSrc = GL_SRC_ALPHA;

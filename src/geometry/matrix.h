@@ -40,17 +40,17 @@ void ResetForMicrocodeLoad();
 // Bits: 1 projection, 2 load, 4 push.
 void ApplyMatrixParameter(uint32_t p, const Matrix4 &m);
 
-void MatrixCommand_F3D();      // G_MTX 0x01, families 0 to 3
+void MatrixCommand_Family0();  // G_MTX 0x01, families 0 to 3
 void MatrixCommand_Family5();  // G_MTX 0x01, four-bit parameter
-void MatrixCommand_Later();    // G_MTX 0xDA, families 4 and 8
+void MatrixCommand_Family4();  // G_MTX 0xDA, families 4 and 8
 void MatrixCommand_Family7();  // G_MTX 0xDA, no light update
 // The bare 0xDA opcode word, which runs no matrix operation in families 4 and 8.
 bool IsBareMatrixWord(uint32_t w0);
 
-void PopMatrix_WhenZero();  // G_POPMTX 0xBD, families 0 to 3
-void PopMatrix_Always();    // G_POPMTX 0xBD, families 5 and 6
-void PopMatrix_When64();    // G_POPMTX 0xD8, families 2, 4, 7 and 8
-void LoadMicrocode();       // G_LOAD_UCODE, family 1: only the matrix reset
+void PopMatrix_Family0();  // G_POPMTX 0xBD, families 0 to 3
+void PopMatrix_Family5();  // G_POPMTX 0xBD, families 5 and 6
+void PopMatrix_Family4();  // G_POPMTX 0xD8, families 2, 4, 7 and 8
+void LoadMicrocode();      // G_LOAD_UCODE, family 1: only the matrix reset
 
 // G_MW_MATRIX: patches two adjacent elements of the combined matrix.
 void PatchCombinedMatrix(uint32_t w0, uint32_t w1);

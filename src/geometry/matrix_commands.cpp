@@ -16,7 +16,7 @@ Matrix4 MatrixAtW1() { return DecodeFixedMatrix(ResolveSegment(rs.engine.w1)); }
 
 // The later layout's parameter byte: bit 2 projection, bit 1 load, and bit 0
 // clear to push.
-uint32_t LaterParameter(uint32_t p) {
+uint32_t Parameter_Family4(uint32_t p) {
   return ((p & 4) ? kProjection : 0) | (p & 2) | ((p & 1) ? 0 : kPush);
 }
 
@@ -41,7 +41,7 @@ void ApplyMatrixParameter(uint32_t p, const Matrix4 &m) {
   }
 }
 
-void MatrixCommand_F3D() {
+void MatrixCommand_Family0() {
   const Matrix4 m = MatrixAtW1();
   ApplyMatrixParameter((rs.engine.w0 >> 16) & 0xFF, m);
   rs.vertices.LightsDirty = 1;
@@ -55,26 +55,26 @@ void MatrixCommand_Family5() {
 
 bool IsBareMatrixWord(uint32_t w0) { return (w0 & 0xFF) == 0 && ((w0 >> 8) & 0xFFFF) == 0; }
 
-void MatrixCommand_Later() {
+void MatrixCommand_Family4() {
   const Matrix4 m = MatrixAtW1();
-  if (!IsBareMatrixWord(rs.engine.w0)) ApplyMatrixParameter(LaterParameter(rs.engine.w0 & 7), m);
+  if (!IsBareMatrixWord(rs.engine.w0)) ApplyMatrixParameter(Parameter_Family4(rs.engine.w0 & 7), m);
   rs.vertices.LightsDirty = 1;
 }
 
 void MatrixCommand_Family7() {
   const Matrix4 m = MatrixAtW1();
   const uint32_t p = rs.engine.w0 & 0xFF;
-  if (p <= 7) ApplyMatrixParameter(LaterParameter(p), m);
+  if (p <= 7) ApplyMatrixParameter(Parameter_Family4(p), m);
 }
 
-void PopMatrix_WhenZero() {
+void PopMatrix_Family0() {
   if (rs.engine.w1 == 0) PopModelview();
 }
 
-void PopMatrix_Always() { PopModelview(); }
+void PopMatrix_Family5() { PopModelview(); }
 
 // The later layout gives the number of bytes to pop: one matrix is 64.
-void PopMatrix_When64() {
+void PopMatrix_Family4() {
   if (rs.engine.w1 == 64) PopModelview();
 }
 

@@ -124,7 +124,7 @@ void MoveMemoryF3D(const MoveMemoryStyle &style) {
 }
 
 // Light records follow 48 bytes of look-at data, 24 bytes apart.
-bool LaterLightSlot(uint32_t offset, uint32_t &slot) {
+bool LightSlot_Family4(uint32_t offset, uint32_t &slot) {
   if (offset < 48 || (offset - 48) / 24 > 16) return false;
   slot = (offset - 48) / 24;
   return true;
@@ -170,7 +170,7 @@ void MoveMemory_Family5() {
 }
 
 // The later command: index in w0 bits 0 to 7.
-void MoveMemory_Later() {
+void MoveMemory_Family4() {
   const uint32_t w0 = rs.engine.w0;
   const uint32_t a = ResolveSegment(rs.engine.w1);
   uint32_t slot;
@@ -179,7 +179,7 @@ void MoveMemory_Later() {
       LoadViewport(a);
       break;
     case 10:  // G_MV_LIGHT
-      if (LaterLightSlot(((w0 >> 8) & 0xFF) * 8, slot)) LoadLightRecord(slot, a, true);
+      if (LightSlot_Family4(((w0 >> 8) & 0xFF) * 8, slot)) LoadLightRecord(slot, a, true);
       break;
     case 14:  // G_MV_MATRIX
       ForceCombined(DecodeFixedMatrix(a));
@@ -195,7 +195,7 @@ void MoveMemory_Family7() {
   switch (w0 & 0xFF) {
     case 8: LoadViewport(a); break;
     case 10:
-      if (LaterLightSlot((w0 >> 6) & 0x3FF, slot)) LoadFamily7Light(slot, a);
+      if (LightSlot_Family4((w0 >> 6) & 0x3FF, slot)) LoadFamily7Light(slot, a);
       break;
     case 14: rs.vertices.NormalBase = a; break;
     default: break;

@@ -33,7 +33,7 @@ void SetSegmentF3D(uint32_t w0, uint32_t w1) { rs.engine.SegmentTable[(w0 >> 10)
 
 // The later segment word: byte offset into the 16-entry table; offsets past
 // it are ignored.
-void SetSegmentLater(uint32_t w0, uint32_t w1) {
+void SetSegment_Family4(uint32_t w0, uint32_t w1) {
   const uint32_t offset = w0 & 0xFFFF;
   if ((offset & 0xFFFC) <= 0x3C) rs.engine.SegmentTable[offset >> 2] = w1 & 0xFFFFFF;
 }
@@ -45,7 +45,7 @@ void SetLightColourF3D(uint32_t w0, uint32_t w1) {
 }
 
 // Later layout: light records 24 bytes apart, up to 7 lights.
-uint32_t LaterLightCount(uint32_t w1) {
+uint32_t LightCount_Family4(uint32_t w1) {
   const uint32_t count = (w1 & 0xFF) / 24;
   return count > 7 ? 0 : count;
 }
@@ -84,7 +84,7 @@ void MoveWord_Family1() { MoveWordF3D(LightCountRule::SevenBits, true); }
 void MoveWord_Family3() { MoveWordF3D(LightCountRule::SevenBits, false); }
 
 // The index in w0 bits 16 to 23.
-void MoveWord_Later() {
+void MoveWord_Family4() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   switch ((w0 >> 16) & 0xFF) {
     case G_MW_MATRIX:
@@ -92,10 +92,10 @@ void MoveWord_Later() {
       rs.vertices.LightsDirty = 1;
       break;
     case G_MW_NUMLIGHT:
-      rs.vertices.LightCount = LaterLightCount(w1);
+      rs.vertices.LightCount = LightCount_Family4(w1);
       rs.vertices.LightsDirty = 1;
       break;
-    case G_MW_SEGMENT: SetSegmentLater(w0, w1); break;
+    case G_MW_SEGMENT: SetSegment_Family4(w0, w1); break;
     case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL:
       // Offset 0 of a light's record sets both its colours; the second
@@ -117,8 +117,8 @@ void MoveWord_Family8() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   switch ((w0 >> 16) & 0xFF) {
     case G_MW_MATRIX: PatchCombinedMatrix(w0, w1); break;
-    case G_MW_NUMLIGHT: rs.vertices.LightCount = LaterLightCount(w1); break;
-    case G_MW_SEGMENT: SetSegmentLater(w0, w1); break;
+    case G_MW_NUMLIGHT: rs.vertices.LightCount = LightCount_Family4(w1); break;
+    case G_MW_SEGMENT: SetSegment_Family4(w0, w1); break;
     case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL: SetLightColourF3D(w0, w1); break;
     case G_MW_PERSPNORM: SetPerspNorm(w1); break;

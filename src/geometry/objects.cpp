@@ -52,7 +52,7 @@ void WritePixel(int64_t address, uint16_t pixel) {
 
 }  // namespace
 
-void MoveMemory_Family4() {
+void MoveMemoryOrObjectMatrix_Family4() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   switch (w0 & 0xFF) {
     case 0:  // the full object record, unless the family's microcode moves none
@@ -63,7 +63,7 @@ void MoveMemory_Family4() {
     case 2:  // the short object record: position and scales only
       if (w0 == kShortObjectMatrixWord && (w1 >> 24) == kKseg0) LoadObjectMatrix();
       break;
-    default: MoveMemory_Later(); break;
+    default: MoveMemory_Family4(); break;
   }
 }
 

@@ -121,7 +121,7 @@ void LoadVertices_Family0();  // G_VTX 0x04
 void LoadVertices_Family1();  // G_VTX 0x04
 void LoadVertices_Family2();  // G_VTX 0x04
 void LoadVertices_Family3();  // G_VTX 0x04, clip y negated
-void LoadVertices_Later();    // G_VTX 0x01 of families 4 and 8 (and 0x04 of family 8)
+void LoadVertices_Family4();  // G_VTX 0x01 of families 4 and 8 (and 0x04 of family 8)
 void LoadVertices_Family5();  // G_VTX 0x04, colour-indexed
 void SetVertexColorBase();    // 0x07
 
@@ -162,7 +162,7 @@ void MoveMemory_Family0();  // G_MOVEMEM 0x03
 void MoveMemory_Family1();  // G_MOVEMEM 0x03 of families 1 and 3: traced, forced matrix
 void MoveMemory_Family2();  // G_MOVEMEM 0x03
 void MoveMemory_Family5();  // G_MOVEMEM 0x03 of families 5 and 6
-void MoveMemory_Later();    // G_MOVEMEM 0xDC of families 2, 4 and 8
+void MoveMemory_Family4();  // G_MOVEMEM 0xDC of families 2, 4 and 8
 void MoveMemory_Family7();  // UC7_MOVEMEM 0xDC
 
 // moveword.cpp
@@ -170,7 +170,7 @@ void MoveMemory_Family7();  // UC7_MOVEMEM 0xDC
 void MoveWord_Family0();  // G_MOVEWORD 0xBC of families 0, 2 and 5
 void MoveWord_Family1();  // G_MOVEWORD 0xBC
 void MoveWord_Family3();  // G_MOVEWORD 0xBC: family 1's without G_MW_POINTS
-void MoveWord_Later();    // G_MOVEWORD 0xDB of families 2 and 4
+void MoveWord_Family4();  // G_MOVEWORD 0xDB of families 2 and 4
 void MoveWord_Family6();  // G_MOVEWORD 0xBC
 void MoveWord_Family7();  // UC7_MOVEWORD 0xDB
 void MoveWord_Family8();  // G_MOVEWORD 0xBC and 0xDB

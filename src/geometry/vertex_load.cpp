@@ -170,7 +170,7 @@ void LoadVertices_Family3() {
 }
 
 // The command gives the end index; a count beyond it loads nothing.
-void LoadVertices_Later() {
+void LoadVertices_Family4() {
   const uint32_t w0 = rs.engine.w0;
   const uint32_t count = (w0 >> 12) & 0xFF;
   const auto first = static_cast<int32_t>((w0 >> 1) & 0x7F) - static_cast<int32_t>(count);
