@@ -43,7 +43,7 @@ int32_t StartEntry(uint32_t slot) {
 }
 
 void LoadVertex(SpVertex &v, uint32_t a, const FogSet &fog) {
-  Vec4 p = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
+  Vec4 p = TransformByModelview({ReadSignedHalf(a), ReadSignedHalf(a + 2), ReadSignedHalf(a + 4)});
   if (rs.vertices.BillboardFlag) {
     const SpVertex &origin = rs.vertices.VertexBuffer[0];
     p = {p.x + origin.x, p.y + origin.y, p.z + origin.z, p.w + origin.w};

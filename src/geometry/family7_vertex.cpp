@@ -27,7 +27,8 @@ uint32_t BoundedSlot(uint32_t slot) { return std::min(slot, kLightSlots - 1); }
 
 // The clip position as projected, before the depth is raised.
 Vec4 ReadVertex(SpVertex &v, uint32_t a) {
-  const Vec4 eye = TransformByModelview({SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)});
+  const Vec4 eye =
+      TransformByModelview({ReadSignedHalf(a), ReadSignedHalf(a + 2), ReadSignedHalf(a + 4)});
   const Vec4 clip = TransformByProjection({eye.x, eye.y, eye.z});
   v.x = clip.x;
   v.y = clip.y;

@@ -17,9 +17,9 @@ struct Vec4 {
   float x, y, z, w;
 };
 
-// The signed 16-bit value at an RDRAM address, as a float: vertex and
+// Reads the signed 16-bit value at an RDRAM address, as a float: vertex and
 // texture coordinates.
-inline float SignedHalf(uint32_t address) {
+inline float ReadSignedHalf(uint32_t address) {
   return static_cast<float>(static_cast<int16_t>(mem::Rdram16(address)));
 }
 

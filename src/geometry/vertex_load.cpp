@@ -46,8 +46,8 @@ float Low16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word
 
 // Byte 7 indexes the colour table; the flag is left as it was.
 void ReadColourIndexed(SpVertex &v, uint32_t a) {
-  v.s = SignedHalf(a + 8);
-  v.t = SignedHalf(a + 10);
+  v.s = ReadSignedHalf(a + 8);
+  v.t = ReadSignedHalf(a + 10);
   const uint32_t colour = rs.vertices.VertexColorBase + mem::Rdram8(a + 7);
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(colour + i);
 }
@@ -89,9 +89,9 @@ template <bool kFogged>
     if (run != nullptr) {
       for (uint32_t i = 0; i < 4; ++i) words[i] = HostWord(run + 16 * k + 4 * i);
     }
-    const Vec3 position = run != nullptr
-                              ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
-                              : Vec3{SignedHalf(a), SignedHalf(a + 2), SignedHalf(a + 4)};
+    const Vec3 position =
+        run != nullptr ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
+                       : Vec3{ReadSignedHalf(a), ReadSignedHalf(a + 2), ReadSignedHalf(a + 4)};
     const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
@@ -133,8 +133,8 @@ uint32_t VertexAddress() { return ResolveSegment(rs.engine.w1); }
 
 void ReadStandardFields(SpVertex &v, uint32_t a) {
   v.flag = mem::Rdram16(a + 6);
-  v.s = SignedHalf(a + 8);
-  v.t = SignedHalf(a + 10);
+  v.s = ReadSignedHalf(a + 8);
+  v.t = ReadSignedHalf(a + 10);
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
 }
 

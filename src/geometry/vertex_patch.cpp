@@ -10,7 +10,9 @@ SpVertex *Entry(uint32_t index) {
   return index < kVertexBufferSize ? &rs.vertices.VertexBuffer[index] : nullptr;
 }
 
-float SignedHalf(uint32_t half) { return static_cast<float>(static_cast<int16_t>(half)); }
+// The low 16 bits of a word as a signed value: a texture coordinate carried in
+// the command itself.
+float LowHalfAsSigned(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word)); }
 
 // G_MODIFYVTX: selector 0x10 the raw colour bytes (the drawn colour stays),
 // 0x14 the texture coordinates.
@@ -26,8 +28,8 @@ void ModifyVertex(float textureFactor) {
       v->color[3] = static_cast<uint8_t>(w1);
       break;
     case 0x14:
-      v->s = SignedHalf(w1 >> 16) * textureFactor;
-      v->t = SignedHalf(w1 & 0xFFFF) * textureFactor;
+      v->s = LowHalfAsSigned(w1 >> 16) * textureFactor;
+      v->t = LowHalfAsSigned(w1 & 0xFFFF) * textureFactor;
       break;
     default: break;
   }
