@@ -59,47 +59,49 @@ constexpr GLfloat kNoFogColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
-  float M[3];  // colour product
-  float V[3];  // inverse colour product
-  float m;     // alpha product
-  float o;     // inverse alpha product
+  float colourProduct[3];
+  float colourInverseProduct[3];
+  float alphaProduct;
+  float alphaInverseProduct;
   bool colourInverse;
   bool alphaInverse;
 };
 
-void Scale3(float *v, const float *by) {
-  for (int c = 0; c < 3; ++c) v[c] *= by[c];
+void Scale3(float *values, const float *by) {
+  for (int c = 0; c < 3; ++c) values[c] *= by[c];
 }
-void Scale3(float *v, float by) {
-  for (int c = 0; c < 3; ++c) v[c] *= by;
+void Scale3(float *values, float by) {
+  for (int c = 0; c < 3; ++c) values[c] *= by;
 }
 
-PassFactors FactorsOf(uint32_t F, uint32_t G) {
+PassFactors FactorsOf(uint32_t colorFlags, uint32_t alphaFlags) {
   const float *prim = rs.rdp.PrimColor.components;
   const float *env = rs.rdp.EnvColor.components;
-  PassFactors p = {{1, 1, 1}, {1, 1, 1}, 1, 1, false, false};
-  if (F & UsePrim) Scale3(p.M, prim);
-  if (F & UseEnv) Scale3(p.M, env);
-  if (F & UseMPrimAlpha) Scale3(p.M, prim[3]);
-  if (F & UseMEnvAlpha) Scale3(p.M, env[3]);
-  if (F & UsePrimIv) std::copy(prim, prim + 3, p.V);
-  if (F & UseEnvIv) Scale3(p.V, env);
-  if (F & UseMPrimAlphaIv) Scale3(p.V, prim[3]);
-  if (F & UseMEnvAlphaIv) Scale3(p.V, env[3]);
-  if (G & UsePrimAlpha) p.m = prim[3];
-  if (G & UseEnvAlpha) p.m *= env[3];
-  if (G & UsePrimAlphaIv) p.o *= prim[3];
-  if (G & UseEnvAlphaIv) p.o *= env[3];
-  p.colourInverse = F & kColorInverseFlags;
-  p.alphaInverse = G & kAlphaInverseFlags;
-  return p;
+  PassFactors factors = {{1, 1, 1}, {1, 1, 1}, 1, 1, false, false};
+  float *product = factors.colourProduct;
+  float *inverse = factors.colourInverseProduct;
+  if (colorFlags & UsePrim) Scale3(product, prim);
+  if (colorFlags & UseEnv) Scale3(product, env);
+  if (colorFlags & UseMPrimAlpha) Scale3(product, prim[3]);
+  if (colorFlags & UseMEnvAlpha) Scale3(product, env[3]);
+  if (colorFlags & UsePrimIv) std::copy(prim, prim + 3, inverse);
+  if (colorFlags & UseEnvIv) Scale3(inverse, env);
+  if (colorFlags & UseMPrimAlphaIv) Scale3(inverse, prim[3]);
+  if (colorFlags & UseMEnvAlphaIv) Scale3(inverse, env[3]);
+  if (alphaFlags & UsePrimAlpha) factors.alphaProduct = prim[3];
+  if (alphaFlags & UseEnvAlpha) factors.alphaProduct *= env[3];
+  if (alphaFlags & UsePrimAlphaIv) factors.alphaInverseProduct *= prim[3];
+  if (alphaFlags & UseEnvAlphaIv) factors.alphaInverseProduct *= env[3];
+  factors.colourInverse = colorFlags & kColorInverseFlags;
+  factors.alphaInverse = alphaFlags & kAlphaInverseFlags;
+  return factors;
 }
 
 // Entries outside the vertex buffer never reach the batch; a stale index
 // written by other means still reads a real entry.
 uint32_t BoundedIndex(int32_t index) {
-  const auto i = static_cast<uint32_t>(index);
-  return i < kVertexBufferSize ? i : 0;
+  const auto vertex = static_cast<uint32_t>(index);
+  return vertex < kVertexBufferSize ? vertex : 0;
 }
 const SpVertex &VertexOf(int32_t index) { return rs.vertices.VertexBuffer[BoundedIndex(index)]; }
 
@@ -121,42 +123,47 @@ struct ShadeUse {
   bool plain;  // colour and alpha alone, no inverse: the common case
 };
 
-ShadeUse ShadeUseOf(uint32_t F, uint32_t G, const PassFactors &p, bool lit) {
-  ShadeUse use = {(F & UseShade) != 0,
-                  (F & UseMShadeAlpha) != 0,
-                  (F & UseShadeIv) != 0,
-                  (F & UseMShadeAlphaIv) != 0,
-                  (G & UseShadeAlpha) != 0 && !lit,
-                  (G & UseShadeAlphaIv) != 0 && !lit,
+ShadeUse ShadeUseOf(uint32_t colorFlags, uint32_t alphaFlags, const PassFactors &factors,
+                    bool lit) {
+  ShadeUse use = {(colorFlags & UseShade) != 0,
+                  (colorFlags & UseMShadeAlpha) != 0,
+                  (colorFlags & UseShadeIv) != 0,
+                  (colorFlags & UseMShadeAlphaIv) != 0,
+                  (alphaFlags & UseShadeAlpha) != 0 && !lit,
+                  (alphaFlags & UseShadeAlphaIv) != 0 && !lit,
                   false};
-  use.plain = !p.colourInverse && !p.alphaInverse && !use.alphaInColour && !use.colourInverse &&
-              !use.alphaInColourInverse;
+  use.plain = !factors.colourInverse && !factors.alphaInverse && !use.alphaInColour &&
+              !use.colourInverse && !use.alphaInColourInverse;
   return use;
 }
 
-[[gnu::always_inline]] inline void ComputeColour(const SpVertex &v, const PassFactors &p,
+[[gnu::always_inline]] inline void ComputeColour(const SpVertex &vertex, const PassFactors &factors,
                                                  const ShadeUse &use, float *colour) {
+  const float *product = factors.colourProduct;
   if (use.plain) {
     // The general steps below with everything else left out: the same products.
-    colour[0] = use.colour ? p.M[0] * v.r : p.M[0];
-    colour[1] = use.colour ? p.M[1] * v.g : p.M[1];
-    colour[2] = use.colour ? p.M[2] * v.b : p.M[2];
-    colour[3] = use.alpha ? p.m * v.a : p.m;
+    colour[0] = use.colour ? product[0] * vertex.r : product[0];
+    colour[1] = use.colour ? product[1] * vertex.g : product[1];
+    colour[2] = use.colour ? product[2] * vertex.b : product[2];
+    colour[3] = use.alpha ? factors.alphaProduct * vertex.a : factors.alphaProduct;
     return;
   }
-  const float shade[3] = {v.r, v.g, v.b};
-  float C[3] = {p.M[0], p.M[1], p.M[2]};
-  float W[3] = {p.V[0], p.V[1], p.V[2]};
-  if (use.colour) Scale3(C, shade);
-  if (use.alphaInColour) Scale3(C, v.a);
-  if (use.colourInverse) Scale3(W, shade);
-  if (use.alphaInColourInverse) Scale3(W, v.a);
-  float alpha = p.m;
-  float inverse = p.o;
-  if (use.alpha) alpha *= v.a;
-  if (use.alphaInverse) inverse *= v.a;
-  for (int c = 0; c < 3; ++c) colour[c] = p.colourInverse ? (1.0f - W[c]) * C[c] : C[c];
-  colour[3] = p.alphaInverse ? (1.0f - inverse) * alpha : alpha;
+  const float *inverseProduct = factors.colourInverseProduct;
+  const float shade[3] = {vertex.r, vertex.g, vertex.b};
+  float shaded[3] = {product[0], product[1], product[2]};
+  float inverse[3] = {inverseProduct[0], inverseProduct[1], inverseProduct[2]};
+  if (use.colour) Scale3(shaded, shade);
+  if (use.alphaInColour) Scale3(shaded, vertex.a);
+  if (use.colourInverse) Scale3(inverse, shade);
+  if (use.alphaInColourInverse) Scale3(inverse, vertex.a);
+  float alpha = factors.alphaProduct;
+  float alphaInverse = factors.alphaInverseProduct;
+  if (use.alpha) alpha *= vertex.a;
+  if (use.alphaInverse) alphaInverse *= vertex.a;
+  for (int c = 0; c < 3; ++c) {
+    colour[c] = factors.colourInverse ? (1.0f - inverse[c]) * shaded[c] : shaded[c];
+  }
+  colour[3] = factors.alphaInverse ? (1.0f - alphaInverse) * alpha : alpha;
 }
 
 // Dividing by a power of two is multiplying by its reciprocal, which is
@@ -173,7 +180,9 @@ Divisor DivisorOf(float value) {
   return {value, 1.0f / value, std::frexp(value, &exponent) == 0.5f};
 }
 
-float Divide(float x, const Divisor &d) { return d.exact ? x * d.reciprocal : x / d.value; }
+float Divide(float value, const Divisor &divisor) {
+  return divisor.exact ? value * divisor.reciprocal : value / divisor.value;
+}
 
 // What turns a vertex's s and t into OpenGL coordinates for one pass: the
 // factors of the tiles the texture cache chose, and the divisors of the
@@ -190,13 +199,13 @@ struct TextureMapping {
 
 TextureMapping MappingOfPass() {
   const TextureState &textures = rs.textures;
-  const uint32_t k = static_cast<uint32_t>(textures.CurrentTileIndex);
-  const uint32_t kS = (k + textures.CoordTileS) & 7;
-  const uint32_t kT = (k + textures.CoordTileT) & 7;
-  return {textures.TileCoordScale[kS],
-          textures.TileCoordScale[kT],
-          static_cast<float>(textures.Tiles[kS].uls),
-          static_cast<float>(textures.Tiles[kT].ult),
+  const uint32_t tile = static_cast<uint32_t>(textures.CurrentTileIndex);
+  const uint32_t tileS = (tile + textures.CoordTileS) & 7;
+  const uint32_t tileT = (tile + textures.CoordTileT) & 7;
+  return {textures.TileCoordScale[tileS],
+          textures.TileCoordScale[tileT],
+          static_cast<float>(textures.Tiles[tileS].uls),
+          static_cast<float>(textures.Tiles[tileT].ult),
           DivisorOf(textures.CoordDivisorS),
           DivisorOf(textures.CoordDivisorT),
           (rs.vertices.GeometryMode & kGeometryTextureGen) != 0};
@@ -211,25 +220,29 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
 
 // Inlined into both forms of the pass, with and without fog: called, it
 // costs every vertex a call.
-[[gnu::always_inline]] inline void MapVertex(const TextureMapping &m, const SpVertex &v,
+[[gnu::always_inline]] inline void MapVertex(const TextureMapping &mapping, const SpVertex &vertex,
                                              float *st) {
-  if (m.generated) {
-    st[0] = v.s;
-    st[1] = v.t;
+  if (mapping.generated) {
+    st[0] = vertex.s;
+    st[1] = vertex.t;
   } else {
-    st[0] = Divide(m.scaleS.widthFactor * (m.scaleS.scaleS * v.s - m.uls), m.divisorS);
-    st[1] = Divide(m.scaleT.heightFactor * (m.scaleT.scaleT * v.t - m.ult), m.divisorT);
+    st[0] = Divide(mapping.scaleS.widthFactor * (mapping.scaleS.scaleS * vertex.s - mapping.uls),
+                   mapping.divisorS);
+    st[1] = Divide(mapping.scaleT.heightFactor * (mapping.scaleT.scaleT * vertex.t - mapping.ult),
+                   mapping.divisorT);
   }
 }
 
-void MapEntry(const TextureMapping &m, int32_t entry, float *st) {
+void MapEntry(const TextureMapping &mapping, int32_t entry, float *st) {
   const TriangleBatch &batch = rs.batch;
-  if (m.generated) {
+  if (mapping.generated) {
     st[0] = batch.s[entry];
     st[1] = batch.t[entry];
   } else {
-    st[0] = Divide(m.scaleS.widthFactor * (m.scaleS.scaleS * batch.s[entry]), m.divisorS);
-    st[1] = Divide(m.scaleT.heightFactor * (m.scaleT.scaleT * batch.t[entry]), m.divisorT);
+    st[0] = Divide(mapping.scaleS.widthFactor * (mapping.scaleS.scaleS * batch.s[entry]),
+                   mapping.divisorS);
+    st[1] = Divide(mapping.scaleT.heightFactor * (mapping.scaleT.scaleT * batch.t[entry]),
+                   mapping.divisorT);
   }
 }
 
@@ -241,30 +254,30 @@ struct Pass {
   const TextureMapping *mapping;  // null: untextured
 };
 
-[[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &v,
+[[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
                                               const Pass &pass) {
-  record.position[0] = v.x;
-  record.position[1] = v.y;
-  record.position[2] = v.z;
-  record.position[3] = v.w;
-  ComputeColour(v, pass.factors, pass.shade, record.colour);
+  record.position[0] = vertex.x;
+  record.position[1] = vertex.y;
+  record.position[2] = vertex.z;
+  record.position[3] = vertex.w;
+  ComputeColour(vertex, pass.factors, pass.shade, record.colour);
 }
 
 // A fogged draw also gives each record its fog coordinate, the vertex's
 // shade alpha on the fog's scale; an unfogged one does no work for fog.
 template <bool kFogged>
-void FillFog(VertexArrayStore &arrays, uint32_t k, const SpVertex &v) {
-  if constexpr (kFogged) arrays.fog[k] = v.a * kFullFog;
+void FillFog(VertexArrayStore &arrays, uint32_t record, const SpVertex &vertex) {
+  if constexpr (kFogged) arrays.fog[record] = vertex.a * kFullFog;
 }
 
 template <bool kFogged>
-[[gnu::always_inline]] inline void FillVertexRecord(uint32_t k, const Pass &pass) {
-  const SpVertex &v = rs.vertices.VertexBuffer[k];
+[[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass) {
+  const SpVertex &vertex = rs.vertices.VertexBuffer[index];
   VertexArrayStore &arrays = rs.batch.VertexArrays;
-  DrawVertex &record = arrays.vertices[k];
-  FillRecord(record, v, pass);
-  FillFog<kFogged>(arrays, k, v);
-  if (pass.mapping != nullptr) MapVertex(*pass.mapping, v, record.texCoord);
+  DrawVertex &record = arrays.vertices[index];
+  FillRecord(record, vertex, pass);
+  FillFog<kFogged>(arrays, index, vertex);
+  if (pass.mapping != nullptr) MapVertex(*pass.mapping, vertex, record.texCoord);
 }
 
 // The records of the queued entries' vertices, each computed once, at the
@@ -278,14 +291,14 @@ void FillByVertex(int32_t count, const Pass &pass) {
   VertexArrayStore &arrays = batch.VertexArrays;
   uint32_t low = kVertexBufferSize, high = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t k = BoundedIndex(batch.index[i]);
-    arrays.indices[i] = static_cast<uint16_t>(k);
-    low = std::min(low, k);
-    high = std::max(high, k);
+    const uint32_t index = BoundedIndex(batch.index[i]);
+    arrays.indices[i] = static_cast<uint16_t>(index);
+    low = std::min(low, index);
+    high = std::max(high, index);
   }
   if (count == 0) return;
   if (high - low < 2 * static_cast<uint32_t>(count)) {
-    for (uint32_t k = low; k <= high; ++k) FillVertexRecord<kFogged>(k, pass);
+    for (uint32_t index = low; index <= high; ++index) FillVertexRecord<kFogged>(index, pass);
     return;
   }
   if (++batch.Pass == 0) {
@@ -295,10 +308,10 @@ void FillByVertex(int32_t count, const Pass &pass) {
   }
   const uint32_t number = batch.Pass;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t k = arrays.indices[i];
-    if (batch.VertexPass[k] != number) {
-      FillVertexRecord<kFogged>(k, pass);
-      batch.VertexPass[k] = number;
+    const uint32_t index = arrays.indices[i];
+    if (batch.VertexPass[index] != number) {
+      FillVertexRecord<kFogged>(index, pass);
+      batch.VertexPass[index] = number;
     }
   }
 }
@@ -310,9 +323,9 @@ void FillByEntry(int32_t count, const Pass &pass) {
   VertexArrayStore &arrays = batch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
-    const SpVertex &v = VertexOf(batch.index[i]);
-    FillRecord(record, v, pass);
-    FillFog<kFogged>(arrays, static_cast<uint32_t>(i), v);
+    const SpVertex &vertex = VertexOf(batch.index[i]);
+    FillRecord(record, vertex, pass);
+    FillFog<kFogged>(arrays, static_cast<uint32_t>(i), vertex);
     MapEntry(*pass.mapping, i, record.texCoord);
     arrays.indices[i] = static_cast<uint16_t>(i);
   }
@@ -322,13 +335,13 @@ void FillByEntry(int32_t count, const Pass &pass) {
 
 // Binds the pass's texture when it samples one; true when it does. A
 // texture that cannot be bound leaves the previous one in use.
-bool BindPassTexture(uint32_t F, uint32_t G) {
-  if (((F | G) & kTextureFlags) == 0) {
+bool BindPassTexture(uint32_t colorFlags, uint32_t alphaFlags) {
+  if (((colorFlags | alphaFlags) & kTextureFlags) == 0) {
     glDisable(GL_TEXTURE_2D);
     return false;
   }
   const uint32_t saved = rs.textures.TexMode;
-  rs.textures.TexMode = TexModeFromFlags(F, G);
+  rs.textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
   BindTileTexture();
   rs.textures.TexMode = saved;
   glEnable(GL_TEXTURE_2D);
@@ -339,12 +352,12 @@ bool BindPassTexture(uint32_t F, uint32_t G) {
 // One pass; a fogged pass is drawn by a form of its own, so that drawing
 // without fog runs as it did before fog was drawn.
 template <bool kFogged>
-void DrawPass(int32_t count, uint32_t F, uint32_t G) {
-  const bool textured = BindPassTexture(F, G);
+void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
+  const bool textured = BindPassTexture(colorFlags, alphaFlags);
   TextureMapping mapping;
-  const PassFactors factors = FactorsOf(F, G);
+  const PassFactors factors = FactorsOf(colorFlags, alphaFlags);
   const bool lit = (rs.vertices.GeometryMode & kGeometryLighting) != 0;
-  Pass pass = {factors, ShadeUseOf(F, G, factors, lit), nullptr};
+  Pass pass = {factors, ShadeUseOf(colorFlags, alphaFlags, factors, lit), nullptr};
   if (textured) {
     mapping = MappingOfPass();
     pass.mapping = &mapping;

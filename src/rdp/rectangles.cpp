@@ -91,46 +91,49 @@ struct Quad {
   float y[4];
 };
 
-Quad QuadOf(const RectangleCorners &c) {
-  const float sx = rs.screen.ScaleX, sy = rs.screen.ScaleY;
-  const float x0 = c.x0 * sx, x1 = c.x1 * sx, y0 = c.y0 * sy, y1 = c.y1 * sy;
+Quad QuadOf(const RectangleCorners &corners) {
+  const float scaleX = rs.screen.ScaleX, scaleY = rs.screen.ScaleY;
+  const float x0 = corners.x0 * scaleX, x1 = corners.x1 * scaleX;
+  const float y0 = corners.y0 * scaleY, y1 = corners.y1 * scaleY;
   return {{x1, x0, x0, x1}, {y1, y1, y0, y0}};
 }
 
 // Render-target pixels the quad covers, for the task's work bound.
-uint64_t CoveredPixels(const Quad &q) {
-  const auto span = [](const float(&v)[4]) -> uint64_t {
-    const float low = std::clamp(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])), 0.0f,
-                                 static_cast<float>(kTargetSize));
-    const float high = std::clamp(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])), 0.0f,
-                                  static_cast<float>(kTargetSize));
+uint64_t CoveredPixels(const Quad &quad) {
+  const auto span = [](const float(&edges)[4]) -> uint64_t {
+    const float low =
+        std::clamp(std::min(std::min(edges[0], edges[1]), std::min(edges[2], edges[3])), 0.0f,
+                   static_cast<float>(kTargetSize));
+    const float high =
+        std::clamp(std::max(std::max(edges[0], edges[1]), std::max(edges[2], edges[3])), 0.0f,
+                   static_cast<float>(kTargetSize));
     // Corners that are not numbers (from video registers out of all reason)
     // draw nothing: no span to convert.
     if (!(high >= low)) return 1;
     return static_cast<uint64_t>(high - low) + 1;
   };
-  return span(q.x) * span(q.y);
+  return span(quad.x) * span(quad.y);
 }
 
 // Each rectangle counts toward the task's bounds on draws and area.
-void CountRectangle(const Quad &q) {
+void CountRectangle(const Quad &quad) {
   CountPrimitives(1);
-  CountPixels(CoveredPixels(q));
+  CountPixels(CoveredPixels(quad));
 }
 
-void DrawQuad(const Quad &q, float z) {
+void DrawQuad(const Quad &quad, float z) {
   BeforeDrawing();
   glBegin(GL_QUADS);
-  for (int i = 0; i < 4; ++i) glVertex3f(q.x[i], q.y[i], z);
+  for (int i = 0; i < 4; ++i) glVertex3f(quad.x[i], quad.y[i], z);
   glEnd();
 }
 
 // The pixel rows or columns whose centres lie between two edges, in OpenGL's
 // terms; false when an edge passes so near a centre that rounding in the
 // rasteriser could decide either way.
-bool CoveredSpan(float a, float b, int32_t &first, int32_t &end) {
+bool CoveredSpan(float edge0, float edge1, int32_t &first, int32_t &end) {
   constexpr float kMargin = 1.0f / 64.0f;
-  const float low = std::min(a, b) - 0.5f, high = std::max(a, b) - 0.5f;
+  const float low = std::min(edge0, edge1) - 0.5f, high = std::max(edge0, edge1) - 0.5f;
   if (!std::isfinite(low) || !std::isfinite(high)) return false;
   for (float edge : {low, high}) {
     if (std::fabs(edge - std::round(edge)) < kMargin) return false;
@@ -144,7 +147,7 @@ bool CoveredSpan(float a, float b, int32_t &first, int32_t &end) {
 // with nothing that reads the pixel first: a clear of those pixels writes
 // the same, for a fraction of the work. The quad is drawn instead wherever
 // the state in effect could make the two differ.
-bool FillAsClear(const Quad &q, float z, const RdpColor &colour) {
+bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
   if (rs.rdp.CycleType != kFillCycle || glIsEnabled(GL_BLEND) || glIsEnabled(GL_FOG) ||
       glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_DEPTH_TEST)) {
     return false;
@@ -163,10 +166,10 @@ bool FillAsClear(const Quad &q, float z, const RdpColor &colour) {
   }
   // Columns from x, rows from y turned up: the projection puts y = 0 at the top.
   int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const float top = std::min(std::min(q.y[0], q.y[1]), std::min(q.y[2], q.y[3]));
-  const float bottom = std::max(std::max(q.y[0], q.y[1]), std::max(q.y[2], q.y[3]));
-  const float left = std::min(std::min(q.x[0], q.x[1]), std::min(q.x[2], q.x[3]));
-  const float right = std::max(std::max(q.x[0], q.x[1]), std::max(q.x[2], q.x[3]));
+  const float top = std::min(std::min(quad.y[0], quad.y[1]), std::min(quad.y[2], quad.y[3]));
+  const float bottom = std::max(std::max(quad.y[0], quad.y[1]), std::max(quad.y[2], quad.y[3]));
+  const float left = std::min(std::min(quad.x[0], quad.x[1]), std::min(quad.x[2], quad.x[3]));
+  const float right = std::max(std::max(quad.x[0], quad.x[1]), std::max(quad.x[2], quad.x[3]));
   const float height = static_cast<float>(kTargetSize);
   if (!CoveredSpan(left, right, x0, x1) || !CoveredSpan(height - bottom, height - top, y0, y1)) {
     return false;
@@ -181,12 +184,12 @@ bool FillAsClear(const Quad &q, float z, const RdpColor &colour) {
   return true;
 }
 
-void DrawTexturedQuad(const Quad &q, float z, const float (&s)[4], const float (&t)[4]) {
+void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const float (&t)[4]) {
   BeforeDrawing();
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     glTexCoord2f(s[i], t[i]);
-    glVertex3f(q.x[i], q.y[i], z);
+    glVertex3f(quad.x[i], quad.y[i], z);
   }
   glEnd();
 }
@@ -197,14 +200,15 @@ uint32_t RectangleBlenderMode(uint32_t cycleType) {
 }
 
 // Binds the texture of the first pass; false when the pass samples none.
-bool BindRectangleTexture(uint32_t F, uint32_t G, uint32_t tile, bool frameSampling) {
-  if (((F | G) & kTextureFlags) == 0) {
+bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t tile,
+                          bool frameSampling) {
+  if (((colorFlags | alphaFlags) & kTextureFlags) == 0) {
     glDisable(GL_TEXTURE_2D);
     return false;
   }
   TextureState &textures = rs.textures;
   const uint32_t savedMode = textures.TexMode;
-  textures.TexMode = TexModeFromFlags(F, G);
+  textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
   glEnable(GL_TEXTURE_2D);
   if (frameSampling) {
     // The frame being drawn, as last copied into the scratch target.
@@ -247,10 +251,11 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   glColor4f(colour[0], colour[1], colour[2], colour[3]);
   if (textured) {
     const TextureState &textures = rs.textures;
-    const RectangleTexCoords &cs = textures.CoordTileS ? next : own;
-    const RectangleTexCoords &ct = textures.CoordTileT ? next : own;
-    const float ds = textures.CoordDivisorS, dt = textures.CoordDivisorT;
-    const float s0 = cs.s0 / ds, s1 = cs.s1 / ds, t0 = ct.t0 / dt, t1 = ct.t1 / dt;
+    const RectangleTexCoords &coordsS = textures.CoordTileS ? next : own;
+    const RectangleTexCoords &coordsT = textures.CoordTileT ? next : own;
+    const float divisorS = textures.CoordDivisorS, divisorT = textures.CoordDivisorT;
+    const float s0 = coordsS.s0 / divisorS, s1 = coordsS.s1 / divisorS;
+    const float t0 = coordsT.t0 / divisorT, t1 = coordsT.t1 / divisorT;
     DrawTexturedQuad(quad, z, {s1, s0, s0, s1}, {t1, t1, t0, t0});
   } else {
     DrawQuad(quad, z);
