@@ -208,99 +208,139 @@ void ClearDeleteErrors() {
   }
 }
 
-}  // namespace
-
-int32_t BindTileTexture() {
-  TextureState &textures = rs.textures;
-  if (!PrepareWorkingStorage()) return 0;
-  textures.CoordDivisorS = 1.0f;
-  textures.CoordDivisorT = 1.0f;
-  uint32_t clampS = 1;
+// The textures a bind draws with: the tiles in use, how the result clamps,
+// and the cache key of their texels and palettes.
+struct BindRequest {
+  uint32_t mode = 0;  // TexMode
+  bool useTexture0 = false;
+  bool useTexture1 = false;
+  uint32_t index0 = 0;  // texture 0's tile; texture 1's is the next
+  uint32_t index1 = 0;
+  TileDescriptor *tile0 = nullptr;
+  TileDescriptor *tile1 = nullptr;
+  uint32_t clampS = 1;  // clamped only where every texture in use clamps
   uint32_t clampT = 1;
-  const uint32_t mode = textures.TexMode;
-  const bool useTexture0 = (mode & texmode::Texture0) != 0;
-  const bool useTexture1 = (mode & texmode::Texture1) != 0;
-  const uint32_t index0 = static_cast<uint32_t>(textures.CurrentTileIndex) & 7;
-  const uint32_t index1 = (index0 + 1) & 7;
-  TileDescriptor &tile0 = textures.Tiles[index0];
-  TileDescriptor &tile1 = textures.Tiles[index1];
+  uint32_t key = 0;
+};
 
+// Finds each texture's texels, checksums them into the key and takes their
+// clamps; texture 0 drawn alone first inherits the load tile's mirrors.
+BindRequest DescribeBind() {
+  TextureState &textures = rs.textures;
+  BindRequest request;
+  request.mode = textures.TexMode;
+  request.useTexture0 = (request.mode & texmode::Texture0) != 0;
+  request.useTexture1 = (request.mode & texmode::Texture1) != 0;
+  request.index0 = static_cast<uint32_t>(textures.CurrentTileIndex) & 7;
+  request.index1 = (request.index0 + 1) & 7;
+  request.tile0 = &textures.Tiles[request.index0];
+  request.tile1 = &textures.Tiles[request.index1];
   uint32_t checksum0 = 0;
   uint32_t checksum1 = 0;
-  if (useTexture0) {
+  if (request.useTexture0) {
+    TileDescriptor &tile0 = *request.tile0;
     FindLoadOrigin(tile0);
     checksum0 = TextureChecksum(tile0);
-    if (!useTexture1) InheritMirrors(tile0);
-    clampS = tile0.clamp_s & 1;
-    clampT = tile0.clamp_t & 1;
+    if (!request.useTexture1) InheritMirrors(tile0);
+    request.clampS = tile0.clamp_s & 1;
+    request.clampT = tile0.clamp_t & 1;
   }
-  if (useTexture1) {
+  if (request.useTexture1) {
+    TileDescriptor &tile1 = *request.tile1;
     FindLoadOrigin(tile1);
     checksum1 = TextureChecksum(tile1);
-    clampS &= tile1.clamp_s;
-    clampT &= tile1.clamp_t;
+    request.clampS &= tile1.clamp_s;
+    request.clampT &= tile1.clamp_t;
   }
-  const uint32_t key = checksum0 ^ std::rotl(checksum1, 5);
-  if (uint64_t{tile0.width} * tile0.height > kMaxBoundTexels) return 0;
+  request.key = checksum0 ^ std::rotl(checksum1, 5);
+  return request;
+}
 
-  TextureCache &cache = textures.cache;
-  const uint32_t chain = ChainOf(key);
-  uint32_t last = 0;  // 1 + index of the chain's last entry
+// Walks the key's chain: an entry of the same key and mode is bound and its
+// coordinate state restored (true). On a miss, last is 1 + the index of the
+// chain's last entry, 0 for an empty chain.
+bool BindCachedEntry(const BindRequest &request, uint32_t chain, uint32_t &last) {
+  TextureCache &cache = rs.textures.cache;
+  last = 0;
   for (uint32_t link = cache.ChainHeads[chain]; link != 0; link = cache.Entries[link - 1].next) {
     const CachedTexture &entry = cache.Entries[link - 1];
-    if (entry.key == key && entry.mode == (mode & 0xFF)) {
+    if (entry.key == request.key && entry.mode == (request.mode & 0xFF)) {
       glBindTexture(GL_TEXTURE_2D, entry.name);
       Restore(entry);
       UseEntry(link);
-      return 1;
+      return true;
     }
     last = link;
   }
+  return false;
+}
 
-  // A miss: decode, build and upload once for this key.
-  textures.CoordTileS = 0;
-  textures.CoordTileT = 0;
-  if (useTexture0) {
-    tile0.slot = static_cast<uint16_t>(index0);
-    if (DecodeTile(index0) != 0) return 0;
-    CountPixels(uint64_t{tile0.width} * tile0.height);
-  }
-  if (useTexture1) {
-    tile1.slot = static_cast<uint16_t>(index1);
-    if (DecodeTile(index1) != 0) return 0;
-    CountPixels(uint64_t{tile1.width} * tile1.height);
-  }
-  Upload upload;  // neither texture named: an empty texture
-  if (useTexture0 && useTexture1) {
-    const MergedImage merged = MergeTextures(tile0, tile1);
-    if (merged.width == 0) return 0;
-    upload = {.image = cache.UploadBuffer.data(),
+// Decodes one texture's tile into its texels; false when it cannot be.
+bool DecodeTexture(TileDescriptor &tile, uint32_t index) {
+  tile.slot = static_cast<uint16_t>(index);
+  if (DecodeTile(index) != 0) return false;
+  CountPixels(uint64_t{tile.width} * tile.height);
+  return true;
+}
+
+// Decodes the textures in use, their coordinates taken from texture 0's
+// tile until the upload says otherwise.
+bool DecodeTextures(const BindRequest &request) {
+  rs.textures.CoordTileS = 0;
+  rs.textures.CoordTileT = 0;
+  if (request.useTexture0 && !DecodeTexture(*request.tile0, request.index0)) return false;
+  if (request.useTexture1 && !DecodeTexture(*request.tile1, request.index1)) return false;
+  return true;
+}
+
+// The image to upload: the two textures merged, one alone, or (neither
+// named) an empty texture; false when it cannot be built.
+bool BuildUpload(const BindRequest &request, Upload &upload) {
+  if (request.useTexture0 && request.useTexture1) {
+    const MergedImage merged = MergeTextures(*request.tile0, *request.tile1);
+    if (merged.width == 0) return false;
+    upload = {.image = rs.textures.cache.UploadBuffer.data(),
               .width = merged.width,
               .height = merged.height,
-              .clampS = clampS,
-              .clampT = clampT,
+              .clampS = request.clampS,
+              .clampT = request.clampT,
               .CoordDivisorS = merged.CoordDivisorS,
               .CoordDivisorT = merged.CoordDivisorT};
-  } else if (useTexture0 || useTexture1) {
-    if (!BuildSingleTexture(useTexture0 ? tile0 : tile1, !useTexture0, upload)) return 0;
+    return true;
   }
+  if (!request.useTexture0 && !request.useTexture1) return true;
+  const bool secondTexture = !request.useTexture0;
+  return BuildSingleTexture(secondTexture ? *request.tile1 : *request.tile0, secondTexture, upload);
+}
 
+// A new entry for the key at the end of its chain, with an OpenGL texture
+// created and bound; 0 when there is no room for one.
+uint32_t AddEntry(const BindRequest &request, uint32_t chain, uint32_t last) {
+  TextureCache &cache = rs.textures.cache;
   const uint32_t link = NewEntry();
   if (link == 0) return 0;
   (last == 0 ? cache.ChainHeads[chain] : cache.Entries[last - 1].next) = link;
   CachedTexture &entry = EntryAt(link);
-  entry.key = key;
-  entry.mode = mode & 0xFF;
+  entry.key = request.key;
+  entry.mode = request.mode & 0xFF;
   glGenTextures(1, &entry.name);
   glBindTexture(GL_TEXTURE_2D, entry.name);
+  return link;
+}
+
+// Uploads the image into the bound texture and records in the entry what a
+// hit restores; the entry becomes the newest and older ones go over budget.
+void StoreUpload(const BindRequest &request, const Upload &upload, uint32_t link) {
+  TextureState &textures = rs.textures;
   // The second texture alone takes its coordinate factors from its own tile.
-  if (useTexture1 && !useTexture0) {
+  if (request.useTexture1 && !request.useTexture0) {
     textures.CoordTileS = 1;
     textures.CoordTileT = 1;
   }
   UploadImage(upload);
   textures.CoordDivisorS = upload.CoordDivisorS;
   textures.CoordDivisorT = upload.CoordDivisorT;
+  CachedTexture &entry = EntryAt(link);
   entry.CoordDivisorS = upload.CoordDivisorS;
   entry.CoordDivisorT = upload.CoordDivisorT;
   entry.CoordTileS = textures.CoordTileS;
@@ -310,12 +350,39 @@ int32_t BindTileTexture() {
   entry.textureNumber = rs.capture.TextureDumpNumber;
   entry.bytes = 4 * upload.width * upload.height;
   CountPixels(uint64_t{upload.width} * upload.height);
-  cache.ResidentBytes += entry.bytes;
+  textures.cache.ResidentBytes += entry.bytes;
   ListAsNewest(link);
   FreeOverBudget(link);
+}
+
+// The uploaded image, with the colour image it was drawn for.
+void DumpUpload(const Upload &upload) {
   const int32_t slot = rs.framebuffer.CurrentSlot;
   capture::WriteTextureDump(upload.image, upload.width, upload.height, slot,
                             rs.framebuffer.ColorImageSlots[slot].address);
+}
+
+}  // namespace
+
+int32_t BindTileTexture() {
+  if (!PrepareWorkingStorage()) return 0;
+  rs.textures.CoordDivisorS = 1.0f;
+  rs.textures.CoordDivisorT = 1.0f;
+  const BindRequest request = DescribeBind();
+  if (uint64_t{request.tile0->width} * request.tile0->height > kMaxBoundTexels) return 0;
+
+  const uint32_t chain = ChainOf(request.key);
+  uint32_t last = 0;
+  if (BindCachedEntry(request, chain, last)) return 1;
+
+  // A miss: decode, build and upload once for this key.
+  if (!DecodeTextures(request)) return 0;
+  Upload upload;  // neither texture named: an empty texture
+  if (!BuildUpload(request, upload)) return 0;
+  const uint32_t link = AddEntry(request, chain, last);
+  if (link == 0) return 0;
+  StoreUpload(request, upload, link);
+  DumpUpload(upload);
   return 1;
 }
 
