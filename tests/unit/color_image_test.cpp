@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/render_state.h"
+#include "dl_encoder.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/scratch.h"
 #include "host/screen_geometry.h"
@@ -128,6 +129,29 @@ TEST_F(ColorImages, SquareImageSetsTheScreenTo64By64) {
   // Geometry recomputed for the new slot: 64 wide, k = 0.2.
   EXPECT_FLOAT_EQ(rs.screen.ScaleX, 3.2f);
   EXPECT_EQ(rs.framebuffer.ColorImageSlots[0].width, 64);
+}
+
+// The switch resolves the image being left, which turns the scissor test
+// off, and binds another target: the game's scissor, set before the switch,
+// must still clip what the task draws after it. A fill over the whole
+// screen then colours the upper-left quarter only.
+TEST_F(ColorImages, TheScissorStillClipsWhatIsDrawnAfterASwitch) {
+  constexpr uint32_t kList = 0x1000;
+  WriteCartridgeFamily(0);
+  DisplayListEncoder(host.rdram, 0, kList)
+      .setcimg(0, k16Bit, 320, 0x100000)
+      .setscissor(0, 0, 0, 160 << 2, 120 << 2)
+      .setcimg(0, k16Bit, 320, 0x200000)
+      .setcycletype(DisplayListEncoder::G_CYC_FILL)
+      .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1))
+      .fillrect(0, 0, 319 << 2, 239 << 2)
+      .enddl();
+  host.SetDisplayList(kList);
+  ProcessDList();
+  ASSERT_EQ(rs.framebuffer.CurrentSlot, 1);
+  // Console pixels (80, 60) and (240, 180) at 3.2 x 4.266 target pixels each.
+  EXPECT_EQ(int{TargetPixel(1, 256, 1023 - 256)[0]}, 255) << "inside the scissor";
+  EXPECT_EQ(int{TargetPixel(1, 768, 1023 - 768)[0]}, 0) << "outside the scissor";
 }
 
 TEST(PixelPacking, SixteenBitKeepsFiveBitsEachAndSetsCoverage) {

@@ -110,7 +110,9 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
             capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Color));
   EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
             capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Alpha));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp")[54], 0x7B);
+  const std::vector<uint8_t> colour = ReadFileBytes(Tiles() / "Tile0000_RGB.bmp");
+  ASSERT_GT(colour.size(), 54u);
+  EXPECT_EQ(colour[54], 0x7B);
 
   ASSERT_EQ(DecodeTile(1), 0);
   rs.settings.DumpTexture = 0;
