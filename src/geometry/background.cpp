@@ -46,8 +46,6 @@ BackgroundRecord ReadRecord(uint32_t a) {
   // clang-format on
 }
 
-constexpr float kAlphaReference = 0.021f;
-
 // A running Fletcher-style sum over the staged texel values.
 struct StagingChecksum {
   uint32_t a = 0;
@@ -121,17 +119,19 @@ void DrawQuad(const BackgroundRecord &r) {
 // in the checksum.
 uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
                          uint32_t texelSize) {
-  if (texelSize != 1 && texelSize != 2) return 0;  // the previous image stays staged
+  if (texelSize != kSize8Bit && texelSize != kSize16Bit)
+    return 0;  // the previous image stays staged
   Texel *staging = rs.family4.BackgroundStaging;
   std::fill(std::begin(rs.family4.BackgroundStaging), std::end(rs.family4.BackgroundStaging),
             Texel{});
   const uint32_t columns = std::min(texelsPerRow, kStagingWidth);
   const uint32_t stagedRows = std::min(rows, kStagingHeight);
   StagingChecksum sum;
-  if (texelSize == 1) {
+  if (texelSize == kSize8Bit) {
     RecomputePaletteChecksums();
     const PaletteStore &tlut = rs.textures.Tlut;
-    const Texel *palette = rs.textures.TlutType == 3 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
+    const Texel *palette =
+        rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
     for (uint32_t y = 0; y < stagedRows; ++y) {
       for (uint32_t x = 0; x < columns; ++x) {
         // Palette slot s holds entry s ^ 1.
@@ -182,7 +182,7 @@ void DrawBackground() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 1024, 1024, 0, -1, 32768);
+  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, kOrthoNear, kOrthoFar);
   glDepthRange(-1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();

@@ -20,10 +20,6 @@ namespace {
 // commands, not a triangle.
 constexpr uint32_t kObjectPaletteMark = 0x30;
 
-// Geometry-mode bits of the later layout.
-constexpr uint32_t kCullFront = 0x200;
-constexpr uint32_t kCullBack = 0x400;
-constexpr uint32_t kCullBoth = kCullFront | kCullBack;
 // Set by the one cartridge around the frames whose depth it clears this way.
 constexpr uint32_t kDepthClearHold = 0x10000;
 
@@ -34,7 +30,7 @@ void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
   Family4State &f = rs.family4;
   if (!rs.settings.CartridgeSwitch) return;
   if ((oldMode | newMode) & kDepthClearHold) return;
-  if ((newMode & kCullBoth) != kCullBack) return;
+  if ((newMode & (kLaterCullFront | kLaterCullBack)) != kLaterCullBack) return;
   if (f.DepthClearCounter < 1) ClearTargetDepth();
   ++f.DepthClearCounter;
 }
@@ -66,7 +62,7 @@ void GeometryMode_Later() {
   const uint32_t oldMode = rs.vertices.GeometryMode;
   const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   rs.vertices.GeometryMode = newMode;
-  ApplyFaceCulling(newMode & kCullFront, newMode & kCullBack);
+  ApplyFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
   glFlush();
   glDisable(GL_FOG);
   if (rs.engine.w1 & kDepthClearHold) rs.family4.DepthClearCounter = 0;

@@ -95,7 +95,7 @@ template <bool kFogged>
     const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
-    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + 0.4f : p.z;
+    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + kDepthRaise : p.z;
     v.w = p.w;
     if (run != nullptr) {
       v.flag = static_cast<uint16_t>(words[1]);

@@ -28,7 +28,7 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   const Letterbox box = LetterboxFor(W, H);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, W, H, 0, -1.0, 32768.0);
+  glOrtho(0, W, H, 0, kOrthoNear, kOrthoFar);
   glDepthRange(0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -178,7 +178,7 @@ void PresentSlot(int32_t slot) {
 
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, 0.021f);
+  glAlphaFunc(GL_ALWAYS, kAlphaReference);
   glViewport(area.x, area.y, W, H);
   glDrawBuffer(GL_BACK);
   // The game's culling and depth test have no say over the picture.

@@ -46,7 +46,7 @@ constexpr TexModeBit kAlphaTexModes[] = {
     {UseT0Alpha, texmode::UseT0Alpha},
     {UseT0AlphaIv, texmode::UseT0AlphaIv},
     {UseT1Alpha, texmode::UseT1Alpha},
-    {1u << 5, texmode::UseT1AlphaIv},
+    {UseT1AlphaIv, texmode::UseT1AlphaIv},
 };
 
 // The copy mode draws the texture alone, whatever the combiner holds.
@@ -422,7 +422,7 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
 // The client-array pointers belong to the context; they are set up with
 // every drawn target bound in turn. The game's viewport survives it.
 void PrepareVertexArrays() {
-  GLint viewport[4] = {0, 0, kTargetSize, kTargetSize};
+  GLint viewport[4] = {0, 0, kRenderTargetSize, kRenderTargetSize};
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
     BindRenderTarget(slot);

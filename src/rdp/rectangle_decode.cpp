@@ -101,8 +101,8 @@ RectangleTexCoords RectangleCoordinates(const TextureRectangle &rect,
     const uint32_t rowWidth = width != 0 ? width : 1;
     s += static_cast<float>(pixels % rowWidth);
     t += std::trunc(rs.screen.ScreenHeight) - static_cast<float>(pixels / rowWidth);
-    w = 1024.0f;
-    h = 1024.0f;
+    w = static_cast<float>(kRenderTargetSize);
+    h = static_cast<float>(kRenderTargetSize);
   }
   const float s0 = s - x.uls + sgn / 2.0f;
   const float t0 = t - x.ult + sgn / 2.0f;

@@ -328,7 +328,7 @@ TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
       {UseMT1Alpha, 0, texmode::UseMT1Alpha},
       {UseT1Iv, 0, texmode::UseT1Iv},
       {UseMT1AlphaIv, 0, texmode::UseMT1AlphaIv},
-      {0, 1u << 5, texmode::UseT1AlphaIv},
+      {0, UseT1AlphaIv, texmode::UseT1AlphaIv},
       {UseT0 | UseT1 | UsePrim | UseShade, UseT0Alpha | UsePrimAlpha,
        texmode::UseT0 | texmode::UseT1 | texmode::UseT0Alpha},
       {UsePrim | UseEnv | UseZeroAlpha, UseShadeAlpha, 0},

@@ -11,7 +11,7 @@ struct ColorImageSlot {
   uint32_t colorTexture = 0;
   uint32_t depthTexture = 0;
   uint32_t address = 0;  // RDRAM address of the image; 0 = free
-  uint32_t size = 0;     // texel-size code: 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+  uint32_t size = 0;     // a TexelSize
   int32_t width = 0;     // console pixels
   int32_t height = 0;    // trunc(width * ScreenAspect) when last selected
   // Screen geometry when the slot was last selected.

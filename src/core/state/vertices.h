@@ -43,6 +43,11 @@ struct ViewportRecord {
 inline constexpr uint32_t kGeometryFog = 0x10000;
 inline constexpr uint32_t kGeometryLighting = 0x20000;
 inline constexpr uint32_t kGeometryTextureGen = 0x40000;
+// GeometryMode's face-culling bits, which the two layouts place apart.
+inline constexpr uint32_t kF3dCullFront = 0x1000;
+inline constexpr uint32_t kF3dCullBack = 0x2000;
+inline constexpr uint32_t kLaterCullFront = 0x200;
+inline constexpr uint32_t kLaterCullBack = 0x400;
 
 // The fog factor that gives the fog colour alone; 0 leaves the colour clear.
 inline constexpr float kFullFog = 255.0f;
