@@ -27,12 +27,12 @@ constexpr uint32_t kDepthClearHold = 0x10000;
 // change that culls back faces alone while neither the old nor the new mode
 // holds bit 0x10000; that bit in a command's w1 arms the clear again.
 void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
-  Family4State &f = rs.family4;
+  uint32_t &counter = rs.vertices.DepthClearCounter;
   if (!rs.settings.CartridgeSwitch) return;
   if ((oldMode | newMode) & kDepthClearHold) return;
   if ((newMode & (kLaterCullFront | kLaterCullBack)) != kLaterCullBack) return;
-  if (f.DepthClearCounter < 1) ClearTargetDepth();
-  ++f.DepthClearCounter;
+  if (counter < 1) ClearTargetDepth();
+  ++counter;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void GeometryMode_Later() {
   ApplyFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
   glFlush();
   glDisable(GL_FOG);
-  if (rs.engine.w1 & kDepthClearHold) rs.family4.DepthClearCounter = 0;
+  if (rs.engine.w1 & kDepthClearHold) rs.vertices.DepthClearCounter = 0;
   DepthClearForOneCartridge(oldMode, newMode);
 }
 

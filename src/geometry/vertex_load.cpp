@@ -182,9 +182,6 @@ void LoadVertices_Family5() {
   LoadVertices(VertexAddress(), (w0 >> 16) & 0xF, ((w0 >> 20) & 0xF) + 1, {true, ClipAdjust::None});
 }
 
-void SetVertexColorBase() {
-  rs.vertices.VertexColorBase = ResolveSegment(rs.engine.w1);
-  rs.vertices.VertexColorLighting = rs.vertices.GeometryMode & kGeometryLighting;
-}
+void SetVertexColorBase() { rs.vertices.VertexColorBase = ResolveSegment(rs.engine.w1); }
 
 }  // namespace kova::geometry

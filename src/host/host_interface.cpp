@@ -50,7 +50,6 @@ const char *PluginName() {
 void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
   rs.settings.SavePending = 0;
-  rs.host.ModuleInstance = moduleInstance;
   platform::RegisterOutputWindowClass(moduleInstance);
   // Tile decoding writes its dumps through the capture code.
   TileDump = capture::WriteTileDump;

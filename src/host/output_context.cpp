@@ -110,8 +110,6 @@ void ReleaseOutput() {
   platform::ReleaseGlDevice(out.Gl);
   ReleaseRenderTargets();
   platform::DeleteGlRenderContext(out.Gl);
-  out.PresentedWidth = 0;
-  out.PresentedHeight = 0;
   // The kept picture went with the context.
   out.KeptPicture = 0;
   out.KeptFramebuffer = 0;

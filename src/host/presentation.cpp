@@ -198,8 +198,6 @@ void PresentSlot(int32_t slot) {
   out.KeptHeight = W > 0 && H > 0 ? H : 0;
   out.KeptPending = 1;
   capture::TakeRequestedScreenshot(area);
-  out.PresentedWidth = W;
-  out.PresentedHeight = H;
   // The host reads or draws over the back buffer, which still holds the frame.
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);

@@ -263,7 +263,7 @@ void FillFog(VertexArrayStore &arrays, uint32_t k, const SpVertex &v) {
 template <bool kFogged>
 [[gnu::always_inline]] inline void FillVertexRecord(uint32_t k, const Pass &pass) {
   const SpVertex &v = rs.vertices.VertexBuffer[k];
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   DrawVertex &record = arrays.vertices[k];
   FillRecord(record, v, pass);
   FillFog<kFogged>(arrays, k, v);
@@ -278,7 +278,7 @@ template <bool kFogged>
 template <bool kFogged>
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   uint32_t low = kVertexBufferSize, high = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t k = BoundedIndex(batch.index[i]);
@@ -310,7 +310,7 @@ void FillByVertex(int32_t count, const Pass &pass) {
 template <bool kFogged>
 void FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
     const SpVertex &v = VertexOf(batch.index[i]);
@@ -358,7 +358,7 @@ void DrawPass(int32_t count, uint32_t F, uint32_t G) {
     FillByVertex<kFogged>(count, pass);
   }
   BeforeDrawing();
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
 }
 
 // Once in the library's life the log hears that fog is not drawn.
@@ -457,13 +457,13 @@ int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 void SetUpVertexArrays() {
-  const DrawVertex *records = rs.batch.VertexArrays.vertices;
+  const DrawVertex *records = rs.scratch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
   glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
   glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
   // Enabled only while a fogged batch draws.
-  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.batch.VertexArrays.fog);
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.scratch.VertexArrays.fog);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -174,7 +174,7 @@ void RealignSecondTexture(uint32_t index, TileDescriptor &tile) {
 
   const uint32_t width = tile.width;
   const uint32_t height = tile.height;
-  std::vector<Texel> &scratch = rs.textures.RealignScratch;
+  std::vector<Texel> &scratch = rs.scratch.RealignScratch;
   scratch.assign(tile.texels.begin(), tile.texels.begin() + size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {
     Texel *row = tile.texels.data() + size_t{(y + tile.ult) & (height - 1)} * width;

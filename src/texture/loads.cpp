@@ -181,7 +181,7 @@ void ResetTilesAtCartridgeClose() {
     tile.LoadKind = RDPTD_LOAD_NOT_SET;
     std::vector<Texel>().swap(tile.texels);
   }
-  std::vector<Texel>().swap(rs.textures.RealignScratch);
+  std::vector<Texel>().swap(rs.scratch.RealignScratch);
 }
 
 }  // namespace kova

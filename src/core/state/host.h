@@ -10,7 +10,6 @@ inline constexpr uint32_t kSignalProcessorInterrupt = 0x01;
 inline constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
 
 struct HostState {
-  void *ModuleInstance = nullptr;
   void *hWnd = nullptr;
   void *hStatusBar = nullptr;
   uint8_t *HEADER = nullptr;

@@ -175,10 +175,6 @@ struct TextureCache {
   uint32_t Newest = 0;                // 1 + index of the entry used last; 0: none
   uint32_t Oldest = 0;
   uint64_t ResidentBytes = 0;  // texels of every entry held, four bytes each
-  // Working images, RGBA8888, kTileTexelCapacity texels each; allocated on
-  // the first bind and released when the cartridge closes.
-  std::vector<Texel> MergeBuffers[2];
-  std::vector<Texel> UploadBuffer;
 };
 
 // A texture checksum taken before over the same Tmem bytes, with the same
@@ -205,11 +201,10 @@ struct TextureState {
   LoadRecord LoadRecords[kLoadRecordCount] = {};
   uint32_t NextLoadRecord = 0;
   CoordScale TileCoordScale[kTileCount] = {};
-  int32_t CurrentTileIndex = 0;       // tile the next draw samples from
-  int32_t LoadTileIndex = 0;          // tile the load commands use
-  uint32_t TlutType = 0;              // TlutTypeOf the OtherModeH at the last tile decode
-  uint32_t TexMode = 0;               // texmode bits: the parts of both textures the combiner uses
-  std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
+  int32_t CurrentTileIndex = 0;  // tile the next draw samples from
+  int32_t LoadTileIndex = 0;     // tile the load commands use
+  uint32_t TlutType = 0;         // TlutTypeOf the OtherModeH at the last tile decode
+  uint32_t TexMode = 0;          // texmode bits: the parts of both textures the combiner uses
   TextureCache cache;
   // Set by every successful bind: the draw divides its s and t coordinates
   // by the divisors and takes its coordinate factors from the current tile
