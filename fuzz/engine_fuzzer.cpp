@@ -85,10 +85,11 @@ void OpenNextCartridge(test::TestHost &host) {
   const auto swapImages = [&images] {
     TextureState &t = rs.textures;
     for (uint32_t i = 0; i < kTileCount; ++i) std::swap(images[i], t.Tiles[i].texels);
-    std::swap(images[kTileCount], t.cache.MergeBuffers[0]);
-    std::swap(images[kTileCount + 1], t.cache.MergeBuffers[1]);
-    std::swap(images[kTileCount + 2], t.cache.UploadBuffer);
-    std::swap(images[kTileCount + 3], t.RealignScratch);
+    ScratchBuffers &scratch = rs.scratch;
+    std::swap(images[kTileCount], scratch.MergeBuffers[0]);
+    std::swap(images[kTileCount + 1], scratch.MergeBuffers[1]);
+    std::swap(images[kTileCount + 2], scratch.UploadBuffer);
+    std::swap(images[kTileCount + 3], scratch.RealignScratch);
   };
   swapImages();
   ResetRenderState();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/render_state.h"
 #include "host/screen_geometry.h"
 
@@ -36,7 +37,7 @@ bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t 
 // The cartridge's 20-byte internal name turned into a plain file name:
 // trailing blanks and zeros dropped, control characters, path separators
 // and the characters no file name may hold replaced by "_".
-std::string FileStemFromName(const uint8_t (&name)[20]);
+std::string FileStemFromName(const uint8_t (&name)[mem::kInternalNameLength]);
 // The file stem of the current cartridge's internal name.
 std::string InternalNameStem();
 

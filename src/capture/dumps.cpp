@@ -34,10 +34,6 @@ constexpr BlenderNames kBlenderCycle2 = {
     {"        bl_1ma (2)", "        bl_a_mem (2)", "        bl_1 (2)", "        bl_0 (2)"},
 };
 
-// Texture 0 and texture 1 as TexMode names them.
-constexpr uint32_t kTexture0Bits = 0x3F;
-constexpr uint32_t kTexture1Bits = 0x3F00;
-
 __attribute__((format(printf, 2, 3))) void Append(std::string &text, const char *format, ...) {
   char line[256];
   va_list arguments;
@@ -80,7 +76,7 @@ void AppendCrcLine(std::string &text, const TileDescriptor &tile) {
   // A 4-bit tile reads one bank of the palette, an 8-bit tile all of it.
   const PaletteStore &palette = rs.textures.Tlut;
   const uint32_t paletteCrc =
-      tile.size == 0 ? palette.BankCrc[tile.Palette & 15] : palette.PaletteCrc;
+      tile.size == kSize4Bit ? palette.BankCrc[tile.Palette & 15] : palette.PaletteCrc;
   Append(text, "CRC = %08x, Palette CRC = %08x\r\n", static_cast<uint32_t>(tile.CRC), paletteCrc);
 }
 
@@ -178,11 +174,11 @@ std::string TextureInfoText(uint32_t width, uint32_t height, int32_t bufferIndex
   AppendModeLine(text, "\r\n\r\n");
   AppendBlenderLines(text);
   Append(text, "BufferIdx = %i, BufferAddr = %x\r\n", bufferIndex, bufferAddress);
-  if (textures.TexMode & kTexture0Bits) {
+  if (textures.TexMode & texmode::Texture0) {
     const TileDescriptor &tile = textures.Tiles[current];
     AppendTileBlock(text, tile.slot, tile);
   }
-  if (textures.TexMode & kTexture1Bits) {
+  if (textures.TexMode & texmode::Texture1) {
     const TileDescriptor &tile = textures.Tiles[(current + 1) & 7];
     AppendTileBlock(text, tile.slot, tile);
   }

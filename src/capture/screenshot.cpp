@@ -12,9 +12,6 @@ namespace kova::capture {
 
 namespace {
 
-// The cartridge header holds the game's internal name at bytes 0x20-0x33.
-constexpr uint32_t kInternalNameOffset = 0x20;
-
 bool ReplacedInFileName(uint8_t c) {
   // Control characters and blanks; : ; < = > ? @; and the characters no
   // file name may hold on any system, path separators among them.
@@ -80,14 +77,14 @@ void TakeScreenshot(const PictureArea &area) {
 }  // namespace
 
 std::string InternalNameStem() {
-  uint8_t name[20];
+  uint8_t name[mem::kInternalNameLength];
   for (uint32_t i = 0; i < sizeof name; ++i) {
-    name[i] = mem::Read8(mem::Header(), kInternalNameOffset + i);
+    name[i] = mem::Read8(mem::Header(), mem::kInternalNameOffset + i);
   }
   return FileStemFromName(name);
 }
 
-std::string FileStemFromName(const uint8_t (&name)[20]) {
+std::string FileStemFromName(const uint8_t (&name)[mem::kInternalNameLength]) {
   uint8_t text[21] = {};
   std::memcpy(text, name, sizeof name);
   for (size_t i = sizeof name; i-- > 0 && (text[i] == 0 || text[i] == ' ');) text[i] = 0;

@@ -21,6 +21,14 @@ inline constexpr uint32_t kDmemSize = 0x1000;
 inline constexpr uint32_t kImemSize = 0x1000;
 inline constexpr uint32_t kHeaderSize = 0x40;
 
+// Cartridge header layout: the two checksums, the game's internal name
+// (20 bytes, blank padded) and the country code.
+inline constexpr uint32_t kHeaderChecksum1 = 0x10;
+inline constexpr uint32_t kHeaderChecksum2 = 0x14;
+inline constexpr uint32_t kInternalNameOffset = 0x20;
+inline constexpr uint32_t kInternalNameLength = 20;
+inline constexpr uint32_t kCountryCodeOffset = 0x3E;
+
 // One word-swapped memory view.
 struct View {
   uint8_t *base;

@@ -1,5 +1,6 @@
-// The single process-wide record of all emulated and rendering state: one
-// plain record per subsystem, so the owner of a field shows where it is used.
+// The single process-wide record of the emulated state and the plugin's own:
+// one plain record per subsystem, so the owner of a field shows where it is
+// used. The working buffers are kept apart, in their own record.
 #pragma once
 
 #include "core/state/batch.h"
@@ -8,12 +9,12 @@
 #include "core/state/combiner.h"
 #include "core/state/dialog.h"
 #include "core/state/engine.h"
-#include "core/state/family4.h"
 #include "core/state/framebuffer.h"
 #include "core/state/host.h"
 #include "core/state/matrices.h"
 #include "core/state/output.h"
 #include "core/state/rdp.h"
+#include "core/state/scratch.h"
 #include "core/state/screen.h"
 #include "core/state/settings.h"
 #include "core/state/textures.h"
@@ -37,7 +38,7 @@ struct RenderState {
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
   CaptureState capture;          // capture/
-  Family4State family4;          // geometry/: the later-layout family's own commands
+  ScratchBuffers scratch;        // working buffers of pixel/, texture/ and geometry/
 };
 
 extern RenderState rs;

@@ -89,14 +89,16 @@ void CountWork(Count &done, Count bound, Count work) {
 }  // namespace
 
 void CountVertices(uint32_t count) {
-  CountWork(rs.engine.VerticesLoaded, kMaxVerticesPerTask, count);
+  CountWork(rs.engine.task.VerticesLoaded, kMaxVerticesPerTask, count);
 }
 
 void CountPrimitives(uint32_t count) {
-  CountWork(rs.engine.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
+  CountWork(rs.engine.task.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
 }
 
-void CountPixels(uint64_t pixels) { CountWork(rs.engine.PixelsMoved, kMaxPixelsPerTask, pixels); }
+void CountPixels(uint64_t pixels) {
+  CountWork(rs.engine.task.PixelsMoved, kMaxPixelsPerTask, pixels);
+}
 
 void ClearSegments() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0;
@@ -115,10 +117,7 @@ void RunTask(uint32_t address) {
   engine.StackDepth = 0;
   engine.DisplayListStack[0] = address;
   engine.TaskEnded = 0;
-  engine.CommandsRun = 0;
-  engine.VerticesLoaded = 0;
-  engine.PrimitivesDrawn = 0;
-  engine.PixelsMoved = 0;
+  engine.task = {};
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
   ApplyDisplayBounds();
@@ -154,7 +153,7 @@ void RunTask(uint32_t address) {
     }
     family->handlers[opcode]();
     if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
-    if (++engine.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;
+    if (++engine.task.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;
   } while (!engine.TaskEnded);
   // Triangles still queued belong to this task's frame and vertices.
   if (rs.batch.count > 0) {

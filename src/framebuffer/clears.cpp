@@ -10,9 +10,9 @@ namespace kova {
 
 namespace {
 
-constexpr TargetBox kWholeTarget = {0, 0, kTargetSize, kTargetSize};
+constexpr TargetBox kWholeTarget = {0, 0, kRenderTargetSize, kRenderTargetSize};
 // Putting aside more than this share of the target costs more than it saves.
-constexpr int64_t kMaxPutAside = int64_t{kTargetSize} * kTargetSize / 16;
+constexpr int64_t kMaxPutAside = int64_t{kRenderTargetSize} * kRenderTargetSize / 16;
 
 TargetBox Intersect(const TargetBox &a, const TargetBox &b) {
   const int32_t x0 = std::max(a.x, b.x);
@@ -35,10 +35,10 @@ bool Covers(const TargetBox &box, const TargetBox &other) {
 // and the parts of its rows left and right of it.
 int StripsOutside(const TargetBox &box, TargetBox (&strips)[4]) {
   const TargetBox candidates[4] = {
-      {0, 0, kTargetSize, box.y},
-      {0, box.y + box.height, kTargetSize, kTargetSize - box.y - box.height},
+      {0, 0, kRenderTargetSize, box.y},
+      {0, box.y + box.height, kRenderTargetSize, kRenderTargetSize - box.y - box.height},
       {0, box.y, box.x, box.height},
-      {box.x + box.width, box.y, kTargetSize - box.x - box.width, box.height},
+      {box.x + box.width, box.y, kRenderTargetSize - box.x - box.width, box.height},
   };
   int count = 0;
   for (const TargetBox &strip : candidates) {

@@ -14,8 +14,8 @@ GLuint CreateTexture(GLint internalFormat, GLenum format, GLenum type, GLint fil
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kTargetSize, kTargetSize, 0, format, type,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kRenderTargetSize, kRenderTargetSize, 0, format,
+               type, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -44,7 +44,7 @@ bool CreateRenderTargets() {
       return false;
     }
     gl::BindFramebuffer(gl::kFramebuffer, 0);
-    glViewport(0, 0, kTargetSize, kTargetSize);
+    glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
     ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
     slot.framebuffer = framebuffer;
     slot.colorTexture = color;
@@ -65,7 +65,7 @@ void BindRenderTarget(int32_t slot) {
   gl::BindFramebuffer(gl::kFramebuffer, rs.framebuffer.ColorImageSlots[slot].framebuffer);
   const GLenum drawBuffer = gl::kColorAttachment0;
   gl::DrawBuffers(1, &drawBuffer);
-  glViewport(0, 0, kTargetSize, kTargetSize);
+  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
 }
 
 void BeforeDrawingInto(int32_t slot) {
@@ -77,7 +77,7 @@ void BeforeDrawing() { BeforeDrawingInto(rs.framebuffer.CurrentSlot); }
 void BindWindow() {
   gl::BindFramebuffer(gl::kFramebuffer, 0);
   platform::MakeGlContextCurrent(rs.output.Gl);
-  glViewport(0, 0, kTargetSize, kTargetSize);
+  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
 }
 
 void BindTargetTexture(int32_t slot) {

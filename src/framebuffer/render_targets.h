@@ -9,8 +9,6 @@ namespace kova {
 
 // render_targets.cpp
 
-inline constexpr int kTargetSize = 1024;
-
 // A 1024 x 1024 texture of a target's colour (RGBA, linear filtering) or
 // depth (nearest); left unbound.
 GLuint CreateTargetTexture(bool depth);

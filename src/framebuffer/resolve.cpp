@@ -30,11 +30,11 @@ void DrawIntoScratch(int32_t slot, GLint wrap, const TexturedVertex (&strip)[4])
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, kTargetSize, kTargetSize, 0, -1.0, 32768.0);
+  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, kOrthoNear, kOrthoFar);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, kTargetSize, kTargetSize);
+  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
   glEnable(GL_TEXTURE_2D);
   BindTargetTexture(slot);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -107,10 +107,10 @@ void CaptureIntoScratch() {
   glFlush();
   BindRenderTarget(kScratchSlot);
   ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glAlphaFunc(GL_GEQUAL, 0.021f);
+  glAlphaFunc(GL_GEQUAL, kAlphaReference);
   glEnable(GL_BLEND);
-  const float right = pw / kTargetSize;
-  const float bottom = 1.0f - ph / kTargetSize;
+  const float right = pw / kRenderTargetSize;
+  const float bottom = 1.0f - ph / kRenderTargetSize;
   DrawIntoScratch(fb.CurrentSlot, GL_REPEAT,
                   {{0, 1, 0, 0}, {0, bottom, 0, h}, {right, 1, w, 0}, {right, bottom, w, h}});
 }
@@ -133,7 +133,7 @@ void ResolveColorImage() {
   glDepthFunc(GL_ALWAYS);
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, 0.021f);
+  glAlphaFunc(GL_ALWAYS, kAlphaReference);
   // Upright in the bottom-left corner, one pixel above the bottom edge.
   const float top = 1023.0f - static_cast<float>(ih);
   const float right = static_cast<float>(iw);

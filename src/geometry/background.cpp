@@ -46,8 +46,6 @@ BackgroundRecord ReadRecord(uint32_t a) {
   // clang-format on
 }
 
-constexpr float kAlphaReference = 0.021f;
-
 // A running Fletcher-style sum over the staged texel values.
 struct StagingChecksum {
   uint32_t a = 0;
@@ -61,13 +59,13 @@ struct StagingChecksum {
 
 BackgroundTexture &CurrentBackground() {
   const int32_t slot = std::clamp(rs.framebuffer.CurrentSlot, 0, kColorImageSlots - 1);
-  return rs.family4.BackgroundStore[slot];
+  return rs.framebuffer.BackgroundStore[slot];
 }
 
 // Binds the slot's texture, creating and filling it on first use and
 // refilling it when the staged texels have changed.
 void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
-  const Texel *staging = rs.family4.BackgroundStaging;
+  const Texel *staging = rs.scratch.BackgroundStaging;
   if (!texture.created) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -121,17 +119,19 @@ void DrawQuad(const BackgroundRecord &r) {
 // in the checksum.
 uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
                          uint32_t texelSize) {
-  if (texelSize != 1 && texelSize != 2) return 0;  // the previous image stays staged
-  Texel *staging = rs.family4.BackgroundStaging;
-  std::fill(std::begin(rs.family4.BackgroundStaging), std::end(rs.family4.BackgroundStaging),
+  if (texelSize != kSize8Bit && texelSize != kSize16Bit)
+    return 0;  // the previous image stays staged
+  Texel *staging = rs.scratch.BackgroundStaging;
+  std::fill(std::begin(rs.scratch.BackgroundStaging), std::end(rs.scratch.BackgroundStaging),
             Texel{});
   const uint32_t columns = std::min(texelsPerRow, kStagingWidth);
   const uint32_t stagedRows = std::min(rows, kStagingHeight);
   StagingChecksum sum;
-  if (texelSize == 1) {
+  if (texelSize == kSize8Bit) {
     RecomputePaletteChecksums();
     const PaletteStore &tlut = rs.textures.Tlut;
-    const Texel *palette = rs.textures.TlutType == 3 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
+    const Texel *palette =
+        rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
     for (uint32_t y = 0; y < stagedRows; ++y) {
       for (uint32_t x = 0; x < columns; ++x) {
         // Palette slot s holds entry s ^ 1.
@@ -153,15 +153,15 @@ uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
 }
 
 void ForgetBackgroundTextures() {
-  for (BackgroundTexture &texture : rs.family4.BackgroundStore) texture.created = 0;
+  for (BackgroundTexture &texture : rs.framebuffer.BackgroundStore) texture.created = 0;
 }
 
 void DrawBackground() {
   const BackgroundRecord record = ReadRecord(ResolveSegment(rs.engine.w1));
-  Family4State &f = rs.family4;
-  if (f.FirstBackground) {
+  FramebufferState &framebuffer = rs.framebuffer;
+  if (framebuffer.FirstBackground) {
     ForgetBackgroundTextures();
-    f.FirstBackground = 0;
+    framebuffer.FirstBackground = 0;
   }
   BackgroundTexture &texture = CurrentBackground();
   if (!texture.created) texture.checksum = 0;
@@ -182,7 +182,7 @@ void DrawBackground() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 1024, 1024, 0, -1, 32768);
+  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, kOrthoNear, kOrthoFar);
   glDepthRange(-1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();

@@ -115,7 +115,7 @@ void ApplyFaceCulling(bool front, bool back) {
 
 void UpdateCulling() {
   const uint32_t mode = rs.vertices.GeometryMode;
-  ApplyFaceCulling(mode & 0x1000, mode & 0x2000);
+  ApplyFaceCulling(mode & kF3dCullFront, mode & kF3dCullBack);
 }
 
 void ClearGeometryMode() {

@@ -20,10 +20,6 @@ namespace {
 // commands, not a triangle.
 constexpr uint32_t kObjectPaletteMark = 0x30;
 
-// Geometry-mode bits of the later layout.
-constexpr uint32_t kCullFront = 0x200;
-constexpr uint32_t kCullBack = 0x400;
-constexpr uint32_t kCullBoth = kCullFront | kCullBack;
 // Set by the one cartridge around the frames whose depth it clears this way.
 constexpr uint32_t kDepthClearHold = 0x10000;
 
@@ -31,12 +27,12 @@ constexpr uint32_t kDepthClearHold = 0x10000;
 // change that culls back faces alone while neither the old nor the new mode
 // holds bit 0x10000; that bit in a command's w1 arms the clear again.
 void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
-  Family4State &f = rs.family4;
+  uint32_t &counter = rs.vertices.DepthClearCounter;
   if (!rs.settings.CartridgeSwitch) return;
   if ((oldMode | newMode) & kDepthClearHold) return;
-  if ((newMode & kCullBoth) != kCullBack) return;
-  if (f.DepthClearCounter < 1) ClearTargetDepth();
-  ++f.DepthClearCounter;
+  if ((newMode & (kLaterCullFront | kLaterCullBack)) != kLaterCullBack) return;
+  if (counter < 1) ClearTargetDepth();
+  ++counter;
 }
 
 }  // namespace
@@ -66,10 +62,10 @@ void GeometryMode_Family4() {
   const uint32_t oldMode = rs.vertices.GeometryMode;
   const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   rs.vertices.GeometryMode = newMode;
-  ApplyFaceCulling(newMode & kCullFront, newMode & kCullBack);
+  ApplyFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
   glFlush();
   glDisable(GL_FOG);
-  if (rs.engine.w1 & kDepthClearHold) rs.family4.DepthClearCounter = 0;
+  if (rs.engine.w1 & kDepthClearHold) rs.vertices.DepthClearCounter = 0;
   DepthClearForOneCartridge(oldMode, newMode);
 }
 

@@ -66,7 +66,7 @@ void RunInlineCommands_Family6() {
   auto n = static_cast<int8_t>((engine.w0 >> 16) & 0xFF);
   uint32_t p = engine.w1 & mem::kRdramMask;
   do {
-    if (++engine.CommandsRun >= kMaxCommandsPerTask) {
+    if (++engine.task.CommandsRun >= kMaxCommandsPerTask) {
       engine.TaskEnded = 1;
       break;
     }

@@ -16,9 +16,7 @@ namespace {
 // Five-bit index at bit position shift.
 uint32_t Index5(uint32_t word, uint32_t shift) { return (word >> shift) & 31; }
 
-// Geometry-mode bits of this microcode.
-constexpr uint32_t kCullFront = 0x200;
-constexpr uint32_t kCullBack = 0x400;
+// Geometry-mode bit of this microcode; it culls like the later layout.
 constexpr uint32_t kFlatShading = 0x80000;
 
 // The blender's alpha selectors for its first colour, both cycles (bits
@@ -41,7 +39,8 @@ void FourTriangles_Family7() {
 // The bits of w0's low 24 are kept, then w1's are set.
 void GeometryMode_Family7() {
   rs.vertices.GeometryMode = (rs.vertices.GeometryMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
-  ApplyFaceCulling(rs.vertices.GeometryMode & kCullFront, rs.vertices.GeometryMode & kCullBack);
+  ApplyFaceCulling(rs.vertices.GeometryMode & kLaterCullFront,
+                   rs.vertices.GeometryMode & kLaterCullBack);
 }
 
 void SetOtherModeL_Family7() {

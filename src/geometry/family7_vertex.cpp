@@ -17,8 +17,6 @@ constexpr uint32_t kEntryMask = 0x7F;
 constexpr uint32_t kVertexSize = 16;
 // Normals are three signed bytes, entries two bytes apart.
 constexpr uint32_t kNormalStride = 2;
-// Depth is raised by this much after the projection.
-constexpr float kDepthRaise = 0.4f;
 
 float Signed8(uint32_t address) { return static_cast<int8_t>(mem::Rdram8(address)); }
 

@@ -30,7 +30,7 @@ int32_t Signed16(uint32_t address) { return static_cast<int16_t>(mem::Rdram16(ad
 float Scale(uint32_t address) { return mem::Rdram16(address) / 1024.0f; }
 
 void SetObjectPosition(int32_t x, int32_t y) {
-  rs.family4.ObjectPosition = {static_cast<float>(x), static_cast<float>(y)};
+  rs.matrices.ObjectPosition = {static_cast<float>(x), static_cast<float>(y)};
 }
 
 // 5.5 bits per component from one luminance and the shared chroma, in
@@ -72,7 +72,7 @@ void LoadObjectMatrix() {
   const uint32_t a = (w0 >> 16) & 0xFF;
   const uint32_t b = w0 & 0xFFFF;
   const uint32_t record = ResolveSegment(rs.engine.w1);
-  ObjectMatrix &matrix = rs.family4.objectMatrix;
+  ObjectMatrix &matrix = rs.matrices.objectMatrix;
   if (b == 0 && a == 23) {  // 24 bytes: A, B, C, D in 16.16, position, scales
     for (uint32_t i = 0; i < 4; ++i) {
       matrix.coefficients[i] = static_cast<int32_t>(mem::Rdram32(record + 4 * i)) / 65536.0f;
@@ -112,8 +112,8 @@ void LoadObjectPalette(uint32_t record) {
 void WriteYuvBlock() {
   const TextureImage &source = rs.rdp.textureImage;
   const ColorImage &image = rs.framebuffer.colorImage;
-  const int64_t x = static_cast<int64_t>(std::trunc(rs.family4.ObjectPosition.x));
-  const int64_t y = static_cast<int64_t>(std::trunc(rs.family4.ObjectPosition.y));
+  const int64_t x = static_cast<int64_t>(std::trunc(rs.matrices.ObjectPosition.x));
+  const int64_t y = static_cast<int64_t>(std::trunc(rs.matrices.ObjectPosition.y));
   for (int32_t r = 0; r < kYuvRows; ++r) {
     const int64_t rowStart = image.address + ((y + r) * image.width + x) * 2;
     for (int32_t k = 0; k < kYuvWordsPerRow; ++k) {

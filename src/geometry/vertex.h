@@ -10,6 +10,10 @@
 
 namespace kova::geometry {
 
+// Families 4, 7 and 8 raise the depth of every transformed vertex by this
+// much after the projection.
+inline constexpr float kDepthRaise = 0.4f;
+
 struct Vec3 {
   float x, y, z;
 };

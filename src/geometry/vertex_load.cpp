@@ -95,7 +95,7 @@ template <bool kFogged>
     const Vec4 p = TransformPoint(m, position);
     v.x = p.x;
     v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
-    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + 0.4f : p.z;
+    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + kDepthRaise : p.z;
     v.w = p.w;
     if (run != nullptr) {
       v.flag = static_cast<uint16_t>(words[1]);
@@ -182,9 +182,6 @@ void LoadVertices_Family5() {
   LoadVertices(VertexAddress(), (w0 >> 16) & 0xF, ((w0 >> 20) & 0xF) + 1, {true, ClipAdjust::None});
 }
 
-void SetVertexColorBase() {
-  rs.vertices.VertexColorBase = ResolveSegment(rs.engine.w1);
-  rs.vertices.VertexColorLighting = rs.vertices.GeometryMode & kGeometryLighting;
-}
+void SetVertexColorBase() { rs.vertices.VertexColorBase = ResolveSegment(rs.engine.w1); }
 
 }  // namespace kova::geometry

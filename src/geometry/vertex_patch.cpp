@@ -51,7 +51,7 @@ void PatchVertexPosition(uint32_t offset, uint32_t w1) {
   const Vec4 p = TransformPoint(rs.matrices.CombinedMatrix, {x, y, v->z});
   v->x = p.x;
   v->y = p.y;
-  v->z = p.z + 0.4f;
+  v->z = p.z + kDepthRaise;
   v->w = p.w;
 }
 

@@ -6,6 +6,7 @@
 #include "capture/capture.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/version.h"
 #include "dlist/engine.h"
 #include "host/output.h"
 #include "host/screen_geometry.h"
@@ -20,15 +21,6 @@ namespace kova::host {
 
 namespace {
 
-constexpr char kProductName[] = "KOVA OpenGL";
-constexpr int kMajorVersion = 0;
-constexpr int kMinorVersion = 9;
-constexpr char kVersionSuffix[] = ".5 02/13/2016";
-
-// Interrupt bits of the MI interrupt register.
-constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
-constexpr uint32_t kSignalProcessorInterrupt = 0x01;
-
 // Task header in DMEM: the address of the task's display list.
 constexpr uint32_t kDisplayListAddressOffset = 0xFF0;
 
@@ -39,7 +31,7 @@ struct NameText {
 NameText FormatName(const char *format) {
   NameText name = {};
   std::snprintf(name.text, sizeof name.text, format, kProductName, kMajorVersion, kMinorVersion,
-                kVersionSuffix);
+                kPatchVersion, kReleaseDate);
   return name;
 }
 
@@ -51,14 +43,13 @@ void RaiseInterrupt(uint32_t bit) {
 }  // namespace
 
 const char *PluginName() {
-  static const NameText name = FormatName("%s v%i.%i%s");
+  static const NameText name = FormatName("%s v%i.%i.%i %s");
   return name.text;
 }
 
 void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
   rs.settings.SavePending = 0;
-  rs.host.ModuleInstance = moduleInstance;
   platform::RegisterOutputWindowClass(moduleInstance);
   // Tile decoding writes its dumps through the capture code.
   TileDump = capture::WriteTileDump;
@@ -144,7 +135,7 @@ void CloseCartridge() {
 }
 
 void ShowAboutBox() {
-  const NameText caption = FormatName("%s v%i.%i%s - About Box");
+  const NameText caption = FormatName("%s v%i.%i.%i %s - About Box");
   char text[512];
   std::snprintf(text, sizeof text,
                 "%s\n\nA graphics plugin for Nintendo 64 emulators.\n"

@@ -89,7 +89,7 @@ void InitializeGlState() {
   glLoadIdentity();
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glShadeModel(GL_SMOOTH);
-  glAlphaFunc(GL_GEQUAL, 0.021f);
+  glAlphaFunc(GL_GEQUAL, kAlphaReference);
   glDisable(GL_ALPHA_TEST);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_BLEND);
@@ -110,8 +110,6 @@ void ReleaseOutput() {
   platform::ReleaseGlDevice(out.Gl);
   ReleaseRenderTargets();
   platform::DeleteGlRenderContext(out.Gl);
-  out.PresentedWidth = 0;
-  out.PresentedHeight = 0;
   // The kept picture went with the context.
   out.KeptPicture = 0;
   out.KeptFramebuffer = 0;

@@ -28,7 +28,7 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   const Letterbox box = LetterboxFor(W, H);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, W, H, 0, -1.0, 32768.0);
+  glOrtho(0, W, H, 0, kOrthoNear, kOrthoFar);
   glDepthRange(0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -178,7 +178,7 @@ void PresentSlot(int32_t slot) {
 
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, 0.021f);
+  glAlphaFunc(GL_ALWAYS, kAlphaReference);
   glViewport(area.x, area.y, W, H);
   glDrawBuffer(GL_BACK);
   // The game's culling and depth test have no say over the picture.
@@ -198,8 +198,6 @@ void PresentSlot(int32_t slot) {
   out.KeptHeight = W > 0 && H > 0 ? H : 0;
   out.KeptPending = 1;
   capture::TakeRequestedScreenshot(area);
-  out.PresentedWidth = W;
-  out.PresentedHeight = H;
   // The host reads or draws over the back buffer, which still holds the frame.
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);

@@ -14,7 +14,8 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
   const float left = t[0] - s[0];
   const float top = t[1] - s[1];
   out.x = TruncateToInt(scaleX * left);
-  out.y = static_cast<int32_t>(1024 - static_cast<int64_t>(TruncateToInt(scaleY * top)) - height);
+  out.y = static_cast<int32_t>(kRenderTargetSize -
+                               static_cast<int64_t>(TruncateToInt(scaleY * top)) - height);
   out.width = width;
   out.height = height;
   return true;

@@ -9,6 +9,13 @@
 
 namespace kova {
 
+// The OpenGL baseline every drawing path shares: the alpha test's reference
+// (a little over 5 / 255), and the depth range of the orthographic
+// projections, deep enough for any primitive depth.
+inline constexpr float kAlphaReference = 0.021f;
+inline constexpr double kOrthoNear = -1.0;
+inline constexpr double kOrthoFar = 32768.0;
+
 // screen_geometry.cpp
 
 struct ViewportRectangle {

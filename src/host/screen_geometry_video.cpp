@@ -9,8 +9,6 @@ namespace kova {
 
 namespace {
 
-constexpr float kTargetSize = 1024.0f;
-constexpr uint32_t kCountryCodeOffset = 0x3E;
 constexpr uint8_t kCountryUsa = 0x55;  // 'U'
 
 // Before the game sets the video registers the extents are 0. A quotient
@@ -52,7 +50,7 @@ void UpdateGeometryFromVideo() {
   const uint32_t v = mem::ReadRegister(host.VI_V_START_REG);
   const uint32_t vHigh = v >> 16;
   const uint32_t vLow = v & 0xFFFF;
-  const float vertical = mem::Read8(mem::Header(), kCountryCodeOffset) == kCountryUsa
+  const float vertical = mem::Read8(mem::Header(), mem::kCountryCodeOffset) == kCountryUsa
                              ? static_cast<float>(vHigh + vLow) * 0.86f
                              : UnsignedDifference(vLow, vHigh);
   const uint32_t h = mem::ReadRegister(host.VI_H_START_REG);
@@ -63,8 +61,8 @@ void UpdateGeometryFromVideo() {
   const float videoWidth = static_cast<float>(mem::ReadRegister(host.VI_WIDTH_REG));
   screen.ScreenHeight = screen.ScreenWidth * Divide(vy * 0.5f, hx) * Divide(videoWidth, hx);
 
-  float scaleX = Divide(kTargetSize, screen.ScreenWidth);
-  float scaleY = Divide(kTargetSize, screen.ScreenHeight);
+  float scaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
+  float scaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
   // A narrow image, such as a 64-pixel one, covers only the fraction k of
   // the render target.
   if (screen.ScreenWidth < 210.0f) {
@@ -78,16 +76,16 @@ void UpdateGeometryFromVideo() {
 
 void ResetScreenGeometry() {
   ScreenGeometry &screen = rs.screen;
-  screen.DrawableWidth = 1024;
-  screen.DrawableHeight = 1024;
-  screen.ScaleX = Divide(kTargetSize, screen.ScreenWidth);
-  screen.ScaleY = Divide(kTargetSize, screen.ScreenHeight);
+  screen.DrawableWidth = kRenderTargetSize;
+  screen.DrawableHeight = kRenderTargetSize;
+  screen.ScaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
+  screen.ScaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
   UpdateGeometryFromVideo();
   screen.ScaleX = TruncateToThousandths(screen.ScaleX);
   screen.ScaleY = TruncateToThousandths(screen.ScaleY);
   screen.DisplayLeft = 0;
-  screen.DisplayRight = 1024;
-  screen.DisplayBottom = 1024;
+  screen.DisplayRight = kRenderTargetSize;
+  screen.DisplayBottom = kRenderTargetSize;
   screen.DisplayTop = 0;
 }
 
@@ -111,8 +109,8 @@ void ApplyDisplayBounds() {
   if (screen.DisplayLeft == screen.DisplayRight || screen.DisplayBottom == screen.DisplayTop) {
     return;
   }
-  glOrtho(screen.DisplayLeft, screen.DisplayRight, screen.DisplayBottom, screen.DisplayTop, -1.0,
-          32768.0);
+  glOrtho(screen.DisplayLeft, screen.DisplayRight, screen.DisplayBottom, screen.DisplayTop,
+          kOrthoNear, kOrthoFar);
 }
 
 }  // namespace kova

@@ -44,7 +44,7 @@ constexpr TexModeBit kAlphaTexModes[] = {
     {UseT0Alpha, texmode::UseT0Alpha},
     {UseT0AlphaIv, texmode::UseT0AlphaIv},
     {UseT1Alpha, texmode::UseT1Alpha},
-    {1u << 5, texmode::UseT1AlphaIv},
+    {UseT1AlphaIv, texmode::UseT1AlphaIv},
 };
 
 // The copy mode draws the texture alone, whatever the combiner holds.
@@ -273,7 +273,7 @@ void FillFog(VertexArrayStore &arrays, uint32_t record, const SpVertex &vertex) 
 template <bool kFogged>
 [[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass) {
   const SpVertex &vertex = rs.vertices.VertexBuffer[index];
-  VertexArrayStore &arrays = rs.batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   DrawVertex &record = arrays.vertices[index];
   FillRecord(record, vertex, pass);
   FillFog<kFogged>(arrays, index, vertex);
@@ -288,7 +288,7 @@ template <bool kFogged>
 template <bool kFogged>
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   uint32_t low = kVertexBufferSize, high = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t index = BoundedIndex(batch.index[i]);
@@ -320,7 +320,7 @@ void FillByVertex(int32_t count, const Pass &pass) {
 template <bool kFogged>
 void FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = batch.VertexArrays;
+  VertexArrayStore &arrays = rs.scratch.VertexArrays;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
     const SpVertex &vertex = VertexOf(batch.index[i]);
@@ -368,7 +368,7 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
     FillByVertex<kFogged>(count, pass);
   }
   BeforeDrawing();
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.batch.VertexArrays.indices);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
 }
 
 // Once in the library's life the log hears that fog is not drawn.
@@ -432,7 +432,7 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
 // The client-array pointers belong to the context; they are set up with
 // every drawn target bound in turn. The game's viewport survives it.
 void PrepareVertexArrays() {
-  GLint viewport[4] = {0, 0, kTargetSize, kTargetSize};
+  GLint viewport[4] = {0, 0, kRenderTargetSize, kRenderTargetSize};
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
     BindRenderTarget(slot);
@@ -467,13 +467,13 @@ int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 void SetUpVertexArrays() {
-  const DrawVertex *records = rs.batch.VertexArrays.vertices;
+  const DrawVertex *records = rs.scratch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
   glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
   glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
   // Enabled only while a fogged batch draws.
-  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.batch.VertexArrays.fog);
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.scratch.VertexArrays.fog);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -100,8 +100,8 @@ RectangleTexCoords RectangleCoordinates(const TextureRectangle &rect,
     const uint32_t rowWidth = width != 0 ? width : 1;
     s += static_cast<float>(pixels % rowWidth);
     t += std::trunc(rs.screen.ScreenHeight) - static_cast<float>(pixels / rowWidth);
-    normaliserS = 1024.0f;
-    normaliserT = 1024.0f;
+    normaliserS = static_cast<float>(kRenderTargetSize);
+    normaliserT = static_cast<float>(kRenderTargetSize);
   }
   const float s0 = s - descriptor.uls + sgn / 2.0f;
   const float t0 = t - descriptor.ult + sgn / 2.0f;

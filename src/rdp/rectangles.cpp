@@ -21,11 +21,6 @@ namespace kova {
 
 namespace {
 
-constexpr GLfloat kAlphaReference = 0.021f;
-// The rectangle's own projection: render-target pixels, y down, and a depth
-// range deep enough for any primitive depth.
-constexpr GLdouble kNear = -1.0;
-constexpr GLdouble kFar = 32768.0;
 constexpr int32_t kFillCycle = 3;
 
 // The enables a rectangle may change, and the matrix mode it leaves.
@@ -49,12 +44,13 @@ void PushRectangleProjection() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0.0, kTargetSize, kTargetSize, 0.0, kNear, kFar);
+  // The rectangle's own projection: render-target pixels, y down.
+  glOrtho(0.0, kRenderTargetSize, kRenderTargetSize, 0.0, kOrthoNear, kOrthoFar);
   glDepthRange(-1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, kTargetSize, kTargetSize);
+  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
 }
 
 // The enables come back from the stack; the decal offset the blender
@@ -103,10 +99,10 @@ uint64_t CoveredPixels(const Quad &quad) {
   const auto span = [](const float(&edges)[4]) -> uint64_t {
     const float low =
         std::clamp(std::min(std::min(edges[0], edges[1]), std::min(edges[2], edges[3])), 0.0f,
-                   static_cast<float>(kTargetSize));
+                   static_cast<float>(kRenderTargetSize));
     const float high =
         std::clamp(std::max(std::max(edges[0], edges[1]), std::max(edges[2], edges[3])), 0.0f,
-                   static_cast<float>(kTargetSize));
+                   static_cast<float>(kRenderTargetSize));
     // Corners that are not numbers (from video registers out of all reason)
     // draw nothing: no span to convert.
     if (!(high >= low)) return 1;
@@ -138,8 +134,10 @@ bool CoveredSpan(float edge0, float edge1, int32_t &first, int32_t &end) {
   for (float edge : {low, high}) {
     if (std::fabs(edge - std::round(edge)) < kMargin) return false;
   }
-  first = static_cast<int32_t>(std::clamp(std::ceil(low), 0.0f, static_cast<float>(kTargetSize)));
-  end = static_cast<int32_t>(std::clamp(std::ceil(high), 0.0f, static_cast<float>(kTargetSize)));
+  first =
+      static_cast<int32_t>(std::clamp(std::ceil(low), 0.0f, static_cast<float>(kRenderTargetSize)));
+  end = static_cast<int32_t>(
+      std::clamp(std::ceil(high), 0.0f, static_cast<float>(kRenderTargetSize)));
   return true;
 }
 
@@ -170,7 +168,7 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
   const float bottom = std::max(std::max(quad.y[0], quad.y[1]), std::max(quad.y[2], quad.y[3]));
   const float left = std::min(std::min(quad.x[0], quad.x[1]), std::min(quad.x[2], quad.x[3]));
   const float right = std::max(std::max(quad.x[0], quad.x[1]), std::max(quad.x[2], quad.x[3]));
-  const float height = static_cast<float>(kTargetSize);
+  const float height = static_cast<float>(kRenderTargetSize);
   if (!CoveredSpan(left, right, x0, x1) || !CoveredSpan(height - bottom, height - top, y0, y1)) {
     return false;
   }

@@ -10,8 +10,6 @@ namespace kova {
 
 namespace {
 
-constexpr int kRenderTargetHeight = 1024;
-
 // 10.2 fixed point times render-target pixels per console pixel, truncated
 // toward zero. A scale factor out of all reason must not make the conversion
 // overflow.
@@ -51,7 +49,7 @@ void ApplyScissor() {
   const ScissorBox &box = rs.rdp.scissor;
   const float sx = rs.screen.ScaleX;
   const float sy = rs.screen.ScaleY;
-  glScissor(ToTargetPixels(box.left, sx), kRenderTargetHeight - ToTargetPixels(box.bottom, sy),
+  glScissor(ToTargetPixels(box.left, sx), kRenderTargetSize - ToTargetPixels(box.bottom, sy),
             ToTargetPixels(Extent(box.width), sx), ToTargetPixels(Extent(box.height), sy));
   glEnable(GL_SCISSOR_TEST);
 }

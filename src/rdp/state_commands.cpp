@@ -12,7 +12,6 @@ namespace {
 
 // One 320 x 240 frame of 16-bit pixels.
 constexpr uint32_t kFrameBytes = 320 * 240 * 2;
-constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
 
 // A texture image inside the colour image (but not at its first byte) is the
 // frame being drawn, read back as a texture.

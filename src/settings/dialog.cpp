@@ -132,7 +132,6 @@ void InitializeDialog(void *window, void *const pages[3]) {
   SettingsState &s = rs.settings;
   d.Window = window;
   std::copy(pages, pages + 3, d.Pages);
-  d.HostMenu = platform::WindowMenu(rs.host.hWnd);
 
   d.ListSelection = std::max(s.LastIdentifiedFamily, 0);
   ReadGlobalOptions();

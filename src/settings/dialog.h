@@ -7,29 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_ids.h"
+
 namespace kova::settings {
 
 // Control ids of the dialog resources.
 enum DialogControl : int32_t {
-  kControlOk = 1,
-  kControlCancel = 2,
-  kControlFrameBuffer = 1013,
-  kControlFogEmulation = 1014,
-  kControlFamilyList = 1015,
-  kControlForceDepth = 1018,
-  kControlSaveSelection = 1019,  // "&Save" on the uCODE page
-  kControlSaveGlobal = 1026,     // "&Save" on the Configuration page
-  kControlApply = 1027,
-  kControlCaptureScene = 1028,  // "Capture &next frame"
-  kControlComments = 2001,
-  kControlDumpTexture = 3002,
-  kControlVRMLOutput = 3003,
-  kControlWindowMode = 3004,
-  kControlFullScreenMode = 3005,
-  kControlSectionName = 3014,
-  kControlInternalName = 3015,
-  kControlTabs = 4001,
-  kControlGamma = 4019,
+  kControlOk = KOVA_IDC_OK,
+  kControlCancel = KOVA_IDC_CANCEL,
+  kControlFrameBuffer = KOVA_IDC_FRAME_BUFFER,
+  kControlFogEmulation = KOVA_IDC_FOG_EMULATION,
+  kControlFamilyList = KOVA_IDC_FAMILY_LIST,
+  kControlForceDepth = KOVA_IDC_FORCE_DEPTH,
+  kControlSaveSelection = KOVA_IDC_SAVE_SELECTION,  // "&Save" on the uCODE page
+  kControlSaveGlobal = KOVA_IDC_SAVE_GLOBAL,        // "&Save" on the Configuration page
+  kControlApply = KOVA_IDC_APPLY,
+  kControlCaptureScene = KOVA_IDC_CAPTURE_SCENE,  // "Capture &next frame"
+  kControlComments = KOVA_IDC_COMMENTS,
+  kControlDumpTexture = KOVA_IDC_DUMP_TEXTURE,
+  kControlVRMLOutput = KOVA_IDC_VRML_OUTPUT,
+  kControlWindowMode = KOVA_IDC_WINDOW_MODE,
+  kControlFullScreenMode = KOVA_IDC_FULL_SCREEN_MODE,
+  kControlSectionName = KOVA_IDC_SECTION_NAME,
+  kControlInternalName = KOVA_IDC_INTERNAL_NAME,
+  kControlTabs = KOVA_IDC_TABS,
+  kControlGamma = KOVA_IDC_GAMMA,
 };
 
 // The gamma slider: 0 to 200 for gamma -1.0 to 1.0.

@@ -23,12 +23,6 @@ constexpr uint32_t kMicrocodeChecksumBytes = 3072;
 // edit of the cartridge's "UCode".
 constexpr int32_t kKnownFamilies = 9;
 
-// Header offsets: the two cartridge checksums, the name and the country.
-constexpr uint32_t kHeaderChecksum1 = 0x10;
-constexpr uint32_t kHeaderChecksum2 = 0x14;
-constexpr uint32_t kInternalNameOffset = 0x20;
-constexpr uint32_t kCountryCodeOffset = 0x3E;
-
 // A 16-bit half as the host stores it, at a host offset in RDRAM; 0 past the
 // end of the 8 MiB view.
 uint16_t HostHalf(uint32_t offset) {
@@ -73,19 +67,19 @@ void WaitForFamily() {
 void CopyCartridgeHeader() {
   SettingsState &s = rs.settings;
   for (uint32_t i = 0; i < sizeof s.HeaderCopy; ++i) s.HeaderCopy[i] = mem::Read8(mem::Header(), i);
-  const uint32_t checksum1 = mem::Read32(mem::Header(), kHeaderChecksum1);
-  const uint32_t checksum2 = mem::Read32(mem::Header(), kHeaderChecksum2);
+  const uint32_t checksum1 = mem::Read32(mem::Header(), mem::kHeaderChecksum1);
+  const uint32_t checksum2 = mem::Read32(mem::Header(), mem::kHeaderChecksum2);
   s.CartridgeSwitch = checksum1 == 0x033F4C13 && checksum2 == 0x319EE7A7;
   std::snprintf(s.SectionName, sizeof s.SectionName, "%08X-%08X-C:%02X",
                 static_cast<unsigned>(checksum1), static_cast<unsigned>(checksum2),
-                static_cast<unsigned>(s.HeaderCopy[kCountryCodeOffset]));
+                static_cast<unsigned>(s.HeaderCopy[mem::kCountryCodeOffset]));
 }
 
 void InternalName(char *dest, size_t size) {
   if (size == 0) return;
   // A name that fills the header without a zero ends with the header.
-  const uint8_t *name = rs.settings.HeaderCopy + kInternalNameOffset;
-  const size_t available = sizeof rs.settings.HeaderCopy - kInternalNameOffset;
+  const uint8_t *name = rs.settings.HeaderCopy + mem::kInternalNameOffset;
+  const size_t available = sizeof rs.settings.HeaderCopy - mem::kInternalNameOffset;
   size_t length = 0;
   while (length < available && length < size - 1 && name[length] != 0) ++length;
   std::memcpy(dest, name, length);

@@ -42,10 +42,9 @@ struct Upload {
 // opens; a palette never checksummed (its complement does not match) is
 // checksummed now.
 bool PrepareWorkingStorage() {
-  TextureCache &cache = rs.textures.cache;
   try {
     for (std::vector<Texel> *buffer :
-         {&cache.MergeBuffers[0], &cache.MergeBuffers[1], &cache.UploadBuffer}) {
+         {&rs.scratch.MergeBuffers[0], &rs.scratch.MergeBuffers[1], &rs.scratch.UploadBuffer}) {
       if (buffer->size() < kTileTexelCapacity) buffer->resize(kTileTexelCapacity);
     }
   } catch (const std::bad_alloc &) {
@@ -92,7 +91,7 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
   if (tile.mirror_t && MirrorT(image)) height *= 2;
   upload.image = image.texels;
   if (image.width != width || image.height != height) {
-    const Image scaled = {rs.textures.cache.UploadBuffer.data(), width, height};
+    const Image scaled = {rs.scratch.UploadBuffer.data(), width, height};
     if (!RescaleImage(image.texels, image.width, image.height, scaled)) return false;
     upload.image = scaled.texels;
   }
@@ -299,7 +298,7 @@ bool BuildUpload(const BindRequest &request, Upload &upload) {
   if (request.useTexture0 && request.useTexture1) {
     const MergedImage merged = MergeTextures(*request.tile0, *request.tile1);
     if (merged.width == 0) return false;
-    upload = {.image = rs.textures.cache.UploadBuffer.data(),
+    upload = {.image = rs.scratch.UploadBuffer.data(),
               .width = merged.width,
               .height = merged.height,
               .clampS = request.clampS,
@@ -409,9 +408,9 @@ void FreeTextures() {
   std::vector<uint32_t>().swap(cache.FreeEntries);
   cache.Newest = cache.Oldest = 0;
   cache.ResidentBytes = 0;
-  std::vector<Texel>().swap(cache.MergeBuffers[0]);
-  std::vector<Texel>().swap(cache.MergeBuffers[1]);
-  std::vector<Texel>().swap(cache.UploadBuffer);
+  std::vector<Texel>().swap(rs.scratch.MergeBuffers[0]);
+  std::vector<Texel>().swap(rs.scratch.MergeBuffers[1]);
+  std::vector<Texel>().swap(rs.scratch.UploadBuffer);
 }
 
 void ClearTextureCacheTable() {

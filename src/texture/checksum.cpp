@@ -32,8 +32,10 @@ uint32_t Seed(const TileDescriptor &tile) {
   seed ^= (3u << tile.shift_s) ^ (5u << tile.shift_t);
   // A 4-bit colour-indexed tile reads one bank of the palette, an 8-bit one
   // all of it.
-  if (tile.format == 2 && tile.size == 0) seed ^= rs.textures.Tlut.BankCrc[tile.Palette & 15];
-  if (tile.format == 2 && tile.size == 1) seed ^= rs.textures.Tlut.PaletteCrc;
+  if (tile.format == kFormatCi && tile.size == kSize4Bit) {
+    seed ^= rs.textures.Tlut.BankCrc[tile.Palette & 15];
+  }
+  if (tile.format == kFormatCi && tile.size == kSize8Bit) seed ^= rs.textures.Tlut.PaletteCrc;
   return seed;
 }
 

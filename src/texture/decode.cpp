@@ -164,7 +164,8 @@ uint32_t MaskOf(uint8_t mask) { return mask == 0 ? ~0u : (1u << mask) - 1; }
 // within its mask, so that it lines up with the first.
 void RealignSecondTexture(uint32_t index, TileDescriptor &tile) {
   const TextureState &textures = rs.textures;
-  const bool bothTextures = (textures.TexMode & 0x3F) != 0 && (textures.TexMode & 0x3F00) != 0;
+  const bool bothTextures =
+      (textures.TexMode & texmode::Texture0) != 0 && (textures.TexMode & texmode::Texture1) != 0;
   if (!bothTextures) return;
   if (index != ((static_cast<uint32_t>(textures.CurrentTileIndex) + 1) & 7)) return;
   const uint32_t uls = tile.uls & ((1u << tile.mask_s) - 1);
@@ -173,7 +174,7 @@ void RealignSecondTexture(uint32_t index, TileDescriptor &tile) {
 
   const uint32_t width = tile.width;
   const uint32_t height = tile.height;
-  std::vector<Texel> &scratch = rs.textures.RealignScratch;
+  std::vector<Texel> &scratch = rs.scratch.RealignScratch;
   scratch.assign(tile.texels.begin(), tile.texels.begin() + size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {
     Texel *row = tile.texels.data() + size_t{(y + tile.ult) & (height - 1)} * width;
@@ -189,7 +190,7 @@ constinit TileDumpWriter TileDump = nullptr;
 
 int32_t DecodeTile(uint32_t index) {
   TileDescriptor &tile = rs.textures.Tiles[index & 7];
-  rs.textures.TlutType = (rs.rdp.OtherModeH >> 14) & 3;
+  rs.textures.TlutType = TlutTypeOf(rs.rdp.OtherModeH);
   if (uint64_t{tile.width} * tile.height > kMaxDecodedTexels) {
     tile.CRC = kDecodeTooLarge;
     return kDecodeTooLarge;
@@ -207,7 +208,8 @@ int32_t DecodeTile(uint32_t index) {
         .height = tile.height,
         .swapped = tile.Swaped != 0,
         .narrowerThanLoad = tile.line < tile.LineWidth,
-        .palette = rs.textures.TlutType == 3 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable,
+        .palette =
+            rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable,
         .paletteBank = 16u * (tile.Palette & 15),
     };
     ConverterFor(tile)(reader, tile.texels.data());

@@ -48,7 +48,7 @@ uint16_t BlockLineBytes(const TextureImage &image, uint32_t dxt) {
     const uint32_t words = dxt == 0 ? 0 : static_cast<uint32_t>(2048.0 / dxt + 0.5);
     return static_cast<uint16_t>(words * 8);
   }
-  const uint32_t bytesPerTexel = image.size == 2 ? 2 : image.size == 3 ? 4 : 1;
+  const uint32_t bytesPerTexel = image.size == kSize16Bit ? 2 : image.size == kSize32Bit ? 4 : 1;
   return static_cast<uint16_t>(image.width * bytesPerTexel);
 }
 
@@ -68,7 +68,7 @@ void LoadBlockCommand() {
   const uint32_t source = image.lineSize * ult + ((uls << image.size) >> 1) + image.address;
   CopyIntoTmem(8 * tile.tmem, source, bytes);
 
-  const uint32_t counted = tile.size == 3 ? texels * 2 : texels;
+  const uint32_t counted = tile.size == kSize32Bit ? texels * 2 : texels;
   const uint32_t words = 1 + (counted >> 2);
   AppendLoadRecord({
       .imageAddress = image.address,
@@ -173,7 +173,7 @@ void FindLoadOrigin(TileDescriptor &tile) {
   tile.Swaped = origin->dxtZero;
   tile.LoadKind = static_cast<int32_t>(origin->kind);
   if (covered) tile.Length = origin->words;
-  if (tile.size == 0) tile.Pitch *= 2;  // two 4-bit texels per byte
+  if (tile.size == kSize4Bit) tile.Pitch *= 2;  // two 4-bit texels per byte
 }
 
 void ResetTilesAtCartridgeClose() {
@@ -181,7 +181,7 @@ void ResetTilesAtCartridgeClose() {
     tile.LoadKind = RDPTD_LOAD_NOT_SET;
     std::vector<Texel>().swap(tile.texels);
   }
-  std::vector<Texel>().swap(rs.textures.RealignScratch);
+  std::vector<Texel>().swap(rs.scratch.RealignScratch);
 }
 
 }  // namespace kova

@@ -202,7 +202,7 @@ Texel MergeTexel(Texel t0, Texel t1, uint32_t texMode) {
 }
 
 MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
-  TextureCache &cache = rs.textures.cache;
+  ScratchBuffers &scratch = rs.scratch;
   TileDescriptor *tiles[2] = {&t0, &t1};
   uint64_t widths[2], heights[2];
   Repeats repeatS, repeatT;
@@ -228,7 +228,7 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
     if (tile.mirror_s) MirrorS(decoded);
     if (tile.mirror_t) MirrorT(decoded);
     // Both sizes are at most 1024 here, so the image fits its buffer.
-    images[k] = {cache.MergeBuffers[k].data(), static_cast<uint32_t>(widths[k]),
+    images[k] = {scratch.MergeBuffers[k].data(), static_cast<uint32_t>(widths[k]),
                  static_cast<uint32_t>(heights[k])};
     if (!RescaleImage(decoded.texels, decoded.width, decoded.height, images[k])) return {};
     const auto countS = static_cast<uint32_t>(std::min<uint64_t>(repeatS.count[k], UINT32_MAX));
@@ -248,9 +248,9 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   merged.height = std::min<uint32_t>(merged.height, kTileTexelCapacity / merged.width);
   const ColourRule colour = kColourRules[ColourIndex(rs.textures.TexMode & kColourBits)];
   const AlphaRule alpha = kAlphaRules[AlphaIndex(rs.textures.TexMode & kAlphaBits)];
-  const Texel *first = cache.MergeBuffers[0].data();
-  const Texel *second = cache.MergeBuffers[1].data();
-  Texel *out = cache.UploadBuffer.data();
+  const Texel *first = scratch.MergeBuffers[0].data();
+  const Texel *second = scratch.MergeBuffers[1].data();
+  Texel *out = scratch.UploadBuffer.data();
   const size_t count = size_t{merged.width} * merged.height;
   for (size_t i = 0; i < count; ++i) out[i] = Merge(first[i], second[i], colour, alpha);
   return merged;

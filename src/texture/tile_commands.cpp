@@ -62,8 +62,8 @@ void SetTileCommand() {
   tile.shift_s = w1 & 15;
   // The line field of a 32-bit tile counts the words of one half of Tmem;
   // the whole row, red-green and blue-alpha, takes twice that.
-  if (tile.size == 3) tile.line *= 2;
-  rs.textures.TlutType = (rs.rdp.OtherModeH >> 14) & 3;
+  if (tile.size == kSize32Bit) tile.line *= 2;
+  rs.textures.TlutType = TlutTypeOf(rs.rdp.OtherModeH);
 
   if (tile.mask_s >= 1 && tile.mask_s <= 8) tile.width = 1u << tile.mask_s;
   if (tile.mask_t >= 1 && tile.mask_t <= 8) tile.height = 1u << tile.mask_t;

@@ -35,7 +35,7 @@ class Background : public EngineGlTest {
     return geometry::StageBackground(kTexelsAt, width, height, 2);
   }
   static Texel Staged(uint32_t x, uint32_t y) {
-    return rs.family4.BackgroundStaging[y * kStagingWidth + x];
+    return rs.scratch.BackgroundStaging[y * kStagingWidth + x];
   }
   void Draw(uint32_t width, uint32_t height, uint8_t texelSize) {
     const auto w = static_cast<uint16_t>(width * 4), h = static_cast<uint16_t>(height * 4);
@@ -45,7 +45,7 @@ class Background : public EngineGlTest {
   // Texel (0, 0) of the current slot's background texture.
   static std::vector<uint8_t> TextureCorner() {
     std::vector<uint8_t> texels(kStagingWidth * kStagingHeight * 4);
-    glBindTexture(GL_TEXTURE_2D, rs.family4.BackgroundStore[rs.framebuffer.CurrentSlot].name);
+    glBindTexture(GL_TEXTURE_2D, rs.framebuffer.BackgroundStore[rs.framebuffer.CurrentSlot].name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return {texels.begin(), texels.begin() + 3};
   }
@@ -125,7 +125,7 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
   WriteTexels16(4, 4, [](uint32_t, uint32_t) { return kRed; });
   rs.framebuffer.CurrentSlot = 0;
   Draw(4, 4, 2);
-  const BackgroundTexture &slot0 = rs.family4.BackgroundStore[0];
+  const BackgroundTexture &slot0 = rs.framebuffer.BackgroundStore[0];
   ASSERT_TRUE(slot0.created);
   EXPECT_EQ(TextureCorner(), (std::vector<uint8_t>{248, 0, 0}));
 
@@ -143,10 +143,11 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
   // Another slot has its own texture; a closed cartridge's textures are gone.
   rs.framebuffer.CurrentSlot = 3;
   Draw(4, 4, 2);
-  EXPECT_TRUE(rs.family4.BackgroundStore[3].created);
-  EXPECT_NE(rs.family4.BackgroundStore[3].name, slot0.name);
+  EXPECT_TRUE(rs.framebuffer.BackgroundStore[3].created);
+  EXPECT_NE(rs.framebuffer.BackgroundStore[3].name, slot0.name);
   ResetEngineState();
-  for (const BackgroundTexture &texture : rs.family4.BackgroundStore) EXPECT_FALSE(texture.created);
+  for (const BackgroundTexture &texture : rs.framebuffer.BackgroundStore)
+    EXPECT_FALSE(texture.created);
 }
 
 TEST_F(Background, DrawingLeavesEnablesAndMatricesAsItFoundThem) {

@@ -85,7 +85,7 @@ class BatchDraw : public OutputTest {
 
   // The record OpenGL drew for a queued entry.
   static const DrawVertex &DrawnRecord(int entry) {
-    const VertexArrayStore &arrays = rs.batch.VertexArrays;
+    const VertexArrayStore &arrays = rs.scratch.VertexArrays;
     return arrays.vertices[arrays.indices[entry]];
   }
 
@@ -330,7 +330,7 @@ TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
       {UseMT1Alpha, 0, texmode::UseMT1Alpha},
       {UseT1Iv, 0, texmode::UseT1Iv},
       {UseMT1AlphaIv, 0, texmode::UseMT1AlphaIv},
-      {0, 1u << 5, texmode::UseT1AlphaIv},
+      {0, UseT1AlphaIv, texmode::UseT1AlphaIv},
       {UseT0 | UseT1 | UsePrim | UseShade, UseT0Alpha | UsePrimAlpha,
        texmode::UseT0 | texmode::UseT1 | texmode::UseT0Alpha},
       {UsePrim | UseEnv | UseZeroAlpha, UseShadeAlpha, 0},
@@ -351,7 +351,7 @@ TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
   GLvoid *pointer = nullptr;
   glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
-  EXPECT_EQ(pointer, static_cast<const GLvoid *>(rs.batch.VertexArrays.vertices[0].position));
+  EXPECT_EQ(pointer, static_cast<const GLvoid *>(rs.scratch.VertexArrays.vertices[0].position));
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 10);
@@ -472,7 +472,7 @@ TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
   for (int family : {0, 6}) {
     rs.settings.MicrocodeFamily = family;
     SelectFamily(family);
-    VertexArrayStore &arrays = rs.batch.VertexArrays;
+    VertexArrayStore &arrays = rs.scratch.VertexArrays;
     std::fill(std::begin(arrays.fog), std::end(arrays.fog), -1.0f);
     // Entries 0 to 2 draw vertices 5, 9 and 7.
     SetVertex(5, -1, -1, {1, 1, 1, alphas[0]});

@@ -13,7 +13,7 @@
 namespace kova::test {
 namespace {
 
-constexpr int kSize = kTargetSize;
+constexpr int kSize = kRenderTargetSize;
 
 // Slot 0's target filled with a pattern no clear produces, colour and depth.
 class TargetClears : public OutputTest {

@@ -325,7 +325,7 @@ TEST_F(Dialog, ChoiceFromTheDialogThreadEndsTheUnknownMicrocodeWait) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(rs.settings.MicrocodeFamily, 0);
   EXPECT_EQ(rs.settings.LastIdentifiedFamily, 0);
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);  // the task ran in the chosen family
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);  // the task ran in the chosen family
 }
 
 TEST_F(Dialog, WithoutAWindowSystemDllConfigExplainsTheSettingsFile) {

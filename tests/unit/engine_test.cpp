@@ -18,19 +18,19 @@ TEST_F(DisplayListEngine, EndAtFirstCommandRunsOneCommandInEveryFamily) {
   for (int family = 0; family < kFamilyCount; ++family) {
     List(family, 0x1000).enddl().spnoop().spnoop();
     RunList(family, 0x1000);
-    EXPECT_EQ(rs.engine.CommandsRun, 1u) << "family " << family;
+    EXPECT_EQ(rs.engine.task.CommandsRun, 1u) << "family " << family;
     EXPECT_TRUE(rs.engine.TaskEnded);
   }
 }
 
 TEST_F(DisplayListEngine, ThreeZeroWordsEndTheTaskAfterTheZeroCommand) {
   RunList(0, 0x2000);  // nothing written there: all zero
-  EXPECT_EQ(rs.engine.CommandsRun, 1u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 1u);
 
   // A zero command followed by a nonzero word is just a no-op.
   List(0, 0x3000).spnoop().raw(0xC0000000, 0).enddl();
   RunList(0, 0x3000);
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);
 }
 
 // Lists at 0x10000 + 0x100 * level; each calls the next, then ends.
@@ -46,13 +46,13 @@ TEST_F(DisplayListEngine, FifteenNestedCallsRunAndTheSixteenthIsSkipped) {
   // Levels 0 to 15: every list runs its call, a no-op pair and its end.
   WriteNestedCalls(host.rdram, 0, 15);
   RunList(0, 0x10000);
-  EXPECT_EQ(rs.engine.CommandsRun, 15u * 4 + 3);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 15u * 4 + 3);
 
   // A sixteenth nested call: the list at level 16 is never entered, the
   // list that made the call goes on.
   WriteNestedCalls(host.rdram, 0, 16);
   RunList(0, 0x10000);
-  EXPECT_EQ(rs.engine.CommandsRun, 16u * 4 + 0);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 16u * 4 + 0);
 }
 
 TEST_F(DisplayListEngine, BranchAtDepthThreeReplacesTheLevelAndEndReturnsToTwo) {
@@ -64,7 +64,7 @@ TEST_F(DisplayListEngine, BranchAtDepthThreeReplacesTheLevelAndEndReturnsToTwo) 
   RunList(0, 0x1000);
   // 0x1000: dl, 0x1100: dl, 0x1200: dl, 0x1300: branch, 0x1400: end,
   // 0x1200: noop, C0, end, 0x1100: end, 0x1000: end.
-  EXPECT_EQ(rs.engine.CommandsRun, 10u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 10u);
 }
 
 TEST_F(DisplayListEngine, DisplayListWithParameterTwoOrMoreDoesNothing) {
@@ -72,7 +72,7 @@ TEST_F(DisplayListEngine, DisplayListWithParameterTwoOrMoreDoesNothing) {
   for (uint8_t p : {2, 3, 0xFF}) {
     List(0, 0x1000).dlParam(p, 0x4000).enddl();
     RunList(0, 0x1000);
-    EXPECT_EQ(rs.engine.CommandsRun, 2u) << "p = " << int{p};
+    EXPECT_EQ(rs.engine.task.CommandsRun, 2u) << "p = " << int{p};
   }
 }
 
@@ -93,14 +93,14 @@ TEST_F(DisplayListEngine, SegmentedCallUsesTheSegmentBase) {
   List(0, 0x20100).spnoop().raw(0xC0000000, 0).enddl();
   List(0, 0x1000).dl(0x06000100).enddl();
   RunList(0, 0x1000);
-  EXPECT_EQ(rs.engine.CommandsRun, 5u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 5u);
 }
 
 TEST_F(DisplayListEngine, FamilyTwoCallsWithCount) {
   List(2, 0x4000).spnoop().raw(0xC0000000, 0).enddl();
   List(2, 0x1000).op(0xD5, 0x0003, 0x4000).enddl();
   RunList(2, 0x1000);
-  EXPECT_EQ(rs.engine.CommandsRun, 5u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 5u);
 }
 
 // Each task makes its family's traits current, replacing the last task's;
@@ -188,7 +188,7 @@ TEST_F(DisplayListEngine, UnknownFamilyRunsNoCommandButRaisesInterrupts) {
   for (int family : {9, -2, 1000, INT32_MAX, INT32_MIN}) {
     InterruptLog().clear();
     RunList(family, 0x1000);
-    EXPECT_EQ(rs.engine.CommandsRun, 0u);
+    EXPECT_EQ(rs.engine.task.CommandsRun, 0u);
     EXPECT_EQ(InterruptLog().size(), 2u);
   }
 }
@@ -196,7 +196,7 @@ TEST_F(DisplayListEngine, UnknownFamilyRunsNoCommandButRaisesInterrupts) {
 TEST_F(DisplayListEngine, ListThatNeverEndsStopsAtTheCommandBound) {
   List(0, 0x1000).branch(0x1000);
   RunList(0, 0x1000);
-  EXPECT_EQ(rs.engine.CommandsRun, kMaxCommandsPerTask);
+  EXPECT_EQ(rs.engine.task.CommandsRun, kMaxCommandsPerTask);
   EXPECT_EQ(InterruptLog().size(), 2u);
 }
 
@@ -206,12 +206,12 @@ TEST_F(DisplayListEngine, CommandsAtTheEndOfRdramReadZeroPastIt) {
   PokeWord(host.rdram, 0x7FFFFC, 0x12345678);
   RunList(0, 0x7FFFF8);
   EXPECT_EQ(rs.engine.w0, 0u);  // wrapped to address 0, an empty list
-  EXPECT_EQ(rs.engine.CommandsRun, 2u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 2u);
 
   // Addresses are masked to 23 bits: 0x80001000 is 0x1000.
   List(0, 0x1000).enddl();
   RunList(0, 0x80001000);
-  EXPECT_EQ(rs.engine.CommandsRun, 1u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 1u);
 }
 
 TEST_F(DisplayListEngine, LookAheadWordsAreTheNextTwoCommandsSecondWords) {

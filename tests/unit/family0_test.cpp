@@ -228,7 +228,7 @@ TEST_F(FamilyZero, BranchAtTheTopLevelReplacesTheListAndSegmentSixIsSet) {
   List(0, 0x1000).moveword(6, 6 << 2, 0x00123456).branch(0x2000).raw(0xBC000006, 0).enddl();
   List(0, 0x2000).enddl();
   RunList(0, 0x1000);
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);
   EXPECT_EQ(rs.engine.SegmentTable[6], 0x00123456u);
 }
 

@@ -130,7 +130,7 @@ TEST_F(BranchZ, CallsTheRecordedListAndReturnsToTheCommandAfterIt) {
   RunList(1, kListAt);
   ExpectTaken("segment 0 address");
   EXPECT_EQ(rs.engine.BranchAddress, kCalledAt);
-  EXPECT_EQ(rs.engine.CommandsRun, 7u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 7u);
 }
 
 TEST_F(BranchZ, RecordedAddressIsTranslatedThroughItsSegment) {
@@ -201,7 +201,7 @@ TEST_F(BranchZ, FamilyTwoRecordsAtE1AndIgnoresTheFamilyOneOpcodes) {
   RunList(2, kListAt);
   EXPECT_EQ(rs.engine.BranchAddress, kCalledAt);
   EXPECT_EQ(rs.engine.StackDepth, 0);
-  EXPECT_EQ(rs.engine.CommandsRun, 4u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 4u);
 }
 
 TEST_F(BranchZ, FamilyOneEndsAListAtDFAsAtB8) {

@@ -31,7 +31,7 @@ TEST_F(FamilyTwo, CallWithCountRunsTheWholeSegmentedListAndReturns) {
   EXPECT_EQ(rs.engine.SegmentTable[5], 0x55u);
   EXPECT_EQ(rs.engine.SegmentTable[7], 0x77u);
   EXPECT_EQ(rs.engine.SegmentTable[6], 0x99u) << "the caller continues after the call";
-  EXPECT_EQ(rs.engine.CommandsRun, 8u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 8u);
 }
 
 TEST_F(FamilyTwo, CallWithCountIsIgnoredWhenSixteenLevelsAreInUse) {
@@ -55,18 +55,18 @@ TEST_F(FamilyTwo, ObjectMatrixLoadsAtOpcodeFiveAndFromTheMemoryCommandIndexZero)
   // Index 0 of G_MOVEMEM loads the record in this family (not in family 4).
   List(2, kListAt).raw(0xDC170000, 0x80000000 | kRecords).enddl();
   RunList(2, kListAt);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, 40.0f);
-  EXPECT_EQ(rs.family4.ObjectPosition.y, 24.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, 40.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.y, 24.0f);
 
   List(2, kListAt).raw(0x05170000, 0x80000000 | (kRecords + 0x40)).enddl();
   RunList(2, kListAt);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, -12.0f);
-  EXPECT_EQ(rs.family4.ObjectPosition.y, 100.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, -12.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.y, 100.0f);
 
   // The memory command's word must be exact.
   List(2, kListAt).raw(0xDC170100, 0x80000000 | kRecords).enddl();
   RunList(2, kListAt);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, -12.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, -12.0f);
 }
 
 }  // namespace

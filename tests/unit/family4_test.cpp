@@ -147,7 +147,7 @@ TEST_F(FamilyFour, DepthClearRunsOnceForTheOneCartridgeUntilBit16ArmsItAgain) {
     rs.framebuffer.DepthClearPending = 1;  // cleared only by a depth clear
     ExecuteRow(4, 0xD9000000 | s.keep, s.set);
     EXPECT_EQ(rs.framebuffer.DepthClearPending == 0, s.cleared) << std::hex << s.set;
-    EXPECT_EQ(rs.family4.DepthClearCounter, s.counter) << std::hex << s.set;
+    EXPECT_EQ(rs.vertices.DepthClearCounter, s.counter) << std::hex << s.set;
   }
 }
 
@@ -242,18 +242,18 @@ TEST_F(FamilyFour, ObjectMatrixLoadsOnlyForTheirExactWords) {
       {0xDC170000, 0x80000000 | kRecordAt, -1, -1},  // the cartridge is set to family 4
   };
   for (const Case &c : cases) {
-    rs.family4.ObjectPosition = {-1, -1};
+    rs.matrices.ObjectPosition = {-1, -1};
     List(4, kListAt).raw(c.w0, c.w1).enddl();
     RunList(4, kListAt);
-    EXPECT_EQ(rs.family4.ObjectPosition.x, c.x) << std::hex << c.w0;
-    EXPECT_EQ(rs.family4.ObjectPosition.y, c.y) << std::hex << c.w0;
+    EXPECT_EQ(rs.matrices.ObjectPosition.x, c.x) << std::hex << c.w0;
+    EXPECT_EQ(rs.matrices.ObjectPosition.y, c.y) << std::hex << c.w0;
   }
 
   // The full record as family 2's object command reads it.
   Execute(geometry::LoadObjectMatrix, 0x05170000, kRecordAt);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, -5);
-  EXPECT_EQ(rs.family4.ObjectPosition.y, 25);
-  const ObjectMatrix &m = rs.family4.objectMatrix;
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, -5);
+  EXPECT_EQ(rs.matrices.ObjectPosition.y, 25);
+  const ObjectMatrix &m = rs.matrices.objectMatrix;
   EXPECT_EQ(std::vector<float>(m.coefficients, m.coefficients + 4),
             (std::vector<float>{1.5f, -2.0f, 0.0f, 1.0f}));
   EXPECT_EQ(m.scaleX, 1.0f);
@@ -269,7 +269,7 @@ class YuvBlock : public FamilyFour {
     rs.rdp.textureImage.width = sourceWidth;
     rs.framebuffer.colorImage.address = image;
     rs.framebuffer.colorImage.width = imageWidth;
-    rs.family4.ObjectPosition = {x, y};
+    rs.matrices.ObjectPosition = {x, y};
   }
   // Every word of the 16 source rows.
   void FillSource(uint32_t sourceWidth, uint8_t u, uint8_t y0, uint8_t v, uint8_t y1) {

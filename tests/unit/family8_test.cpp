@@ -90,18 +90,18 @@ TEST_F(FamilyEight, BareMatrixWordAndObjectMatrixIndicesDoNothing) {
   PokeBytes(host.rdram, 0x20000, {128, 255, 128, 255});
   PokeHalf(host.rdram, 0x100000, 0xDEAD);
   PokeHalf(host.rdram, kRecordAt, 64);  // x = 16 in a short object record
-  rs.family4.ObjectPosition = {0, 0};
+  rs.matrices.ObjectPosition = {0, 0};
 
   ExecuteRow(8, 0xDC070002, 0x80000000 | kRecordAt);
   ExecuteRow(8, 0xDA000000, 0);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, 0.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, 0.0f);
   EXPECT_EQ(PeekHalf(host.rdram, 0x100000), 0xDEAD);
 
   // The same words in family 4 move the object and write the block.
   ExecuteRow(4, 0xDA000000, 0);
   EXPECT_EQ(PeekHalf(host.rdram, 0x100000), 0xFFFF);
   ExecuteRow(4, 0xDC070002, 0x80000000 | kRecordAt);
-  EXPECT_EQ(rs.family4.ObjectPosition.x, 16.0f);
+  EXPECT_EQ(rs.matrices.ObjectPosition.x, 16.0f);
 }
 
 // Where the batch stood when the list's triangles were queued: a flush

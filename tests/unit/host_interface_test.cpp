@@ -49,7 +49,7 @@ TEST_F(ProcessDListTest, ReadsTheListAddressFromTheTaskHeader) {
   PokeWord(host.dmem, 0xFF0, 0x6000);
   WriteCartridgeFamily(0);
   ProcessDList();
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);
 }
 
 struct DrawableCase {

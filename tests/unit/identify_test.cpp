@@ -144,7 +144,7 @@ TEST_F(Identification, BuiltInChecksumWithoutAFileWritesNothing) {
   ProcessDList();
   EXPECT_EQ(rs.settings.MicrocodeFamily, 4);
   EXPECT_EQ(rs.settings.MicrocodeChecksum, 0xDED257F8u);
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);  // family 4's G_ENDDL ended the list
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);  // family 4's G_ENDDL ended the list
   EXPECT_FALSE(FileExists());
 }
 
@@ -216,7 +216,7 @@ TEST_F(Identification, NewCartridgeIsRecordedAndTheTaskWaitsUntilUCodeIsWritten)
             std::string::npos);
   EXPECT_EQ(rs.settings.MicrocodeFamily, 3);
   EXPECT_EQ(rs.settings.LastIdentifiedFamily, 3);
-  EXPECT_EQ(rs.engine.CommandsRun, 3u);  // the task ran once the family was known
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);  // the task ran once the family was known
   ASSERT_EQ(InterruptLog().size(), 2u);
 }
 
@@ -241,7 +241,7 @@ TEST_F(Identification, BoundedWaitOfTestProgramsEndsWithNoFamily) {
   const std::string messages = testing::internal::GetCapturedStderr();
   settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
   EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
-  EXPECT_EQ(rs.engine.CommandsRun, 0u);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 0u);
   EXPECT_EQ(InterruptLog().size(), 2u);
   EXPECT_NE(messages.find("Config your UCode"), std::string::npos);
 }

@@ -294,7 +294,7 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
     EXPECT_EQ(rs.rdp.primDepth.depth, (color >> 8) & 0x7FFF);
     EXPECT_EQ(rs.rdp.DepthImageAddress, color & 0x7FFFFF);
     EXPECT_EQ(rs.rdp.textureImage.address, color & 0x7FFFFF);
-    EXPECT_EQ(rs.engine.CommandsRun, 20u);
+    EXPECT_EQ(rs.engine.task.CommandsRun, 20u);
     EXPECT_EQ(FamilyTableFor(family)->handlers[0xE9], FullSyncCommand);
     EXPECT_EQ(FamilyTableFor(family)->handlers[0xED], SetScissorCommand);
   }

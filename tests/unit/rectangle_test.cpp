@@ -282,7 +282,7 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
       {4.266f, 0, 0, 319 << 2, 239 << 2, true},
   };
   const uint32_t levels[] = {0, 1, 7, 16, 30, 31};
-  std::vector<uint8_t> drawn(size_t{kTargetSize} * kTargetSize * 4);
+  std::vector<uint8_t> drawn(size_t{kRenderTargetSize} * kRenderTargetSize * 4);
   std::vector<uint8_t> filled(drawn.size());
   for (const Case &c : cases) {
     for (uint32_t level : levels) {
@@ -299,14 +299,14 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
         ClearTarget(0, 0.5f, 0.25f, 0.75f);
         BindRenderTarget(0);
         if (c.scissor) {
-          glScissor(2, 1, kTargetSize - 2, kTargetSize - 1);
+          glScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
           glEnable(GL_SCISSOR_TEST);
         }
         rs.rdp.CycleType = cycleType;
         FillRect(c.ulx, c.uly, c.lrx, c.lry);
         glDisable(GL_SCISSOR_TEST);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
+        glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
                      results[cycleType == 3]->data());
       }
       size_t differing = 0;

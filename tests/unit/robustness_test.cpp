@@ -38,9 +38,9 @@ constexpr uint32_t kTaskInterrupts = 0x21;  // display processor and signal proc
     return ::testing::AssertionFailure() << "family " << family << ": " << InterruptLog().size()
                                          << " interrupt calls, MI_INTR_REG " << host.MI_INTR_REG;
   }
-  if (!rs.engine.TaskEnded || rs.engine.CommandsRun > kMaxCommandsPerTask) {
+  if (!rs.engine.TaskEnded || rs.engine.task.CommandsRun > kMaxCommandsPerTask) {
     return ::testing::AssertionFailure() << "family " << family << ": task not ended after "
-                                         << rs.engine.CommandsRun << " commands";
+                                         << rs.engine.task.CommandsRun << " commands";
   }
   return ::testing::AssertionSuccess();
 }
@@ -56,7 +56,7 @@ TEST_F(HostileLists, ListThatCallsItselfEndsOnceTheStackIsFull) {
   for (int family = 0; family < kFamilyCount; ++family) {
     List(family, 0x1000).dl(0x1000).enddl();
     ASSERT_TRUE(Ends(family, 0x1000));
-    EXPECT_LE(rs.engine.CommandsRun, 32u) << "family " << family;
+    EXPECT_LE(rs.engine.task.CommandsRun, 32u) << "family " << family;
     EXPECT_EQ(rs.engine.StackDepth, 0) << "family " << family;
   }
 }
@@ -85,7 +85,7 @@ TEST_F(HostileLists, ListRunningIntoTheEndOfRdramWrapsToEmptyMemoryAndEnds) {
   for (uint32_t a = 0x7FFF00; a < 0x800000; a += 8) List(0, a).raw(0x00000000, 1);
   for (int family = 0; family < kFamilyCount; ++family) {
     ASSERT_TRUE(Ends(family, 0x7FFF00));
-    EXPECT_EQ(rs.engine.CommandsRun, 0x100u / 8 + 1) << "family " << family;
+    EXPECT_EQ(rs.engine.task.CommandsRun, 0x100u / 8 + 1) << "family " << family;
   }
 }
 
@@ -154,14 +154,14 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
     uint64_t bound;
   };
   const auto noSetUp = [](DisplayListEncoder &) {};
-  const auto vertices = [](const EngineState &e) -> uint64_t { return e.VerticesLoaded; };
+  const auto vertices = [](const EngineState &e) -> uint64_t { return e.task.VerticesLoaded; };
   const auto fillMode = [](DisplayListEncoder &list) {
     list.setcimg(0, 2, 320, 0x100000)
         .setscissor(0, 0, 0, 320 * 4, 240 * 4)
         .setcycletype(DisplayListEncoder::G_CYC_FILL)
         .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1));
   };
-  const auto pixels = [](const EngineState &e) { return e.PixelsMoved; };
+  const auto pixels = [](const EngineState &e) { return e.task.PixelsMoved; };
   const auto textureImage = [](DisplayListEncoder &list) {
     list.settimg(0, 2, 1, kVertices)
         .settile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
@@ -176,7 +176,8 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
        [](DisplayListEncoder &list) { list.vtx(0, 16, kVertices); }, vertices, kMaxVerticesPerTask},
       {"triangles", 0, [](DisplayListEncoder &list) { list.vtx(0, 3, kVertices); },
        [](DisplayListEncoder &list) { list.tri1(0, 1, 2); },
-       [](const EngineState &e) -> uint64_t { return e.PrimitivesDrawn; }, kMaxPrimitivesPerTask},
+       [](const EngineState &e) -> uint64_t { return e.task.PrimitivesDrawn; },
+       kMaxPrimitivesPerTask},
       {"whole-screen fill rectangles", 0, fillMode,
        [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); }, pixels,
        kMaxPixelsPerTask},
@@ -195,7 +196,7 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
     loop.branch(kLoop);
     ASSERT_TRUE(TaskEnds(host, c.family, 0x800)) << c.what;
     EXPECT_GE(c.work(rs.engine), c.bound) << c.what;
-    EXPECT_LT(rs.engine.CommandsRun, kMaxCommandsPerTask / 2) << c.what;
+    EXPECT_LT(rs.engine.task.CommandsRun, kMaxCommandsPerTask / 2) << c.what;
   }
 }
 
@@ -221,8 +222,8 @@ TEST_F(HostileCommands, TextureRectanglesOnATileWrappingRoundTmemCostOnePassEach
   }
   list.enddl();
   ASSERT_TRUE(TaskEnds(host, 0, 0x1000));
-  EXPECT_GT(rs.engine.PixelsMoved, 400u * 1000u) << "the sums counted as work";
-  EXPECT_LT(rs.engine.PixelsMoved, 400u * 8192u) << "one pass over Tmem a bind at most";
+  EXPECT_GT(rs.engine.task.PixelsMoved, 400u * 1000u) << "the sums counted as work";
+  EXPECT_LT(rs.engine.task.PixelsMoved, 400u * 8192u) << "one pass over Tmem a bind at most";
 }
 
 // Settings files a user or a crash may leave behind.

@@ -445,10 +445,10 @@ TEST_F(TextureCacheBind, ChecksumOfEveryRowLayoutFollowsTheRule) {
     tile.width = 1;
     tile.height = l.rows == 0 ? 1 : l.rows;
     tile.mask_t = l.rows == 0 ? 15 : 0;
-    rs.engine.PixelsMoved = 0;
+    rs.engine.task.PixelsMoved = 0;
     EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile));
     // The work counted is the words summed: at most one pass over Tmem.
-    EXPECT_LE(rs.engine.PixelsMoved, kTmemSize / 4 + 1022u);
+    EXPECT_LE(rs.engine.task.PixelsMoved, kTmemSize / 4 + 1022u);
   }
 }
 
@@ -517,8 +517,8 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
   EXPECT_EQ(alive(), 0u);
   EXPECT_EQ(EntryCount(), 0u);
   for (uint32_t head : rs.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
-  EXPECT_TRUE(rs.textures.cache.UploadBuffer.empty());
-  EXPECT_TRUE(rs.textures.cache.MergeBuffers[0].empty());
+  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
+  EXPECT_TRUE(rs.scratch.MergeBuffers[0].empty());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // The next bind allocates again and makes a new entry.
@@ -566,7 +566,7 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
 
   RomClosed();
   EXPECT_TRUE(rs.textures.cache.Entries.empty());
-  EXPECT_TRUE(rs.textures.cache.UploadBuffer.empty());
+  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
 
   // An entry the table still named when the next cartridge opens is
   // forgotten, not bound from a context that no longer exists.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kova/plugin.h"
+#include "platform/dialog_ids.h"
 
 namespace {
 
@@ -148,10 +149,10 @@ void ChooseListEntry(HWND list, int index) {
 void Click(HWND dialog, int id) { SendMessageA(Control(dialog, id), BM_CLICK, 0, 0); }
 
 void SelectTab(HWND dialog, int index) {
-  HWND tabs = Control(dialog, 4001);
+  HWND tabs = Control(dialog, KOVA_IDC_TABS);
   SendMessageA(tabs, TCM_SETCURSEL, index, 0);
-  NMHDR header = {tabs, 4001, static_cast<UINT>(TCN_SELCHANGE)};
-  SendMessageA(dialog, WM_NOTIFY, 4001, reinterpret_cast<LPARAM>(&header));
+  NMHDR header = {tabs, KOVA_IDC_TABS, static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(dialog, WM_NOTIFY, KOVA_IDC_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
 std::string ReadFile(const std::string &path) {
@@ -299,33 +300,34 @@ struct ExpectedControl {
 // Every control of the resources with its text; a drop-down list shows its
 // selection (checked with the lists), the slider has none.
 constexpr ExpectedControl kControls[] = {
-    {1, "Button", "&OK"},
-    {2, "Button", "&Cancel"},
-    {1028, "Button", "Capture &next frame"},
-    {4001, "SysTabControl32", ""},
-    {3007, "Static", "Windowed mode resolution"},
-    {3004, "ComboBox", nullptr},
-    {3008, "Static", "Full screen resolution"},
-    {3005, "ComboBox", nullptr},
-    {3002, "Button", "Enable Texture Dumping"},
-    {3003, "Button", "Enable VRML Output"},
-    {3009, "Static", "Gamma Correction"},
-    {4019, "msctls_trackbar32", ""},
-    {1026, "Button", "&Save"},
-    {1015, "ComboBox", nullptr},
-    {3010, "Static", "Note: if your video.dll crashes you probably have selected a wrong UCode"},
-    {1013, "Button", "Enable Frame Buffer Emulation"},
-    {1014, "Button", "Enable Fog Emulation"},
-    {1018, "Button", "Force Depth Compare"},
-    {1027, "Button", "&Apply"},
-    {1019, "Button", "&Save"},
-    {4003, "Button", "Rom Information"},
-    {3011, "Static", "Rom CRC:"},
-    {3014, "Static", ""},
-    {3012, "Static", "Internal Name:"},
-    {3015, "Static", ""},
-    {3013, "Static", "Comments"},
-    {2001, "Edit", ""},
+    {KOVA_IDC_OK, "Button", "&OK"},
+    {KOVA_IDC_CANCEL, "Button", "&Cancel"},
+    {KOVA_IDC_CAPTURE_SCENE, "Button", "Capture &next frame"},
+    {KOVA_IDC_TABS, "SysTabControl32", ""},
+    {KOVA_IDC_WINDOW_MODE_LABEL, "Static", "Windowed mode resolution"},
+    {KOVA_IDC_WINDOW_MODE, "ComboBox", nullptr},
+    {KOVA_IDC_FULL_SCREEN_MODE_LABEL, "Static", "Full screen resolution"},
+    {KOVA_IDC_FULL_SCREEN_MODE, "ComboBox", nullptr},
+    {KOVA_IDC_DUMP_TEXTURE, "Button", "Enable Texture Dumping"},
+    {KOVA_IDC_VRML_OUTPUT, "Button", "Enable VRML Output"},
+    {KOVA_IDC_GAMMA_LABEL, "Static", "Gamma Correction"},
+    {KOVA_IDC_GAMMA, "msctls_trackbar32", ""},
+    {KOVA_IDC_SAVE_GLOBAL, "Button", "&Save"},
+    {KOVA_IDC_FAMILY_LIST, "ComboBox", nullptr},
+    {KOVA_IDC_FAMILY_NOTE, "Static",
+     "Note: if your video.dll crashes you probably have selected a wrong UCode"},
+    {KOVA_IDC_FRAME_BUFFER, "Button", "Enable Frame Buffer Emulation"},
+    {KOVA_IDC_FOG_EMULATION, "Button", "Enable Fog Emulation"},
+    {KOVA_IDC_FORCE_DEPTH, "Button", "Force Depth Compare"},
+    {KOVA_IDC_APPLY, "Button", "&Apply"},
+    {KOVA_IDC_SAVE_SELECTION, "Button", "&Save"},
+    {KOVA_IDC_ROM_GROUP, "Button", "Rom Information"},
+    {KOVA_IDC_SECTION_NAME_LABEL, "Static", "Rom CRC:"},
+    {KOVA_IDC_SECTION_NAME, "Static", ""},
+    {KOVA_IDC_INTERNAL_NAME_LABEL, "Static", "Internal Name:"},
+    {KOVA_IDC_INTERNAL_NAME, "Static", ""},
+    {KOVA_IDC_COMMENTS_LABEL, "Static", "Comments"},
+    {KOVA_IDC_COMMENTS, "Edit", ""},
 };
 
 constexpr const char *kFamilies[9] = {
@@ -349,7 +351,7 @@ void CheckControlsAndLists(HWND dialog) {
     if (c.text != nullptr)
       CheckEqual(Text(control), std::string(c.text), "text of " + std::to_string(c.id));
   }
-  HWND tabs = Control(dialog, 4001);
+  HWND tabs = Control(dialog, KOVA_IDC_TABS);
   CheckEqual(static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0)), 3, "tab count");
   const char *labels[3] = {"Configuration", "uCODE", "RomInfo"};
   for (int i = 0; i < 3; ++i) {
@@ -362,20 +364,20 @@ void CheckControlsAndLists(HWND dialog) {
     CheckEqual(std::string(label), std::string(labels[i]), "tab label " + std::to_string(i));
   }
 
-  HWND families = Control(dialog, 1015);
+  HWND families = Control(dialog, KOVA_IDC_FAMILY_LIST);
   CheckEqual(static_cast<int>(SendMessageA(families, CB_GETCOUNT, 0, 0)), 9, "family entries");
   for (int i = 0; i < 9; ++i)
     CheckEqual(ListEntry(families, i), std::string(kFamilies[i]), "family entry");
   CheckEqual(Selection(families), 0, "no family identified yet selects entry 0");
 
-  HWND sizes = Control(dialog, 3004);
+  HWND sizes = Control(dialog, KOVA_IDC_WINDOW_MODE);
   CheckEqual(static_cast<int>(SendMessageA(sizes, CB_GETCOUNT, 0, 0)), 9, "window sizes");
   CheckEqual(ListEntry(sizes, 0), std::string("320x240"), "first window size");
   CheckEqual(ListEntry(sizes, 8), std::string("1600x1200"), "last window size");
   CheckEqual(Selection(sizes), 3, "window size read from the file");
 
   // One line per mode the system lists, in its order.
-  HWND modes = Control(dialog, 3005);
+  HWND modes = Control(dialog, KOVA_IDC_FULL_SCREEN_MODE);
   int count = 0;
   DEVMODEA mode = {};
   mode.dmSize = sizeof mode;
@@ -395,9 +397,10 @@ void CheckControlsAndLists(HWND dialog) {
   CheckEqual(static_cast<int>(SendMessageA(modes, CB_GETCOUNT, 0, 0)), count, "display modes");
   Check(count > 0, "the system lists display modes");
 
-  Check(Checked(Control(dialog, 3002)), "DumpTexture=1 in the file checks its box");
-  Check(!Checked(Control(dialog, 3003)), "VRMLOutput=0 leaves its box clear");
-  HWND slider = Control(dialog, 4019);
+  Check(Checked(Control(dialog, KOVA_IDC_DUMP_TEXTURE)),
+        "DumpTexture=1 in the file checks its box");
+  Check(!Checked(Control(dialog, KOVA_IDC_VRML_OUTPUT)), "VRMLOutput=0 leaves its box clear");
+  HWND slider = Control(dialog, KOVA_IDC_GAMMA);
   CheckEqual(static_cast<int>(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0)), 0, "slider low");
   CheckEqual(static_cast<int>(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0)), 200, "slider high");
   CheckEqual(static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0)), 100,
@@ -407,7 +410,7 @@ void CheckControlsAndLists(HWND dialog) {
 
 // Each tab shows its page only; a bitmap of each is kept.
 void CheckTabsAndKeepPictures(HWND dialog, const std::string &folder) {
-  const int pageControls[3] = {3004, 1015, 2001};
+  const int pageControls[3] = {KOVA_IDC_WINDOW_MODE, KOVA_IDC_FAMILY_LIST, KOVA_IDC_COMMENTS};
   const char *names[3] = {"configuration", "ucode", "rominfo"};
   for (int tab = 0; tab < 3; ++tab) {
     SelectTab(dialog, tab);
@@ -463,27 +466,28 @@ int main(int argc, char **argv) {
 
   // The capture button asks the next task for a capture and leaves the
   // dialog open.
-  Click(dialog, 1028);
+  Click(dialog, KOVA_IDC_CAPTURE_SCENE);
   Pump(50);
   Check(IsWindow(dialog) != FALSE, "Capture next frame keeps the dialog open");
 
   // Plain check boxes: a click toggles them only because the dialog does.
-  Click(dialog, 1013);
-  Check(Checked(Control(dialog, 1013)), "a click checks framebuffer emulation");
-  Click(dialog, 1014);
-  Click(dialog, 1014);
-  Check(!Checked(Control(dialog, 1014)), "two clicks leave fog emulation clear");
+  Click(dialog, KOVA_IDC_FRAME_BUFFER);
+  Check(Checked(Control(dialog, KOVA_IDC_FRAME_BUFFER)), "a click checks framebuffer emulation");
+  Click(dialog, KOVA_IDC_FOG_EMULATION);
+  Click(dialog, KOVA_IDC_FOG_EMULATION);
+  Check(!Checked(Control(dialog, KOVA_IDC_FOG_EMULATION)), "two clicks leave fog emulation clear");
 
   // Choose family 5 and press OK: the dialog closes, and the choice is live.
-  ChooseListEntry(Control(dialog, 1015), 5);
+  ChooseListEntry(Control(dialog, KOVA_IDC_FAMILY_LIST), 5);
   Click(dialog, 1);
   Pump(50);
   Check(!IsWindow(dialog), "OK closes the dialog");
   dialog = OpenDialog(plugin);
   Check(dialog != nullptr, "DllConfig opens the dialog again after OK");
   if (dialog != nullptr) {
-    CheckEqual(Selection(Control(dialog, 1015)), 5, "the chosen family is the current one");
-    Check(Checked(Control(dialog, 1013)), "the applied framebuffer flag is live");
+    CheckEqual(Selection(Control(dialog, KOVA_IDC_FAMILY_LIST)), 5,
+               "the chosen family is the current one");
+    Check(Checked(Control(dialog, KOVA_IDC_FRAME_BUFFER)), "the applied framebuffer flag is live");
     CheckEqual(ReadFile(settings).find(kSection), std::string::npos, "OK writes no cartridge");
 
     // The close box closes without saving.
@@ -495,11 +499,11 @@ int main(int argc, char **argv) {
   // The uCODE page's Save, answered Yes, writes the cartridge's section.
   dialog = OpenDialog(plugin);
   if (dialog != nullptr) {
-    ChooseListEntry(Control(dialog, 1015), 7);
-    SetWindowTextA(Control(dialog, 2001), "saved from the dialog");
+    ChooseListEntry(Control(dialog, KOVA_IDC_FAMILY_LIST), 7);
+    SetWindowTextA(Control(dialog, KOVA_IDC_COMMENTS), "saved from the dialog");
     SaveAnswer user = {IDYES, {}};
     HANDLE thread = CreateThread(nullptr, 0, AnswerSaveQuestion, &user, 0, nullptr);
-    Click(dialog, 1019);
+    Click(dialog, KOVA_IDC_SAVE_SELECTION);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     Pump(50);

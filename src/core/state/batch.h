@@ -36,7 +36,6 @@ struct TriangleBatch {
   int32_t index[kBatchCapacity] = {};
   float s[kBatchCapacity] = {};  // carried by the command itself (families 5, 6)
   float t[kBatchCapacity] = {};
-  VertexArrayStore VertexArrays;
   uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
   // Each pass stamps the vertices it has computed with its number, so that a
   // vertex shared by several triangles is computed once a pass.

@@ -36,6 +36,7 @@ inline constexpr uint32_t UseZeroAlpha = 1u << 31;
 inline constexpr uint32_t UseT0Alpha = 1u << 0;
 inline constexpr uint32_t UseT0AlphaIv = 1u << 1;
 inline constexpr uint32_t UseT1Alpha = 1u << 4;
+inline constexpr uint32_t UseT1AlphaIv = 1u << 5;
 inline constexpr uint32_t UsePrimAlpha = 1u << 8;
 inline constexpr uint32_t UsePrimAlphaIv = 1u << 9;
 inline constexpr uint32_t UseShadeAlpha = 1u << 12;

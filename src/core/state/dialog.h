@@ -9,7 +9,6 @@ namespace kova {
 struct DialogState {
   void *Window = nullptr;     // the open dialog, null while it is closed
   void *Pages[3] = {};        // the tab pages: Configuration, uCODE, RomInfo
-  void *HostMenu = nullptr;   // the host window's menu when the dialog opened
   int32_t ListSelection = 0;  // the family chosen in the microcode list
   // Pending copies: values chosen in the dialog that the save actions write.
   // The check boxes are toggled by the dialog alone, so each check state is

@@ -9,6 +9,15 @@ namespace kova {
 
 struct FamilyTable;
 
+// What the current task has done, bounded so that no display list can run
+// for ever: commands, and the heavy work they ask for. Zeroed at task start.
+struct TaskCounters {
+  uint32_t CommandsRun = 0;
+  uint32_t VerticesLoaded = 0;
+  uint32_t PrimitivesDrawn = 0;  // triangles queued, rectangles, backgrounds
+  uint64_t PixelsMoved = 0;      // covered, staged and loaded into texture memory
+};
+
 struct EngineState {
   uint32_t w0 = 0;  // first word of the command being executed, opcode on top
   uint32_t w1 = 0;
@@ -23,11 +32,7 @@ struct EngineState {
   uint32_t BranchAddress = 0;
   const FamilyTable *Table = nullptr;  // table of the current family
   FamilyTraits Traits;                 // the current family's, from its table
-  uint32_t CommandsRun = 0;            // commands of the current task
-  // Heavy work of the current task, bounded like the commands.
-  uint32_t VerticesLoaded = 0;
-  uint32_t PrimitivesDrawn = 0;  // triangles queued, rectangles, backgrounds
-  uint64_t PixelsMoved = 0;      // covered, staged and loaded into texture memory
+  TaskCounters task;
 };
 
 }  // namespace kova

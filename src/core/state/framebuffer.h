@@ -11,7 +11,7 @@ struct ColorImageSlot {
   uint32_t colorTexture = 0;
   uint32_t depthTexture = 0;
   uint32_t address = 0;  // RDRAM address of the image; 0 = free
-  uint32_t size = 0;     // texel-size code: 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+  uint32_t size = 0;     // a TexelSize
   int32_t width = 0;     // console pixels
   int32_t height = 0;    // trunc(width * ScreenAspect) when last selected
   // Screen geometry when the slot was last selected.
@@ -36,6 +36,13 @@ inline constexpr int kColorImageSlots = 10;
 inline constexpr int kImageSlots = 5;
 inline constexpr int kScratchSlot = 9;
 
+// One background texture per colour-image slot.
+struct BackgroundTexture {
+  uint32_t name = 0;  // OpenGL texture
+  uint32_t created = 0;
+  uint32_t checksum = 0;  // of the texels last uploaded
+};
+
 struct FramebufferState {
   ColorImageSlot ColorImageSlots[kColorImageSlots] = {};
   int32_t CurrentSlot = 0;  // the slot all drawing goes to
@@ -46,6 +53,10 @@ struct FramebufferState {
   // Where a partial clear puts aside the rest of a target (OpenGL names).
   uint32_t PutAsideColorTexture = 0;
   uint32_t PutAsideDepthTexture = 0;
+  // The background images of the later layout, drawn into each slot.
+  BackgroundTexture BackgroundStore[kColorImageSlots] = {};
+  // Set while no background has been drawn since the library was loaded.
+  uint32_t FirstBackground = 1;
 };
 
 }  // namespace kova

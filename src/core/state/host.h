@@ -5,8 +5,11 @@
 
 namespace kova {
 
+// Bits of the MI interrupt register the plugin raises.
+inline constexpr uint32_t kSignalProcessorInterrupt = 0x01;
+inline constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
+
 struct HostState {
-  void *ModuleInstance = nullptr;
   void *hWnd = nullptr;
   void *hStatusBar = nullptr;
   uint8_t *HEADER = nullptr;

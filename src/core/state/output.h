@@ -18,9 +18,6 @@ struct OutputState {
   uint32_t SavedStyle = 0;
   void *RemovedMenu = nullptr;  // the window's menu while it is taken off
   float Gamma = 0.0f;           // -1.0 to 1.0, 0.0 neutral
-  // Size of the frame last presented; 0 until one is.
-  int32_t PresentedWidth = 0;
-  int32_t PresentedHeight = 0;
   // The presented picture as the window showed it. After the swap the
   // window's buffers cannot be read back reliably, so the picture is drawn
   // again into a texture of its own, from the presented render target, when

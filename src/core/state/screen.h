@@ -6,6 +6,9 @@
 
 namespace kova {
 
+// Every render target is a square of this many pixels a side.
+inline constexpr int32_t kRenderTargetSize = 1024;
+
 struct ScreenGeometry {
   float ScreenWidth = 320.0f;
   float ScreenHeight = 240.0f;

@@ -14,6 +14,26 @@ inline constexpr uint32_t kLoadRecordCount = 1024;
 // tile are built in place by the texture cache.
 inline constexpr uint32_t kTileTexelCapacity = 1048576;
 
+// Texel formats and sizes of tiles and texture images.
+enum TexelFormat : uint8_t {
+  kFormatRgba = 0,
+  kFormatYuv = 1,
+  kFormatCi = 2,  // colour indexed: entries of the palette in Tmem
+  kFormatIa = 3,
+  kFormatI = 4,
+};
+enum TexelSize : uint8_t {
+  kSize4Bit = 0,
+  kSize8Bit = 1,
+  kSize16Bit = 2,
+  kSize32Bit = 3,
+};
+
+// The TLUT type, OtherModeH bits 14-15: type 3 reads palette entries as
+// IA 8.8, any other as RGBA 5551.
+inline constexpr uint32_t kTlutTypeIa16 = 3;
+inline uint32_t TlutTypeOf(uint32_t otherModeH) { return (otherModeH >> 14) & 3; }
+
 // Load kind of a tile descriptor: which command last filled its texels.
 enum TileLoadKind : int32_t {
   RDPTD_LOAD_NOT_SET = -1,
@@ -31,8 +51,8 @@ struct Texel {
 };
 
 struct TileDescriptor {
-  uint8_t format = 0;   // 0 RGBA, 1 YUV, 2 CI, 3 IA, 4 I
-  uint8_t size = 0;     // 0 4-bit, 1 8-bit, 2 16-bit, 3 32-bit
+  uint8_t format = 0;   // a TexelFormat
+  uint8_t size = 0;     // a TexelSize
   uint32_t line = 0;    // bytes per texel row in Tmem
   uint32_t tmem = 0;    // start of the tile's data, in 64-bit words
   uint8_t Palette = 0;  // palette bank of a 4-bit colour-indexed tile
@@ -155,10 +175,6 @@ struct TextureCache {
   uint32_t Newest = 0;                // 1 + index of the entry used last; 0: none
   uint32_t Oldest = 0;
   uint64_t ResidentBytes = 0;  // texels of every entry held, four bytes each
-  // Working images, RGBA8888, kTileTexelCapacity texels each; allocated on
-  // the first bind and released when the cartridge closes.
-  std::vector<Texel> MergeBuffers[2];
-  std::vector<Texel> UploadBuffer;
 };
 
 // A texture checksum taken before over the same Tmem bytes, with the same
@@ -185,11 +201,10 @@ struct TextureState {
   LoadRecord LoadRecords[kLoadRecordCount] = {};
   uint32_t NextLoadRecord = 0;
   CoordScale TileCoordScale[kTileCount] = {};
-  int32_t CurrentTileIndex = 0;       // tile the next draw samples from
-  int32_t LoadTileIndex = 0;          // tile the load commands use
-  uint32_t TlutType = 0;              // OtherModeH bits 14-15: 3 selects the IA 8.8 palette
-  uint32_t TexMode = 0;               // texmode bits: the parts of both textures the combiner uses
-  std::vector<Texel> RealignScratch;  // working copy for the second texture's realignment
+  int32_t CurrentTileIndex = 0;  // tile the next draw samples from
+  int32_t LoadTileIndex = 0;     // tile the load commands use
+  uint32_t TlutType = 0;         // TlutTypeOf the OtherModeH at the last tile decode
+  uint32_t TexMode = 0;          // texmode bits: the parts of both textures the combiner uses
   TextureCache cache;
   // Set by every successful bind: the draw divides its s and t coordinates
   // by the divisors and takes its coordinate factors from the current tile

@@ -43,6 +43,11 @@ struct ViewportRecord {
 inline constexpr uint32_t kGeometryFog = 0x10000;
 inline constexpr uint32_t kGeometryLighting = 0x20000;
 inline constexpr uint32_t kGeometryTextureGen = 0x40000;
+// GeometryMode's face-culling bits, which the two layouts place apart.
+inline constexpr uint32_t kF3dCullFront = 0x1000;
+inline constexpr uint32_t kF3dCullBack = 0x2000;
+inline constexpr uint32_t kLaterCullFront = 0x200;
+inline constexpr uint32_t kLaterCullBack = 0x400;
 
 // The fog factor that gives the fog colour alone; 0 leaves the colour clear.
 inline constexpr float kFullFog = 255.0f;
@@ -59,11 +64,13 @@ struct VertexState {
   int16_t FogMultiplier = 0;
   int16_t FogOffset = 0;
   uint32_t GeometryMode = 0;
+  // Family 4, one cartridge: depth clears made by the geometry-mode command
+  // since the game last set geometry-mode bit 0x10000.
+  uint32_t DepthClearCounter = 0;
   // Family 0: once a four-triangle command has been seen, every 0xB1 is one,
   // for the life of the library.
   uint32_t FourTriangleSeen = 0;
-  uint32_t VertexColorBase = 0;      // colour table of family 5's colour-indexed vertices
-  uint32_t VertexColorLighting = 0;  // lighting bit recorded beside it; nothing reads it
+  uint32_t VertexColorBase = 0;  // colour table of family 5's colour-indexed vertices
   // Family 6.
   uint8_t BillboardFlag = 0;  // loaded vertices are offset by entry 0's position
   // Matrix and vertex addresses below 0x2000 are offsets from these bases.

@@ -5,6 +5,7 @@
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/version.h"
 #include "dlist/engine.h"
 #include "host/host_interface.h"
 #include "host/output.h"
@@ -18,9 +19,8 @@ namespace kova::host::mupen64plus {
 
 namespace {
 
-constexpr char kPluginName[] = "KOVA OpenGL";
-// 0.9.5 as the core prints versions: one byte each.
-constexpr int kPluginVersion = 0x000905;
+// The version as the core prints versions: one byte each.
+constexpr int kPluginVersion = kMajorVersion << 16 | kMinorVersion << 8 | kPatchVersion;
 
 bool started = false;
 
@@ -75,7 +75,7 @@ KovaM64Error DescribePlugin(int *type, int *version, int *apiVersion, const char
   if (type != nullptr) *type = KOVA_M64PLUGIN_GFX;
   if (version != nullptr) *version = kPluginVersion;
   if (apiVersion != nullptr) *apiVersion = KOVA_M64_VIDEO_API_VERSION;
-  if (name != nullptr) *name = kPluginName;
+  if (name != nullptr) *name = kProductName;
   if (capabilities != nullptr) *capabilities = 0;
   return KOVA_M64ERR_SUCCESS;
 }

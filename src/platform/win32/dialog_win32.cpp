@@ -8,16 +8,16 @@
 
 #include <cstring>
 
+#include "platform/dialog_ids.h"
 #include "platform/platform.h"
 
 namespace kova::platform {
 
 namespace {
 
-constexpr int kMainDialog = 2000;
-constexpr int kFirstPage = 1022;  // pages 1022, 1023 and 1024, one per tab
-constexpr int kTabControl = 4001;
 constexpr int kPageCount = 3;
+constexpr int kPageResources[kPageCount] = {KOVA_IDD_PAGE_CONFIGURATION, KOVA_IDD_PAGE_MICROCODE,
+                                            KOVA_IDD_PAGE_ROM_INFO};
 constexpr const char *kTabLabels[kPageCount] = {"Configuration", "uCODE", "RomInfo"};
 
 // There is at most one dialog at a time.
@@ -116,7 +116,7 @@ INT_PTR CALLBACK PageProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void CreatePages(HWND dialog) {
-  HWND tabs = GetDlgItem(dialog, kTabControl);
+  HWND tabs = GetDlgItem(dialog, KOVA_IDC_TABS);
   for (int i = 0; i < kPageCount; ++i) {
     TCITEMA item = {};
     item.mask = TCIF_TEXT;
@@ -129,7 +129,7 @@ void CreatePages(HWND dialog) {
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&area), 2);
   SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   for (int i = 0; i < kPageCount; ++i) {
-    HWND page = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(kFirstPage + i), dialog,
+    HWND page = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(kPageResources[i]), dialog,
                                    PageProcedure, 0);
     current.pages[i] = page;
     if (page == nullptr) continue;
@@ -154,7 +154,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
     case WM_NOTIFY: {
       const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
-      if (header->idFrom == kTabControl && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
+      if (header->idFrom == KOVA_IDC_TABS && header->code == static_cast<UINT>(TCN_SELCHANGE)) {
         ShowPage(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return TRUE;
       }
@@ -181,8 +181,8 @@ void *CreateConfigurationDialog(void *owner, const DialogEvents &events) {
   InitCommonControlsEx(&classes);
   current = {};
   current.events = events;
-  HWND dialog = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(kMainDialog), Handle(owner),
-                                   DialogProcedure, 0);
+  HWND dialog = CreateDialogParamA(LibraryInstance(), MAKEINTRESOURCEA(KOVA_IDD_DIALOG),
+                                   Handle(owner), DialogProcedure, 0);
   if (dialog == nullptr) return nullptr;
   ShowWindow(dialog, SW_SHOW);
   return dialog;
