@@ -55,8 +55,8 @@ void AppendModeLine(std::string &text, const char *end) {
 void AppendFormatLine(std::string &text, const TileDescriptor &tile, bool withLength) {
   Append(text, "format = %s, size = %s, line = %i, tmem = %08x, Palette = %i",
          kFormatNames[tile.format & 7], kSizeNames[tile.size & 3], Int(tile.line), tile.tmem,
-         tile.Palette);
-  if (withLength) Append(text, ", Length = %i", Int(tile.Length));
+         tile.palette);
+  if (withLength) Append(text, ", Length = %i", Int(tile.length));
   text += "\r\n";
 }
 
@@ -68,22 +68,22 @@ void AppendSamplingLines(std::string &text, const TileDescriptor &tile) {
          tile.mirror_t, tile.mask_t, tile.shift_t);
   Append(text, "uls = %x, ult = %x, lrs = %x, lrt = %x\r\n", tile.uls, tile.ult, tile.lrs,
          tile.lrt);
-  Append(text, "Swaped = %x, Pitch = %x, LineWidth = %x\r\n", tile.Swaped, tile.Pitch,
-         tile.LineWidth);
+  Append(text, "Swaped = %x, Pitch = %x, LineWidth = %x\r\n", tile.swapped, tile.pitch,
+         tile.line_width);
 }
 
 void AppendCrcLine(std::string &text, const TileDescriptor &tile) {
   // A 4-bit tile reads one bank of the palette, an 8-bit tile all of it.
   const PaletteStore &palette = rs.textures.Tlut;
   const uint32_t paletteCrc =
-      tile.size == kSize4Bit ? palette.BankCrc[tile.Palette & 15] : palette.PaletteCrc;
-  Append(text, "CRC = %08x, Palette CRC = %08x\r\n", static_cast<uint32_t>(tile.CRC), paletteCrc);
+      tile.size == kSize4Bit ? palette.BankCrc[tile.palette & 15] : palette.PaletteCrc;
+  Append(text, "CRC = %08x, Palette CRC = %08x\r\n", static_cast<uint32_t>(tile.crc), paletteCrc);
 }
 
 void AppendOriginLines(std::string &text, const TileDescriptor &tile) {
   // The host address is diagnostic only: its low 32 bits are printed.
-  const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tile.Address));
-  Append(text, "Address = %08x, Offset = %08x\r\n", address, tile.Offset);
+  const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tile.address));
+  Append(text, "Address = %08x, Offset = %08x\r\n", address, tile.offset);
   const TileDescriptor &load = rs.textures.Tiles[7];
   Append(text, "load_tile:\r\nuls = %x, ult = %x, lrs = %x, lrt = %x\r\n", load.uls, load.ult,
          load.lrs, load.lrt);
@@ -157,7 +157,7 @@ std::string TileInfoText(uint32_t index, const TileDescriptor &tile, uint32_t wi
   AppendModeLine(text, "\r\n");
   AppendFormatLine(text, tile, true);
   AppendSamplingLines(text, tile);
-  text += LoadKindText(tile.LoadKind);
+  text += LoadKindText(tile.load_kind);
   AppendCrcLine(text, tile);
   Append(text, "TexMode = %08x\r\n", rs.textures.TexMode);
   AppendOriginLines(text, tile);

@@ -103,8 +103,8 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
     upload.CoordDivisorS = tile.mirror_s ? 2.0f : 1.0f;
     upload.CoordDivisorT = tile.mirror_t ? 2.0f : 1.0f;
   } else {
-    upload.CoordDivisorS = (tile.mirror_s && tile.scaleS == 0.0f) ? 2.0f : 1.0f;
-    upload.CoordDivisorT = (tile.mirror_t && tile.scaleT == 0.0f) ? 2.0f : 1.0f;
+    upload.CoordDivisorS = (tile.mirror_s && tile.scale_s == 0.0f) ? 2.0f : 1.0f;
+    upload.CoordDivisorT = (tile.mirror_t && tile.scale_t == 0.0f) ? 2.0f : 1.0f;
   }
   return true;
 }

@@ -33,7 +33,7 @@ uint32_t Seed(const TileDescriptor &tile) {
   // A 4-bit colour-indexed tile reads one bank of the palette, an 8-bit one
   // all of it.
   if (tile.format == kFormatCi && tile.size == kSize4Bit) {
-    seed ^= rs.textures.Tlut.BankCrc[tile.Palette & 15];
+    seed ^= rs.textures.Tlut.BankCrc[tile.palette & 15];
   }
   if (tile.format == kFormatCi && tile.size == kSize8Bit) seed ^= rs.textures.Tlut.PaletteCrc;
   return seed;
@@ -171,7 +171,7 @@ uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t colum
 uint32_t TextureChecksum(TileDescriptor &tile) {
   const uint32_t seed = Seed(tile);
   if (uint64_t{tile.width} * tile.height > kMaxDecodedTexels) {
-    tile.CRC = kDecodeTooLarge;
+    tile.crc = kDecodeTooLarge;
     return static_cast<uint32_t>(kDecodeTooLarge);
   }
   uint32_t rows = tile.mask_t != 0 ? 1u << tile.mask_t : tile.height;
@@ -192,7 +192,7 @@ uint32_t TextureChecksum(TileDescriptor &tile) {
   const uint32_t crc = end <= kTmemSize ? MemoisedSum(seed, base, rows, columns, stride,
                                                       static_cast<uint32_t>(end - base))
                                         : SumWords(seed, base, rows, columns, stride);
-  tile.CRC = static_cast<int32_t>(crc);
+  tile.crc = static_cast<int32_t>(crc);
   return crc;
 }
 

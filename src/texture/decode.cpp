@@ -192,7 +192,7 @@ int32_t DecodeTile(uint32_t index) {
   TileDescriptor &tile = rs.textures.Tiles[index & 7];
   rs.textures.TlutType = TlutTypeOf(rs.rdp.OtherModeH);
   if (uint64_t{tile.width} * tile.height > kMaxDecodedTexels) {
-    tile.CRC = kDecodeTooLarge;
+    tile.crc = kDecodeTooLarge;
     return kDecodeTooLarge;
   }
   try {
@@ -206,11 +206,11 @@ int32_t DecodeTile(uint32_t index) {
         .line = tile.line,
         .width = tile.width,
         .height = tile.height,
-        .swapped = tile.Swaped != 0,
-        .narrowerThanLoad = tile.line < tile.LineWidth,
+        .swapped = tile.swapped != 0,
+        .narrowerThanLoad = tile.line < tile.line_width,
         .palette =
             rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable,
-        .paletteBank = 16u * (tile.Palette & 15),
+        .paletteBank = 16u * (tile.palette & 15),
     };
     ConverterFor(tile)(reader, tile.texels.data());
     RealignSecondTexture(index & 7, tile);

@@ -166,19 +166,19 @@ void FindLoadOrigin(TileDescriptor &tile) {
     }
   }
   // A tile no recorded load covers is taken to come from the newest load.
-  tile.Address = rs.host.RDRAM;
-  tile.Pitch = origin->width;
-  tile.LineWidth = origin->lineBytes;
-  tile.Offset = origin->source + 8 * (tile.tmem - origin->tmemStart);
-  tile.Swaped = origin->dxtZero;
-  tile.LoadKind = static_cast<int32_t>(origin->kind);
-  if (covered) tile.Length = origin->words;
-  if (tile.size == kSize4Bit) tile.Pitch *= 2;  // two 4-bit texels per byte
+  tile.address = rs.host.RDRAM;
+  tile.pitch = origin->width;
+  tile.line_width = origin->lineBytes;
+  tile.offset = origin->source + 8 * (tile.tmem - origin->tmemStart);
+  tile.swapped = origin->dxtZero;
+  tile.load_kind = static_cast<int32_t>(origin->kind);
+  if (covered) tile.length = origin->words;
+  if (tile.size == kSize4Bit) tile.pitch *= 2;  // two 4-bit texels per byte
 }
 
 void ResetTilesAtCartridgeClose() {
   for (TileDescriptor &tile : rs.textures.Tiles) {
-    tile.LoadKind = RDPTD_LOAD_NOT_SET;
+    tile.load_kind = RDPTD_LOAD_NOT_SET;
     std::vector<Texel>().swap(tile.texels);
   }
   std::vector<Texel>().swap(rs.scratch.RealignScratch);

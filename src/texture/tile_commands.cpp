@@ -30,8 +30,8 @@ float TextureScale(uint32_t raw) {
 
 void RescaleTile(uint32_t index) {
   const TileDescriptor &tile = rs.textures.Tiles[index & 7];
-  float scaleS = tile.scaleS;
-  float scaleT = tile.scaleT;
+  float scaleS = tile.scale_s;
+  float scaleT = tile.scale_t;
   if (tile.mirror_s) scaleS *= 0.5f;
   if (tile.mirror_t) scaleT *= 0.5f;
   rs.textures.TileCoordScale[index & 7] = {
@@ -51,7 +51,7 @@ void SetTileCommand() {
   tile.size = (w0 >> 19) & 3;
   tile.line = ((w0 >> 9) & 0x1FF) * 8;
   tile.tmem = w0 & 0x1FF;
-  tile.Palette = (w1 >> 20) & 15;
+  tile.palette = (w1 >> 20) & 15;
   tile.clamp_t = (w1 >> 19) & 1;
   tile.mirror_t = (w1 >> 18) & 1;
   tile.mask_t = (w1 >> 14) & 15;
@@ -116,8 +116,8 @@ void ApplyTextureCommand(uint32_t scaledTiles) {
   const float scaleS = TextureScale(w1 >> 16);
   const float scaleT = TextureScale(w1 & 0xFFFF);
   for (uint32_t i = 0; i < scaledTiles && i < kTileCount; ++i) {
-    rs.textures.Tiles[i].scaleS = scaleS;
-    rs.textures.Tiles[i].scaleT = scaleT;
+    rs.textures.Tiles[i].scale_s = scaleS;
+    rs.textures.Tiles[i].scale_t = scaleT;
     RescaleTile(i);
   }
 }

@@ -23,8 +23,8 @@ void RescaleTile(uint32_t tile);
 void LoadBlockCommand();  // G_LOADBLOCK
 void LoadTileCommand();   // G_LOADTILE
 void LoadTlutCommand();   // G_LOADTLUT
-// Traces a tile to the load that filled it: sets Address, Offset, Pitch,
-// LineWidth, Swaped, LoadKind and Length from the load history.
+// Traces a tile to the load that filled it: sets address, offset, pitch,
+// line_width, swapped, load_kind and length from the load history.
 void FindLoadOrigin(TileDescriptor &tile);
 // Cartridge close: every tile forgets its load and releases its texels.
 void ResetTilesAtCartridgeClose();

@@ -129,8 +129,8 @@ TEST_F(DumpTest, TileInfoListsEveryFieldInOrder) {
   tile.size = 1;
   tile.line = 16;
   tile.tmem = 0x100;
-  tile.Palette = 5;
-  tile.Length = 33;
+  tile.palette = 5;
+  tile.length = 33;
   tile.clamp_s = 1;
   tile.mask_s = 5;
   tile.shift_s = 10;
@@ -140,13 +140,13 @@ TEST_F(DumpTest, TileInfoListsEveryFieldInOrder) {
   tile.ult = 3;
   tile.lrs = 0x21;
   tile.lrt = 0x12;
-  tile.Swaped = 1;
-  tile.Pitch = 0x20;
-  tile.LineWidth = 0x40;
-  tile.LoadKind = RDP_LOADTILE;
-  tile.CRC = static_cast<int32_t>(0x89ABCDEF);
-  tile.Address = reinterpret_cast<const uint8_t *>(uintptr_t{0x1234ABCD});
-  tile.Offset = 0x123456;
+  tile.swapped = 1;
+  tile.pitch = 0x20;
+  tile.line_width = 0x40;
+  tile.load_kind = RDP_LOADTILE;
+  tile.crc = static_cast<int32_t>(0x89ABCDEF);
+  tile.address = reinterpret_cast<const uint8_t *>(uintptr_t{0x1234ABCD});
+  tile.offset = 0x123456;
   rs.rdp.CycleType = 1;
   rs.combiner.keys = {
       .ColorKey1 = 0x8F1F, .AlphaKey1 = 0x1FF, .ColorKey2 = 0x1234, .AlphaKey2 = 0x3A};
@@ -209,8 +209,8 @@ TEST_F(DumpTest, TileInfoNamesTheFormatSizeLoadAndPaletteChecksum) {
     TileDescriptor tile;
     tile.format = c.format;
     tile.size = c.size;
-    tile.Palette = c.palette;
-    tile.LoadKind = c.loadKind;
+    tile.palette = c.palette;
+    tile.load_kind = c.loadKind;
     const std::vector<std::string> lines = Lines(capture::TileInfoText(0, tile, 1, 1));
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[3].substr(0, lines[3].find(", line")), c.formatLine);
@@ -236,25 +236,25 @@ TEST_F(DumpTest, TextureInfoDescribesBlenderBufferAndTheTilesInUse) {
   t0.width = 8;
   t0.height = 4;
   t0.slot = 2;
-  t0.CRC = 0x2222;
-  t0.Offset = 0x1000;
+  t0.crc = 0x2222;
+  t0.offset = 0x1000;
   TileDescriptor &t1 = tiles[3];
   t1.format = 2;
   t1.line = 8;
   t1.tmem = 0x80;
-  t1.Palette = 2;
+  t1.palette = 2;
   t1.clamp_t = 1;
   t1.width = 16;
   t1.height = 16;
   t1.slot = 3;
   t1.uls = 4;
-  t1.CRC = 0x3333;
-  t1.Swaped = 1;
+  t1.crc = 0x3333;
+  t1.swapped = 1;
   tiles[7].uls = 0;
   tiles[7].lrs = 0x7F;
   tiles[7].lrt = 0xF;
-  tiles[7].LoadKind = RDP_LOADBLOCK;
-  tiles[7].Length = 0x41;
+  tiles[7].load_kind = RDP_LOADBLOCK;
+  tiles[7].length = 0x41;
 
   capture::WriteTextureDump(kImage3x2.data(), 3, 2, 4, 0x12C000);
 

@@ -247,14 +247,14 @@ TEST_F(DisplayListEngine, ResetAtCartridgeCloseRestoresTheLoadDefaults) {
   rs.matrices.ModelviewStack[3].m[0] = 7.0f;
   rs.batch.count = 9;
   rs.batch.VertexArraysReady = 1;
-  rs.textures.Tiles[4].LoadKind = RDP_LOADTILE;
+  rs.textures.Tiles[4].load_kind = RDP_LOADTILE;
   ResetEngineState();
   EXPECT_EQ(rs.matrices.ModelviewStack[3].m[0], 1.0f);
   EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
   EXPECT_TRUE(rs.matrices.CombinedDirty);
   EXPECT_EQ(rs.batch.count, 0);
   EXPECT_EQ(rs.batch.VertexArraysReady, 0u);
-  EXPECT_EQ(rs.textures.Tiles[4].LoadKind, RDPTD_LOAD_NOT_SET);
+  EXPECT_EQ(rs.textures.Tiles[4].load_kind, RDPTD_LOAD_NOT_SET);
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
   EXPECT_EQ(rs.textures.LoadTileIndex, 7);
   EXPECT_EQ(rs.vertices.LightCount, 1);

@@ -313,15 +313,15 @@ TEST_F(FamilySeven, TextureCommandScalesTilesZeroToSixAndLeavesTileSeven) {
       {0x80004000, 0.5f / 32, 0.25f / 32},
   };
   for (const Case &c : cases) {
-    for (TileDescriptor &tile : rs.textures.Tiles) tile.scaleS = tile.scaleT = 3.0f;
+    for (TileDescriptor &tile : rs.textures.Tiles) tile.scale_s = tile.scale_t = 3.0f;
     rs.textures.TileCoordScale[7] = {5.0f, 5.0f, 5.0f, 5.0f};
     Execute(0xD7000701, c.w1);  // tile 7, on
     for (uint32_t i = 0; i < 7; ++i) {
-      EXPECT_EQ(rs.textures.Tiles[i].scaleS, c.s) << "tile " << i;
-      EXPECT_EQ(rs.textures.Tiles[i].scaleT, c.t) << "tile " << i;
+      EXPECT_EQ(rs.textures.Tiles[i].scale_s, c.s) << "tile " << i;
+      EXPECT_EQ(rs.textures.Tiles[i].scale_t, c.t) << "tile " << i;
     }
-    EXPECT_EQ(rs.textures.Tiles[7].scaleS, 3.0f);
-    EXPECT_EQ(rs.textures.Tiles[7].scaleT, 3.0f);
+    EXPECT_EQ(rs.textures.Tiles[7].scale_s, 3.0f);
+    EXPECT_EQ(rs.textures.Tiles[7].scale_t, 3.0f);
     const CoordScale &factors = rs.textures.TileCoordScale[7];
     EXPECT_EQ(factors.scaleS, 5.0f);
     EXPECT_EQ(factors.scaleT, 5.0f);

@@ -99,22 +99,22 @@ TEST_F(TexelDecode, OddRowsOfASwappedTileReadExchangedWords) {
   for (uint32_t i = 0; i < 64; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i);
   // 8-bit: row 1 column 0 reads byte 4 of the row.
   TileDescriptor &tile = Tile(0, 4, 1, 8, 2, 8);
-  tile.Swaped = 1;
+  tile.swapped = 1;
   std::vector<Texel> texels = Decoded(0);
   EXPECT_EQ(texels[0], Grey(0, 0));
   EXPECT_EQ(texels[8], Grey(12, 12));
   EXPECT_EQ(texels[12], Grey(8, 8));
-  tile.Swaped = 0;
+  tile.swapped = 0;
   EXPECT_EQ(Decoded(0)[8], Grey(8, 8));
 
   // 16-bit: the same exchange of 32-bit words.
-  Tile(0, 4, 2, 4, 2, 8).Swaped = 1;
+  Tile(0, 4, 2, 4, 2, 8).swapped = 1;
   texels = Decoded(0);
   EXPECT_EQ(texels[4], Grey(12, 12));
   EXPECT_EQ(texels[6], Grey(8, 8));
 
   // 32-bit: 64-bit halves of each 16 bytes exchanged.
-  Tile(0, 0, 3, 4, 2, 16).Swaped = 1;
+  Tile(0, 0, 3, 4, 2, 16).swapped = 1;
   texels = Decoded(0);
   EXPECT_EQ(texels[0], (Texel{0, 1, 2, 3}));
   EXPECT_EQ(texels[4], (Texel{24, 25, 26, 27}));
@@ -127,7 +127,7 @@ TEST_F(TexelDecode, IntensityFourNarrowerThanItsLoadExchangesInTheLoadsPattern) 
     PutBytes(8 * y, {static_cast<uint8_t>(y + 1), 0, 0, 0, static_cast<uint8_t>(0xF0 | y)});
   }
   TileDescriptor &tile = Tile(0, 4, 0, 2, 8, 8);
-  tile.LineWidth = 16;
+  tile.line_width = 16;
   // Rows with (y ^ (y >> 2)) odd: 1, 3, 4, 6.
   const bool exchanged[8] = {false, true, false, true, true, false, true, false};
   std::vector<Texel> texels = Decoded(0);
@@ -136,11 +136,11 @@ TEST_F(TexelDecode, IntensityFourNarrowerThanItsLoadExchangesInTheLoadsPattern) 
     EXPECT_EQ(texels[2 * y], Grey(high, high)) << "row " << y;
   }
   // A swapped load exchanges nothing in such a tile.
-  tile.Swaped = 1;
+  tile.swapped = 1;
   texels = Decoded(0);
   for (uint32_t y = 0; y < 8; ++y) EXPECT_EQ(texels[2 * y], Grey(0, 0)) << "row " << y;
   // As wide as its load, the usual odd-row rule holds.
-  tile.LineWidth = 8;
+  tile.line_width = 8;
   texels = Decoded(0);
   EXPECT_EQ(texels[2], Grey(255, 255));
   EXPECT_EQ(texels[8], Grey(0, 0));
@@ -177,7 +177,7 @@ TEST_F(TexelDecode, PaletteTilesReadTheirBankThroughTheChosenTable) {
   PutBytes(0, {0x01, 0xF5});
   // 4-bit, bank 2: nibbles 0 and 1 are entries 32 and 33, in slots 33 and 32.
   TileDescriptor &ci4 = Tile(0, 2, 0, 4, 1, 8);
-  ci4.Palette = 2;
+  ci4.palette = 2;
   const std::vector<Texel> rgba = {Rgba5551(slotValue(33)), Rgba5551(slotValue(32)),
                                    Rgba5551(slotValue(46)), Rgba5551(slotValue(36))};
   for (uint32_t type : {0u, 2u}) {
@@ -201,12 +201,12 @@ TEST_F(TexelDecode, PaletteTilesReadTheirBankThroughTheChosenTable) {
 TEST_F(TexelDecode, TilesAboveTheTexelLimitAreRefused) {
   TileDescriptor &tile = Tile(3, 0, 2, 512, 512, 1024);
   EXPECT_EQ(DecodeTile(3), kDecodeTooLarge);
-  EXPECT_EQ(tile.CRC, -2);
+  EXPECT_EQ(tile.crc, -2);
   EXPECT_TRUE(tile.texels.empty());
 
-  Tile(3, 0, 2, 512, 256, 1024).CRC = 5;
+  Tile(3, 0, 2, 512, 256, 1024).crc = 5;
   EXPECT_EQ(DecodeTile(3), 0);
-  EXPECT_EQ(tile.CRC, 5);
+  EXPECT_EQ(tile.crc, 5);
 }
 
 TEST_F(TexelDecode, ReadsPastTheEndOfTmemWrapToItsStart) {

@@ -91,7 +91,7 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
     tile.width = 8;
     tile.height = 8;
     tile.line = c.size == 0 ? 4 : 8;
-    tile.Palette = 2;
+    tile.palette = 2;
     for (uint32_t i = 0; i < 64; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 37);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     rs.textures.Tlut.slots[c.slot] ^= 0x1234;
@@ -249,7 +249,7 @@ TEST_F(TextureCacheBind, DivisorsAndTileChoiceAreSetOnAMissAndRestoredOnAHit) {
       TileDescriptor &tile = Rgba32Tile(index, 4, 4, 16 * index);
       tile.mirror_s = 1;
       tile.mirror_t = 1;
-      tile.scaleS = tile.scaleT = c.scale;
+      tile.scale_s = tile.scale_t = c.scale;
     }
     ASSERT_EQ(Bind(c.texMode), 1);
     const GLuint name = BoundTexture();
@@ -318,7 +318,7 @@ TEST_F(TextureCacheBind, TooLargeTilesBindNothingAndMakeNoEntry) {
     EXPECT_EQ(Bind(kColourAndAlpha), 0);
     EXPECT_EQ(BoundTexture(), previous);
     EXPECT_EQ(EntryCount(), 0u);
-    EXPECT_EQ(tile.CRC, -2);
+    EXPECT_EQ(tile.crc, -2);
     glDeleteTextures(1, &previous);
   }
 }
@@ -333,7 +333,7 @@ TEST_F(TextureCacheBind, ChecksumOfATileRunningPastTheEndOfTmemWraps) {
   tile.width = 1024;
   tile.height = 64;
   const uint32_t first = TextureChecksum(tile);
-  EXPECT_EQ(static_cast<uint32_t>(tile.CRC), first);
+  EXPECT_EQ(static_cast<uint32_t>(tile.crc), first);
   rs.textures.Tmem[0] ^= 1;  // read after wrapping
   EXPECT_NE(TextureChecksum(tile), first);
 }
@@ -404,7 +404,7 @@ TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
     const uint32_t sum = TextureChecksum(tile);
     EXPECT_EQ(sum, ReferenceChecksum(tile));
     EXPECT_EQ(sum == first, change.same);
-    EXPECT_EQ(static_cast<uint32_t>(tile.CRC), sum);
+    EXPECT_EQ(static_cast<uint32_t>(tile.crc), sum);
   }
   // More distinct contents than there are memos, then each of them again.
   std::vector<uint32_t> sums;

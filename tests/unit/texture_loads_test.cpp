@@ -251,31 +251,31 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
 
   TileDescriptor block = TileAt(2, 4);
   FindLoadOrigin(block);
-  EXPECT_EQ(block.Address, host.rdram.data());
-  EXPECT_EQ(block.Offset, 0x50000u + 32);
-  EXPECT_EQ(block.Swaped, 1u);
-  EXPECT_EQ(block.LoadKind, RDP_LOADBLOCK);
-  EXPECT_EQ(block.Length, 17u);
-  EXPECT_EQ(block.Pitch, 0u);
-  EXPECT_EQ(block.LineWidth, 0);
+  EXPECT_EQ(block.address, host.rdram.data());
+  EXPECT_EQ(block.offset, 0x50000u + 32);
+  EXPECT_EQ(block.swapped, 1u);
+  EXPECT_EQ(block.load_kind, RDP_LOADBLOCK);
+  EXPECT_EQ(block.length, 17u);
+  EXPECT_EQ(block.pitch, 0u);
+  EXPECT_EQ(block.line_width, 0);
 
   TileDescriptor tiled = TileAt(0, 0x110);  // 4-bit: two texels a byte
   FindLoadOrigin(tiled);
-  EXPECT_EQ(tiled.Offset, 0x60000u + 8 * 0x10);
-  EXPECT_EQ(tiled.Swaped, 0u);
-  EXPECT_EQ(tiled.LoadKind, RDP_LOADTILE);
-  EXPECT_EQ(tiled.Length, 33u);
-  EXPECT_EQ(tiled.Pitch, 64u);
-  EXPECT_EQ(tiled.LineWidth, 64);
+  EXPECT_EQ(tiled.offset, 0x60000u + 8 * 0x10);
+  EXPECT_EQ(tiled.swapped, 0u);
+  EXPECT_EQ(tiled.load_kind, RDP_LOADTILE);
+  EXPECT_EQ(tiled.length, 33u);
+  EXPECT_EQ(tiled.pitch, 64u);
+  EXPECT_EQ(tiled.line_width, 64);
 
   // No load covers word 0x80: the newest load stands in; Length is kept.
   TileDescriptor uncovered = TileAt(2, 0x80);
-  uncovered.Length = 77;
+  uncovered.length = 77;
   FindLoadOrigin(uncovered);
-  EXPECT_EQ(uncovered.Offset, 0x60000u - 8 * 0x80);
-  EXPECT_EQ(uncovered.LoadKind, RDP_LOADTILE);
-  EXPECT_EQ(uncovered.Pitch, 32u);
-  EXPECT_EQ(uncovered.Length, 77u);
+  EXPECT_EQ(uncovered.offset, 0x60000u - 8 * 0x80);
+  EXPECT_EQ(uncovered.load_kind, RDP_LOADTILE);
+  EXPECT_EQ(uncovered.pitch, 32u);
+  EXPECT_EQ(uncovered.length, 77u);
 
   // A full ring of later loads pushes the block load out of the history.
   rs.engine.w0 = 0xF4000000;
@@ -283,8 +283,8 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
   for (uint32_t i = 0; i < kLoadRecordCount; ++i) LoadTileCommand();
   EXPECT_EQ(rs.textures.NextLoadRecord, 2u);
   FindLoadOrigin(block);
-  EXPECT_EQ(block.LoadKind, RDP_LOADTILE);
-  EXPECT_EQ(block.Offset, 0x60000u + 8 * (4 - 0x100));
+  EXPECT_EQ(block.load_kind, RDP_LOADTILE);
+  EXPECT_EQ(block.offset, 0x60000u + 8 * (4 - 0x100));
 }
 
 TEST_F(TextureLoads, ClosingTheCartridgeForgetsLoadsAndReleasesTexels) {
@@ -295,7 +295,7 @@ TEST_F(TextureLoads, ClosingTheCartridgeForgetsLoadsAndReleasesTexels) {
   rs.textures.CurrentTileIndex = 3;
   RomClosed();
   for (const TileDescriptor &tile : rs.textures.Tiles) {
-    EXPECT_EQ(tile.LoadKind, RDPTD_LOAD_NOT_SET);
+    EXPECT_EQ(tile.load_kind, RDPTD_LOAD_NOT_SET);
     EXPECT_EQ(tile.texels.capacity(), 0u);
   }
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);

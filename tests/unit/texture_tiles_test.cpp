@@ -20,7 +20,7 @@ TEST_F(TileCommands, SetTileDecodesEveryField) {
   EXPECT_EQ(tile.size, 1);
   EXPECT_EQ(tile.line, 40u);
   EXPECT_EQ(tile.tmem, 0x1A3u);
-  EXPECT_EQ(tile.Palette, 9);
+  EXPECT_EQ(tile.palette, 9);
   EXPECT_EQ(tile.clamp_t, 1);
   EXPECT_EQ(tile.mirror_t, 0);
   EXPECT_EQ(tile.mask_t, 3);
@@ -114,8 +114,8 @@ TEST_F(TileCommands, TextureScalesEveryTileAndSelectsTheCurrentOne) {
     Run(Commands().texture(c.raw, 0x8000, 5, 0x81));
     for (uint32_t i = 0; i < kTileCount; ++i) {
       SCOPED_TRACE(testing::Message() << "raw " << c.raw << " tile " << i);
-      EXPECT_EQ(rs.textures.Tiles[i].scaleS, c.scale);
-      EXPECT_EQ(rs.textures.Tiles[i].scaleT, 1.0f / 64);
+      EXPECT_EQ(rs.textures.Tiles[i].scale_s, c.scale);
+      EXPECT_EQ(rs.textures.Tiles[i].scale_t, 1.0f / 64);
       EXPECT_EQ(rs.textures.TileCoordScale[i].scaleS, c.scale);
       EXPECT_EQ(rs.textures.TileCoordScale[i].scaleT, 1.0f / 64);
     }

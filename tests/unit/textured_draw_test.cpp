@@ -53,8 +53,8 @@ class TexturedDraw : public OutputTest {
     tile.height = 4;
     tile.line = 16;
     tile.tmem = 0;
-    tile.scaleS = 1.0f;
-    tile.scaleT = 1.0f;
+    tile.scale_s = 1.0f;
+    tile.scale_t = 1.0f;
     for (uint32_t y = 0; y < 4; ++y) {
       for (uint32_t x = 0; x < 4; ++x) {
         const Colour &c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite);

@@ -55,7 +55,7 @@ struct TileDescriptor {
   uint8_t size = 0;     // a TexelSize
   uint32_t line = 0;    // bytes per texel row in Tmem
   uint32_t tmem = 0;    // start of the tile's data, in 64-bit words
-  uint8_t Palette = 0;  // palette bank of a 4-bit colour-indexed tile
+  uint8_t palette = 0;  // palette bank of a 4-bit colour-indexed tile
   uint8_t clamp_t = 0;
   uint8_t mirror_t = 0;
   uint8_t mask_t = 0;   // 0: no wrap
@@ -67,25 +67,25 @@ struct TileDescriptor {
   uint32_t width = 0;  // texel columns decoded for the tile
   uint32_t height = 0;
   uint8_t on = 0;  // low byte of the last G_TEXTURE for this tile
-  float scaleS = 0.0f;
-  float scaleT = 0.0f;
-  int32_t LoadKind = 0;  // a TileLoadKind once a cartridge has closed
+  float scale_s = 0.0f;
+  float scale_t = 0.0f;
+  int32_t load_kind = 0;  // a TileLoadKind once a cartridge has closed
   // Set from the load history before a tile is decoded.
-  const uint8_t *Address = nullptr;  // start of RDRAM in host memory
-  uint32_t Offset = 0;               // RDRAM address of the tile's first byte
+  const uint8_t *address = nullptr;  // start of RDRAM in host memory
+  uint32_t offset = 0;               // RDRAM address of the tile's first byte
   uint16_t uls = 0;                  // bounds in whole texels
   uint16_t ult = 0;
   uint16_t lrs = 0;
   uint16_t lrt = 0;
-  int32_t CRC = 0;         // last texture checksum; -2 when the tile is too large
-  uint32_t Swaped = 0;     // odd rows are stored with 32-bit words exchanged
-  uint32_t Pitch = 0;      // texel width of the load that filled the tile
-  uint16_t LineWidth = 0;  // bytes per row of the load that filled the tile
-  uint16_t slot = 0;       // tile index the tile was last decoded under
+  int32_t crc = 0;          // last texture checksum; -2 when the tile is too large
+  uint32_t swapped = 0;     // odd rows are stored with 32-bit words exchanged
+  uint32_t pitch = 0;       // texel width of the load that filled the tile
+  uint16_t line_width = 0;  // bytes per row of the load that filled the tile
+  uint16_t slot = 0;        // tile index the tile was last decoded under
   // Decoded texels, width x height, row after row. Empty until the tile is
   // first decoded; then room for kTileTexelCapacity texels.
   std::vector<Texel> texels;
-  uint32_t Length = 0;  // size of the load that filled the tile, in 64-bit words
+  uint32_t length = 0;  // size of the load that filled the tile, in 64-bit words
 };
 
 // Palette store. Slots are filled from the host's word-swapped RDRAM image
