@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/render_state.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::capture {
 
@@ -50,7 +50,7 @@ void RequestScreenshot(const char *folder);
 // letterbox bars from the window's back buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
-void TakeRequestedScreenshot(const PictureArea &area);
+void TakeRequestedScreenshot(const screen::PictureArea &area);
 
 // scene_capture.cpp
 

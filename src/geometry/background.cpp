@@ -11,8 +11,8 @@
 #include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
-#include "host/screen_geometry.h"
 #include "pixel/blender.h"
+#include "screen/screen_geometry.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
@@ -187,7 +187,7 @@ void DrawBackground() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  ResetViewport();
+  screen::ResetViewport();
 
   const uint32_t checksum =
       StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,

@@ -6,7 +6,7 @@
 #include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::geometry {
 
@@ -150,7 +150,7 @@ void LoadViewport(uint32_t address) {
     v.scale[i] = static_cast<int16_t>(mem::Rdram16(address + 2 * i)) / 4.0f;
     v.translate[i] = static_cast<int16_t>(mem::Rdram16(address + 8 + 2 * i)) / 4.0f;
   }
-  ApplyViewport();
+  screen::ApplyViewport();
 }
 
 void MoveMemory_Family0() {

@@ -7,10 +7,11 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
+#include "framebuffer/presentation.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
 #include "kova/plugin.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "texture/cache.h"
@@ -95,7 +96,7 @@ void ComputeDrawableArea() {
 
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
-  ApplyDisplayBounds();
+  screen::ApplyDisplayBounds();
   rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   // After identification, which has read the settings and the family.
   capture::BeginSceneTask();

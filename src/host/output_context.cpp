@@ -1,5 +1,5 @@
 // The OpenGL context of the output window: preparation when a cartridge
-// opens, the initial state of every render target, release when it closes.
+// opens, release when it closes.
 #include <cstdio>
 
 #include "core/gl.h"
@@ -8,7 +8,6 @@
 #include "framebuffer/render_targets.h"
 #include "host/host_interface.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
 #include "settings/settings_file.h"
 
 namespace kova::host {
@@ -21,8 +20,6 @@ void ShowError(const char *text) {
 }
 
 }  // namespace
-
-bool HasGlContext() { return rs.output.Gl.context != nullptr; }
 
 void SizeOutputForWindowMode() {
   // The window mode comes from the file: no task has read the settings yet
@@ -77,31 +74,6 @@ bool PrepareOutput(void (*sizeOutput)()) {
   if (!CreateRenderTargets()) return false;
   rs.host.ContextReady = 1;
   return true;
-}
-
-void InitializeGlState() {
-  glViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  ResetScreenGeometry();
-  ApplyDisplayBounds();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glShadeModel(GL_SMOOTH);
-  glAlphaFunc(GL_GEQUAL, 0.021f);
-  glDisable(GL_ALPHA_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_DEPTH_TEST);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
 }
 
 void ReleaseOutput() {

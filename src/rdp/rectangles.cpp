@@ -11,10 +11,10 @@
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
-#include "host/screen_geometry.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
 #include "rdp/state_commands.h"
+#include "screen/screen_geometry.h"
 #include "texture/cache.h"
 
 namespace kova {
@@ -66,7 +66,7 @@ void PopEnables() {
 }
 
 void EndFrame(const SavedFrame &saved) {
-  ApplyViewport();
+  screen::ApplyViewport();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);

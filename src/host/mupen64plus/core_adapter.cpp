@@ -6,11 +6,12 @@
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
+#include "framebuffer/presentation.h"
 #include "host/host_interface.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
 #include "platform/core_host.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
 #include "settings/settings_file.h"
 #include "texture/cache.h"
 
@@ -104,7 +105,7 @@ int OpenCoreCartridge() {
 }
 
 void UpdateCoreScreen() {
-  if (HasGlContext()) PresentFinishedFrame();
+  if (screen::HasGlContext()) PresentFinishedFrame();
 }
 
 // Front or back, the core asks for the last presented frame: a copy of it

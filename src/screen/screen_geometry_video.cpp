@@ -3,9 +3,9 @@
 
 #include "core/gl.h"
 #include "core/memory.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::screen {
 
 namespace {
 
@@ -115,4 +115,4 @@ void ApplyDisplayBounds() {
           32768.0);
 }
 
-}  // namespace kova
+}  // namespace kova::screen
