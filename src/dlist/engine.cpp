@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"

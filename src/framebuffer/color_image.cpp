@@ -2,12 +2,11 @@
 // mirrored by a render target, found by its address and width.
 #include "framebuffer/color_image.h"
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
-#include "rdp/state_commands.h"
 #include "screen/screen_geometry.h"
 
 namespace kova {

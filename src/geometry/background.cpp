@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
 #include "pixel/blender.h"

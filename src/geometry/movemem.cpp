@@ -2,8 +2,8 @@
 // matrix, read from the segmented address in w1.
 #include <cstdio>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
-#include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 #include "screen/screen_geometry.h"

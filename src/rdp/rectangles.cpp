@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
