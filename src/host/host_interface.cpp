@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "screen/screen_geometry.h"
 #include "settings/identify.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 #include "texture/cache.h"
 #include "texture/texels.h"
@@ -21,11 +22,6 @@ namespace kova::host {
 
 namespace {
 
-constexpr char kProductName[] = "KOVA OpenGL";
-constexpr int kMajorVersion = 0;
-constexpr int kMinorVersion = 9;
-constexpr char kVersionSuffix[] = ".5 02/13/2016";
-
 // Interrupt bits of the MI interrupt register.
 constexpr uint32_t kDisplayProcessorInterrupt = 0x20;
 constexpr uint32_t kSignalProcessorInterrupt = 0x01;
@@ -33,28 +29,12 @@ constexpr uint32_t kSignalProcessorInterrupt = 0x01;
 // Task header in DMEM: the address of the task's display list.
 constexpr uint32_t kDisplayListAddressOffset = 0xFF0;
 
-struct NameText {
-  char text[100];
-};
-
-NameText FormatName(const char *format) {
-  NameText name = {};
-  std::snprintf(name.text, sizeof name.text, format, kProductName, kMajorVersion, kMinorVersion,
-                kVersionSuffix);
-  return name;
-}
-
 void RaiseInterrupt(uint32_t bit) {
   mem::OrRegister(rs.host.MI_INTR_REG, bit);
   if (rs.host.CheckInterrupts != nullptr) rs.host.CheckInterrupts();
 }
 
 }  // namespace
-
-const char *PluginName() {
-  static const NameText name = FormatName("%s v%i.%i%s");
-  return name.text;
-}
 
 void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
@@ -69,7 +49,7 @@ void FillPluginInfo(PluginInfo *info) {
   if (info == nullptr) return;
   info->Version = KOVA_PLUGIN_INTERFACE_VERSION;
   info->Type = KOVA_PLUGIN_TYPE_GRAPHICS;
-  std::snprintf(info->Name, sizeof info->Name, "%s", PluginName());
+  std::snprintf(info->Name, sizeof info->Name, "%s", settings::PluginName());
   info->NormalMemory = 0;
   info->MemoryBswaped = 1;
 }
@@ -145,13 +125,14 @@ void CloseCartridge() {
 }
 
 void ShowAboutBox() {
-  const NameText caption = FormatName("%s v%i.%i%s - About Box");
+  char caption[128];
+  std::snprintf(caption, sizeof caption, "%s - About Box", settings::PluginName());
   char text[512];
   std::snprintf(text, sizeof text,
                 "%s\n\nA graphics plugin for Nintendo 64 emulators.\n"
                 "Display lists interpreted at high level and drawn with OpenGL.",
-                PluginName());
-  platform::ShowMessage(nullptr, text, caption.text, platform::MessageButtons::Ok,
+                settings::PluginName());
+  platform::ShowMessage(nullptr, text, caption, platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
 }
 

@@ -6,8 +6,8 @@
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
-#include "host/host_interface.h"
 #include "host/output.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 
 namespace kova::host {
@@ -30,7 +30,7 @@ void SizeOutputForWindowMode() {
 
 bool PrepareOutput(void (*sizeOutput)()) {
   OutputState &out = rs.output;
-  std::snprintf(out.Caption, sizeof out.Caption, "%s", PluginName());
+  std::snprintf(out.Caption, sizeof out.Caption, "%s", settings::PluginName());
   out.OutputWindow = rs.host.hWnd;
   if (!platform::HasOutputWindow(out.OutputWindow)) {
     platform::ShowMessage(nullptr, "Could not create edit box.", "Error",
