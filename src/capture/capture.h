@@ -101,8 +101,8 @@ std::string TextureInfoText(uint32_t width, uint32_t height, int32_t bufferIndex
                             uint32_t bufferAddress);
 
 // Writes Tiles/TileNNNN_RGB.bmp, _Alpha.bmp and _Info.txt below the host
-// folder for a freshly decoded tile. Installed as the tile decoder's dump
-// writer, which calls it while the DumpTexture setting is on.
+// folder for a freshly decoded tile. Called by the tile decoder while the
+// DumpTexture setting is on.
 void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texels, uint32_t width,
                    uint32_t height);
 

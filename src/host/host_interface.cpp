@@ -41,8 +41,6 @@ void LibraryEntry(void *moduleInstance) {
   rs.settings.SavePending = 0;
   rs.host.ModuleInstance = moduleInstance;
   platform::RegisterOutputWindowClass(moduleInstance);
-  // Tile decoding writes its dumps through the capture code.
-  TileDump = capture::WriteTileDump;
 }
 
 void FillPluginInfo(PluginInfo *info) {
