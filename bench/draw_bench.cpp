@@ -3,10 +3,10 @@
 
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "host/output.h"
 #include "kova/plugin.h"
 #include "pixel/batch.h"
 #include "rdp/rectangles.h"
+#include "screen/screen_geometry.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -16,7 +16,7 @@ bool OpenCartridge(TestHost &host, benchmark::State &state) {
   ResetRenderState();
   InitiateGFX(host.Info());
   RomOpen();
-  if (!host::HasGlContext()) {
+  if (!screen::HasGlContext()) {
     state.SkipWithError("no OpenGL context");
     return false;
   }

@@ -13,9 +13,9 @@
 #include "demo_scenes.h"
 #include "dl_encoder.h"
 #include "geometry_data.h"
-#include "host/output.h"
 #include "kova/plugin.h"
 #include "scene.h"
+#include "screen/screen_geometry.h"
 #include "settings/settings_file.h"
 #include "settings_file_support.h"
 #include "test_host.h"
@@ -45,7 +45,7 @@ bool OpenCartridge(TestHost &host, const scene::Scene &scene) {
     settings::WriteSetting(section.c_str(), setting.key.c_str(), setting.value);
   }
   RomOpen();
-  return host::HasGlContext();
+  return screen::HasGlContext();
 }
 
 // The memory a task writes and the registers it sees.

@@ -3,8 +3,8 @@
 
 #include "core/render_state.h"
 #include "dl_encoder.h"
-#include "host/output.h"
 #include "kova/plugin.h"
+#include "screen/screen_geometry.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -23,7 +23,7 @@ void BM_FrameSwitchAndPresent(benchmark::State &state) {
   host.VI_WIDTH_REG = 320;
   InitiateGFX(host.Info());
   RomOpen();
-  if (!host::HasGlContext()) {
+  if (!screen::HasGlContext()) {
     state.SkipWithError("no OpenGL context");
     return;
   }

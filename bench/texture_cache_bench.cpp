@@ -4,8 +4,8 @@
 
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "host/output.h"
 #include "kova/plugin.h"
+#include "screen/screen_geometry.h"
 #include "test_host.h"
 #include "texture/cache.h"
 #include "texture/tiles.h"
@@ -19,7 +19,7 @@ bool PrepareTiles(TestHost &host) {
   ResetRenderState();
   InitiateGFX(host.Info());
   RomOpen();
-  if (!host::HasGlContext()) return false;
+  if (!screen::HasGlContext()) return false;
   uint32_t seed = 12345;
   for (uint8_t &byte : rs.textures.Tmem) {
     seed = seed * 1103515245 + 12345;

@@ -39,6 +39,7 @@ stage() {
 }
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
 
+stage "layers" scripts/check-layers.py
 stage "native build" build native
 stage "native tests" --needs "native build" ctest --test-dir build --output-on-failure
 stage "install" --needs "native build" scripts/install-test.sh build

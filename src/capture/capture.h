@@ -9,7 +9,7 @@
 
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::capture {
 
@@ -51,7 +51,7 @@ void RequestScreenshot(const char *folder);
 // letterbox bars from the window's back buffer and writes it as
 // <host folder>/Screenshots/<name>_<counter>.jpg; then the request is
 // cleared, whether or not the file could be written.
-void TakeRequestedScreenshot(const PictureArea &area);
+void TakeRequestedScreenshot(const screen::PictureArea &area);
 
 // scene_capture.cpp
 
@@ -102,8 +102,8 @@ std::string TextureInfoText(uint32_t width, uint32_t height, int32_t bufferIndex
                             uint32_t bufferAddress);
 
 // Writes Tiles/TileNNNN_RGB.bmp, _Alpha.bmp and _Info.txt below the host
-// folder for a freshly decoded tile. Installed as the tile decoder's dump
-// writer, which calls it while the DumpTexture setting is on.
+// folder for a freshly decoded tile. Called by the tile decoder while the
+// DumpTexture setting is on.
 void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texels, uint32_t width,
                    uint32_t height);
 

@@ -13,7 +13,6 @@
 #include "capture/scene_format.h"
 #include "core/render_state.h"
 #include "platform/platform.h"
-#include "settings/dialog.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 

@@ -5,8 +5,8 @@
 #include "capture/capture.h"
 #include "core/gl.h"
 #include "core/memory.h"
-#include "host/screen_geometry.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::capture {
 
@@ -21,7 +21,7 @@ bool ReplacedInFileName(uint8_t c) {
 
 // Reads the picture, the part of the window inside the bars, and writes it;
 // the request and the counter are the caller's.
-void WriteScreenshot(const PictureArea &picture, const std::string &path) {
+void WriteScreenshot(const screen::PictureArea &picture, const std::string &path) {
   // A letterbox as large as the window leaves no picture.
   if (picture.width < 1 || picture.height < 1) return;
   const size_t w = static_cast<size_t>(picture.width);
@@ -50,10 +50,10 @@ void WriteScreenshot(const PictureArea &picture, const std::string &path) {
   WriteJpeg(path.c_str(), static_cast<uint32_t>(w), static_cast<uint32_t>(h), rgb.data());
 }
 
-void TakeScreenshot(const PictureArea &area) {
-  const Letterbox bars = LetterboxFor(area.width, area.height);
-  const PictureArea picture = {area.x + bars.x0, area.y + bars.y0, area.width - 2 * bars.x0,
-                               area.height - 2 * bars.y0};
+void TakeScreenshot(const screen::PictureArea &area) {
+  const screen::Letterbox bars = screen::LetterboxFor(area.width, area.height);
+  const screen::PictureArea picture = {area.x + bars.x0, area.y + bars.y0, area.width - 2 * bars.x0,
+                                       area.height - 2 * bars.y0};
   const int32_t number = rs.capture.ScreenshotCounter;
   rs.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
 
@@ -102,7 +102,7 @@ void RequestScreenshot(const char *folder) {
   rs.host.ScreenshotRequested = 1;
 }
 
-void TakeRequestedScreenshot(const PictureArea &area) {
+void TakeRequestedScreenshot(const screen::PictureArea &area) {
   if (!rs.host.ScreenshotRequested) return;
   try {
     TakeScreenshot(area);

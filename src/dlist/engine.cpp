@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
+#include "framebuffer/presentation.h"
 #include "geometry/family4.h"
-#include "host/screen_geometry.h"
 #include "pixel/batch.h"
+#include "screen/screen_geometry.h"
 #include "texture/tiles.h"
 
 namespace kova {
@@ -105,7 +107,7 @@ void ClearSegments() {
 }
 
 void RunTask(uint32_t address) {
-  if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) UpdateGeometryFromVideo();
+  if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) screen::UpdateGeometryFromVideo();
   PresentFinishedFrame();
   rs.vertices.PerspNorm = 1.0f;
 
@@ -120,7 +122,7 @@ void RunTask(uint32_t address) {
   engine.task = {};
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
-  ApplyDisplayBounds();
+  screen::ApplyDisplayBounds();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
@@ -128,7 +130,7 @@ void RunTask(uint32_t address) {
   rs.screen.ScaleX = slot.ScaleX;
   rs.screen.ScaleY = slot.ScaleY;
   // Degenerate video registers: start again from the default geometry.
-  if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) ResetScreenGeometry();
+  if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) screen::ResetScreenGeometry();
 
   do {
     uint32_t depth = static_cast<uint32_t>(engine.StackDepth);

@@ -1,3 +1,4 @@
+#include "core/engine_api.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
 

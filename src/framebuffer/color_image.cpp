@@ -2,13 +2,12 @@
 // mirrored by a render target, found by its address and width.
 #include "framebuffer/color_image.h"
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
-#include "host/screen_geometry.h"
-#include "rdp/state_commands.h"
+#include "screen/screen_geometry.h"
 
 namespace kova {
 
@@ -40,7 +39,7 @@ int32_t FindSlot(uint32_t address, int32_t width, bool &isNew) {
 void StoreGeometry(ColorImageSlot &slot, uint32_t sizeCode, int32_t width) {
   const ScreenGeometry &screen = rs.screen;
   slot.size = sizeCode;
-  slot.height = TruncateToInt(static_cast<float>(width) * screen.ScreenAspect);
+  slot.height = screen::TruncateToInt(static_cast<float>(width) * screen.ScreenAspect);
   slot.ScaleX = screen.ScaleX;
   slot.ScaleY = screen.ScaleY;
   slot.ScreenHeight = screen.ScreenHeight;
@@ -62,11 +61,11 @@ void SwitchToCurrentSlot() {
   if (fb.DepthClearPending) {
     ClearTargetDepth();
   }
-  ApplyDisplayBounds();
+  screen::ApplyDisplayBounds();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  ApplyViewport();
-  ApplyScissor();
+  screen::ApplyViewport();
+  screen::ApplyScissor();
   fb.ResolvePending = 1;
 }
 
@@ -102,16 +101,16 @@ void SetColorImage() {
     const int32_t i = FindSlot(address, image.width, isNew);
     ColorImageSlot &slot = fb.ColorImageSlots[i];
     if (isNew) {
-      UpdateGeometryFromVideo();
+      screen::UpdateGeometryFromVideo();
       slot.width = image.width;
       fb.CurrentSlot = i;
       slot.address = address;
       StoreGeometry(slot, image.size, image.width);
-      ResetViewport();
+      screen::ResetViewport();
     } else {
       if (rs.settings.FrameBuffer) CaptureIntoScratch();
       fb.CurrentSlot = i;
-      UpdateGeometryFromVideo();
+      screen::UpdateGeometryFromVideo();
       StoreGeometry(slot, image.size, image.width);
     }
     SwitchToCurrentSlot();

@@ -3,8 +3,8 @@
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
-#include "host/output.h"
-#include "host/screen_geometry.h"
+#include "framebuffer/presentation.h"
+#include "screen/screen_geometry.h"
 
 namespace kova {
 
@@ -53,7 +53,7 @@ bool CreateRenderTargets() {
     slot.width = 0;
     BindWindow();
     BindRenderTarget(i);
-    host::InitializeGlState();
+    screen::InitializeGlState();
   }
   for (int32_t i = 0; i < kColorImageSlots; ++i) BindRenderTarget(i);
   BindRenderTarget(0);

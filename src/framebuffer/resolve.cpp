@@ -10,8 +10,7 @@
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
-#include "host/output.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova {
 
@@ -30,7 +29,7 @@ void DrawIntoScratch(int32_t slot, GLint wrap, const TexturedVertex (&strip)[4])
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, kOrthoNear, kOrthoFar);
+  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear, screen::kOrthoFar);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -99,15 +98,18 @@ void CaptureIntoScratch() {
   const FramebufferState &fb = rs.framebuffer;
   const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
   if (s.ScaleX < 0.001f || s.ScaleY < 0.001f || s.height < 0) return;
-  const float pw = static_cast<float>(TruncateToInt(s.ScaleX * rs.screen.ScreenWidth + 0.5f));
-  const float ph = static_cast<float>(TruncateToInt(s.ScaleY * rs.screen.ScreenHeight + 0.5f));
+  const float pw =
+      static_cast<float>(screen::TruncateToInt(s.ScaleX * rs.screen.ScreenWidth + 0.5f));
+  const float ph =
+      static_cast<float>(screen::TruncateToInt(s.ScaleY * rs.screen.ScreenHeight + 0.5f));
   const float w = fb.colorImage.width == kSquareImageWidth ? 64.0f : static_cast<float>(s.width);
-  const float h = static_cast<float>(TruncateToInt(s.ScreenAspect * static_cast<float>(s.width)));
+  const float h =
+      static_cast<float>(screen::TruncateToInt(s.ScreenAspect * static_cast<float>(s.width)));
 
   glFlush();
   BindRenderTarget(kScratchSlot);
   ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glAlphaFunc(GL_GEQUAL, kAlphaReference);
+  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
   glEnable(GL_BLEND);
   const float right = pw / kRenderTargetSize;
   const float bottom = 1.0f - ph / kRenderTargetSize;
@@ -119,8 +121,8 @@ void ResolveColorImage() {
   const FramebufferState &fb = rs.framebuffer;
   const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
   if (s.address == 0) return;
-  int32_t iw = TruncateToInt(rs.screen.ScreenWidth);
-  int32_t ih = TruncateToInt(rs.screen.ScreenHeight);
+  int32_t iw = screen::TruncateToInt(rs.screen.ScreenWidth);
+  int32_t ih = screen::TruncateToInt(rs.screen.ScreenHeight);
   // Images taller than wide are not resolved.
   if (ih > iw || ih < 0) return;
   if (fb.colorImage.width == kSquareImageWidth) iw = ih = 64;
@@ -133,14 +135,14 @@ void ResolveColorImage() {
   glDepthFunc(GL_ALWAYS);
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, kAlphaReference);
+  glAlphaFunc(GL_ALWAYS, screen::kAlphaReference);
   // Upright in the bottom-left corner, one pixel above the bottom edge.
   const float top = 1023.0f - static_cast<float>(ih);
   const float right = static_cast<float>(iw);
   DrawIntoScratch(fb.CurrentSlot, gl::kClampToEdge,
                   {{0, 1, 0, top}, {0, 0, 0, 1023}, {1, 1, right, top}, {1, 0, right, 1023}});
 
-  if (!rs.settings.FrameBuffer || !host::HasGlContext() || ih == 0) return;
+  if (!rs.settings.FrameBuffer || !screen::HasGlContext() || ih == 0) return;
   // Wide enough for the rounded-up spans of both pixel sizes.
   static ReadBack image;
   image.rowPixels = (iw + 3) & ~3;

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
-#include "host/screen_geometry.h"
 #include "pixel/blender.h"
+#include "screen/screen_geometry.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
@@ -177,17 +177,17 @@ void DrawBackground() {
   glEnable(GL_ALPHA_TEST);
   glDepthMask(GL_FALSE);
   SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glAlphaFunc(GL_GREATER, kAlphaReference);
+  glAlphaFunc(GL_GREATER, screen::kAlphaReference);
   glEnable(GL_BLEND);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, kOrthoNear, kOrthoFar);
+  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear, screen::kOrthoFar);
   glDepthRange(-1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  ResetViewport();
+  screen::ResetViewport();
 
   const uint32_t checksum =
       StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,

@@ -2,10 +2,10 @@
 // two-triangle commands, geometry and other modes.
 #include "geometry/family0.h"
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"

@@ -1,8 +1,8 @@
 // Family 2: the family-0 layout addressing entries by five times their index.
 #include "geometry/family2.h"
 
+#include "core/engine_api.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "pixel/batch.h"
 
 namespace kova::geometry {

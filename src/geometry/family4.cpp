@@ -2,10 +2,10 @@
 // and the other-mode commands that give a field's shift and length.
 #include "geometry/family4.h"
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/color_image.h"
 #include "geometry/family0.h"
 #include "geometry/matrix.h"

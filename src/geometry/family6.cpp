@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 

@@ -1,9 +1,9 @@
 // Family 6: triangle lists of 16-byte records with their own texture
 // coordinates, and runs of commands stored elsewhere in RDRAM.
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "geometry/family6.h"
 #include "geometry/vertex.h"
 #include "pixel/batch.h"

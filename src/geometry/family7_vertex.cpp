@@ -3,8 +3,8 @@
 // texture generation reads its normals from a separate array.
 #include <algorithm>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
-#include "dlist/engine.h"
 #include "geometry/family7.h"
 #include "geometry/vertex.h"
 

@@ -1,7 +1,7 @@
 // G_MTX, G_POPMTX and G_MW_MATRIX as each family encodes them.
 #include <cmath>
 
-#include "dlist/engine.h"
+#include "core/engine_api.h"
 #include "geometry/matrix.h"
 
 namespace kova::geometry {

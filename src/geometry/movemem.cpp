@@ -2,11 +2,11 @@
 // matrix, read from the segmented address in w1.
 #include <cstdio>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
-#include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::geometry {
 
@@ -150,7 +150,7 @@ void LoadViewport(uint32_t address) {
     v.scale[i] = static_cast<int16_t>(mem::Rdram16(address + 2 * i)) / 4.0f;
     v.translate[i] = static_cast<int16_t>(mem::Rdram16(address + 8 + 2 * i)) / 4.0f;
   }
-  ApplyViewport();
+  screen::ApplyViewport();
 }
 
 void MoveMemory_Family0() {

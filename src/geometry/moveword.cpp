@@ -1,7 +1,7 @@
 // G_MOVEWORD: single words into the light count, light colours, segment
 // table, fog factor, perspective factor, combined matrix and vertex
 // positions. Every family carries the fog word at index 8.
-#include "dlist/engine.h"
+#include "core/engine_api.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "geometry/family4.h"
 #include "geometry/vertex.h"
 #include "texture/tiles.h"

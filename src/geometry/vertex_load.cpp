@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
-#include "dlist/engine.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 

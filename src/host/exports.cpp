@@ -1,10 +1,10 @@
 // The exported functions of the plugin interface.
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "host/dialog.h"
 #include "host/host_interface.h"
 #include "host/output.h"
 #include "kova/plugin.h"
-#include "settings/dialog.h"
 #include "settings/settings_file.h"
 
 using namespace kova;

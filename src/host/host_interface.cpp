@@ -8,11 +8,13 @@
 #include "core/render_state.h"
 #include "core/version.h"
 #include "dlist/engine.h"
+#include "framebuffer/presentation.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
 #include "kova/plugin.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
 #include "settings/identify.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 #include "texture/cache.h"
 #include "texture/texels.h"
@@ -24,17 +26,6 @@ namespace {
 // Task header in DMEM: the address of the task's display list.
 constexpr uint32_t kDisplayListAddressOffset = 0xFF0;
 
-struct NameText {
-  char text[100];
-};
-
-NameText FormatName(const char *format) {
-  NameText name = {};
-  std::snprintf(name.text, sizeof name.text, format, kProductName, kMajorVersion, kMinorVersion,
-                kPatchVersion, kReleaseDate);
-  return name;
-}
-
 void RaiseInterrupt(uint32_t bit) {
   mem::OrRegister(rs.host.MI_INTR_REG, bit);
   if (rs.host.CheckInterrupts != nullptr) rs.host.CheckInterrupts();
@@ -42,24 +33,17 @@ void RaiseInterrupt(uint32_t bit) {
 
 }  // namespace
 
-const char *PluginName() {
-  static const NameText name = FormatName("%s v%i.%i.%i %s");
-  return name.text;
-}
-
 void LibraryEntry(void *moduleInstance) {
   rs.settings.MicrocodeFamily = -1;
   rs.settings.SavePending = 0;
   platform::RegisterOutputWindowClass(moduleInstance);
-  // Tile decoding writes its dumps through the capture code.
-  TileDump = capture::WriteTileDump;
 }
 
 void FillPluginInfo(PluginInfo *info) {
   if (info == nullptr) return;
   info->Version = KOVA_PLUGIN_INTERFACE_VERSION;
   info->Type = KOVA_PLUGIN_TYPE_GRAPHICS;
-  std::snprintf(info->Name, sizeof info->Name, "%s", PluginName());
+  std::snprintf(info->Name, sizeof info->Name, "%s", settings::PluginName());
   info->NormalMemory = 0;
   info->MemoryBswaped = 1;
 }
@@ -86,7 +70,7 @@ void ComputeDrawableArea() {
 
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
-  ApplyDisplayBounds();
+  screen::ApplyDisplayBounds();
   rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   // After identification, which has read the settings and the family.
   capture::BeginSceneTask();
@@ -135,13 +119,14 @@ void CloseCartridge() {
 }
 
 void ShowAboutBox() {
-  const NameText caption = FormatName("%s v%i.%i.%i %s - About Box");
+  char caption[128];
+  std::snprintf(caption, sizeof caption, "%s - About Box", settings::PluginName());
   char text[512];
   std::snprintf(text, sizeof text,
                 "%s\n\nA graphics plugin for Nintendo 64 emulators.\n"
                 "Display lists interpreted at high level and drawn with OpenGL.",
-                PluginName());
-  platform::ShowMessage(nullptr, text, caption.text, platform::MessageButtons::Ok,
+                settings::PluginName());
+  platform::ShowMessage(nullptr, text, caption, platform::MessageButtons::Ok,
                         platform::MessageIcon::Information);
 }
 

@@ -37,10 +37,6 @@ void StoreSharedHostFields(HostState &h, const Info &info) {
   h.CheckInterrupts = info.CheckInterrupts;
 }
 
-// "KOVA OpenGL v0.9.5 02/13/2016": the plugin name, also the caption of its
-// message boxes.
-const char *PluginName();
-
 // The library entry: runs for every load notification.
 void LibraryEntry(void *moduleInstance);
 

@@ -33,12 +33,8 @@ void SizeOutputForWindowMode();
 // false when a step fails (reported by message box where it says so).
 // sizeOutput sets OutputWidth and OutputHeight before the context is made.
 bool PrepareOutput(void (*sizeOutput)() = SizeOutputForWindowMode);
-// The initial OpenGL state of one render target.
-void InitializeGlState();
 // Releases the context, the window's device context and the render targets.
 void ReleaseOutput();
-// Whether an OpenGL context exists and is usable.
-bool HasGlContext();
 
 // gamma.cpp
 

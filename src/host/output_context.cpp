@@ -1,14 +1,13 @@
 // The OpenGL context of the output window: preparation when a cartridge
-// opens, the initial state of every render target, release when it closes.
+// opens, release when it closes.
 #include <cstdio>
 
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
-#include "host/host_interface.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 
 namespace kova::host {
@@ -22,8 +21,6 @@ void ShowError(const char *text) {
 
 }  // namespace
 
-bool HasGlContext() { return rs.output.Gl.context != nullptr; }
-
 void SizeOutputForWindowMode() {
   // The window mode comes from the file: no task has read the settings yet
   // when the first cartridge opens.
@@ -33,7 +30,7 @@ void SizeOutputForWindowMode() {
 
 bool PrepareOutput(void (*sizeOutput)()) {
   OutputState &out = rs.output;
-  std::snprintf(out.Caption, sizeof out.Caption, "%s", PluginName());
+  std::snprintf(out.Caption, sizeof out.Caption, "%s", settings::PluginName());
   out.OutputWindow = rs.host.hWnd;
   if (!platform::HasOutputWindow(out.OutputWindow)) {
     platform::ShowMessage(nullptr, "Could not create edit box.", "Error",
@@ -77,31 +74,6 @@ bool PrepareOutput(void (*sizeOutput)()) {
   if (!CreateRenderTargets()) return false;
   rs.host.ContextReady = 1;
   return true;
-}
-
-void InitializeGlState() {
-  glViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  ResetScreenGeometry();
-  ApplyDisplayBounds();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glShadeModel(GL_SMOOTH);
-  glAlphaFunc(GL_GEQUAL, kAlphaReference);
-  glDisable(GL_ALPHA_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_DEPTH_TEST);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
 }
 
 void ReleaseOutput() {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
-#include "host/screen_geometry.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
 #include "rdp/state_commands.h"
+#include "screen/screen_geometry.h"
 #include "texture/cache.h"
 
 namespace kova {
@@ -45,7 +45,7 @@ void PushRectangleProjection() {
   glPushMatrix();
   glLoadIdentity();
   // The rectangle's own projection: render-target pixels, y down.
-  glOrtho(0.0, kRenderTargetSize, kRenderTargetSize, 0.0, kOrthoNear, kOrthoFar);
+  glOrtho(0.0, kRenderTargetSize, kRenderTargetSize, 0.0, screen::kOrthoNear, screen::kOrthoFar);
   glDepthRange(-1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -62,7 +62,7 @@ void PopEnables() {
 }
 
 void EndFrame(const SavedFrame &saved) {
-  ApplyViewport();
+  screen::ApplyViewport();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -70,7 +70,7 @@ void EndFrame(const SavedFrame &saved) {
   glMatrixMode(static_cast<GLenum>(saved.matrixMode));
   PopEnables();
   glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
-  glAlphaFunc(GL_GEQUAL, kAlphaReference);
+  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
   if (saved.blend) glEnable(GL_BLEND);
   if (saved.depthTest) glEnable(GL_DEPTH_TEST);
   if (saved.alphaTest) glEnable(GL_ALPHA_TEST);
@@ -239,7 +239,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
     return;
   }
   glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
-  glAlphaFunc(GL_GEQUAL, kAlphaReference);
+  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
   glEnable(GL_BLEND);
   PushRectangleProjection();
 

@@ -1,8 +1,8 @@
 #include "rdp/state_commands.h"
 
+#include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "framebuffer/color_image.h"
 #include "pixel/blender.h"
 

@@ -20,7 +20,5 @@ void FullSyncCommand();         // G_RDPFULLSYNC
 
 // scissor.cpp
 void SetScissorCommand();  // G_SETSCISSOR
-// The OpenGL scissor from the stored box, on the 1024-pixel render target.
-void ApplyScissor();
 
 }  // namespace kova

@@ -8,8 +8,8 @@
 
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "host/host_interface.h"
 #include "platform/platform.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 
 namespace kova::settings {
@@ -55,8 +55,8 @@ void WaitForFamily() {
   }
   for (uint32_t prompts = 0; SelectedFamily() == -1; ++prompts) {
     if (WaitBound() != 0 && prompts == WaitBound()) return;
-    platform::ShowMessage(nullptr, text.c_str(), host::PluginName(), platform::MessageButtons::Ok,
-                          platform::MessageIcon::None);
+    platform::ShowMessage(nullptr, text.c_str(), settings::PluginName(),
+                          platform::MessageButtons::Ok, platform::MessageIcon::None);
     platform::PauseForUser();
     if (SelectedFamily() == -1 && ReadCartridgeFamily() != -1) ReadAllSettings();
   }

@@ -6,12 +6,17 @@
 #include <optional>
 
 #include "core/render_state.h"
-#include "host/host_interface.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/ini.h"
+#include "settings/plugin_name.h"
 
 namespace kova::settings {
+
+const char *const kWindowModeNames[9] = {
+    "320x240", "400x300",  "480x360",   "640x480",   "800x600",
+    "960x720", "1024x768", "1400x1050", "1600x1200",
+};
 
 namespace {
 
@@ -219,7 +224,7 @@ void LearnChecksum() {
 void SavePrompt(int32_t family) {
   if (!rs.settings.SavePending) return;
   const platform::MessageAnswer answer = platform::ShowMessage(
-      rs.dialog.Window, "Do ya want to Save your selected uCode ??", host::PluginName(),
+      rs.dialog.Window, "Do ya want to Save your selected uCode ??", settings::PluginName(),
       platform::MessageButtons::YesNo, platform::MessageIcon::Question);
   if (answer == platform::MessageAnswer::Yes) SaveSelection(family);
 }

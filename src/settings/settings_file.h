@@ -15,6 +15,9 @@ inline constexpr char kCaptureFramesKey[] = "CaptureFrames";
 
 // settings_file.cpp
 
+// Texts of the window sizes, one per "WindowModeNo".
+extern const char *const kWindowModeNames[9];
+
 // Full path of the settings file: the library's folder and kova_ogl.ini.
 std::string SettingsPath();
 // Keeps the settings file in another folder (test programs, which must not

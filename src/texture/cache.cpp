@@ -11,10 +11,10 @@
 #include <new>
 
 #include "capture/capture.h"
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 

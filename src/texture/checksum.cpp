@@ -10,8 +10,8 @@
 #include <new>
 #include <utility>
 
+#include "core/engine_api.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "texture/cache.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "capture/capture.h"
 #include "core/render_state.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
@@ -186,8 +187,6 @@ void RealignSecondTexture(uint32_t index, TileDescriptor &tile) {
 
 constinit const std::array<Texel, 65536> Rgba16Table = BuildRgba16Table();
 
-constinit TileDumpWriter TileDump = nullptr;
-
 int32_t DecodeTile(uint32_t index) {
   TileDescriptor &tile = rs.textures.Tiles[index & 7];
   rs.textures.TlutType = TlutTypeOf(rs.rdp.OtherModeH);
@@ -217,8 +216,8 @@ int32_t DecodeTile(uint32_t index) {
   } catch (const std::bad_alloc &) {
     return kDecodeNoMemory;
   }
-  if (rs.settings.DumpTexture && TileDump != nullptr) {
-    TileDump(index & 7, tile, tile.texels.data(), tile.width, tile.height);
+  if (rs.settings.DumpTexture) {
+    capture::WriteTileDump(index & 7, tile, tile.texels.data(), tile.width, tile.height);
   }
   return 0;
 }

@@ -3,9 +3,9 @@
 // interpreted when a tile is decoded.
 #include <algorithm>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "dlist/engine.h"
 #include "texture/tiles.h"
 
 namespace kova {

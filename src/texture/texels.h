@@ -39,10 +39,4 @@ inline constexpr int32_t kDecodeNoMemory = -1;
 // sets the tile's CRC to -2), or kDecodeNoMemory.
 int32_t DecodeTile(uint32_t index);
 
-// Writes a dump of a freshly decoded tile while the DumpTexture setting is
-// on. Null until the capture code installs its writer: no dump is made.
-using TileDumpWriter = void (*)(uint32_t index, const TileDescriptor &tile, const Texel *texels,
-                                uint32_t width, uint32_t height);
-extern TileDumpWriter TileDump;
-
 }  // namespace kova

@@ -12,8 +12,8 @@
 #include "core/render_state.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
-#include "host/output.h"
 #include "kova/plugin.h"
+#include "screen/screen_geometry.h"
 #include "settings_file_support.h"
 #include "test_host.h"
 
@@ -38,7 +38,7 @@ class OutputTest : public ::testing::Test {
     rs.settings.WindowModeNo = 0;
     InitiateGFX(host.Info());
     RomOpen();
-    ASSERT_TRUE(host::HasGlContext()) << "no context after RomOpen";
+    ASSERT_TRUE(screen::HasGlContext()) << "no context after RomOpen";
   }
   void TearDown() override {
     if (rs.host.FullScreenActive) ChangeWindow();

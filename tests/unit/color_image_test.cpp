@@ -6,8 +6,8 @@
 #include "dl_encoder.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/scratch.h"
-#include "host/screen_geometry.h"
 #include "output_fixture.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::test {
 namespace {
@@ -20,7 +20,7 @@ class ColorImages : public OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     SetVideo320x240(host);
-    UpdateGeometryFromVideo();
+    screen::UpdateGeometryFromVideo();
   }
 };
 

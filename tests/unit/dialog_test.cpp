@@ -1,4 +1,4 @@
-#include "settings/dialog.h"
+#include "host/dialog.h"
 
 #include <gtest/gtest.h>
 

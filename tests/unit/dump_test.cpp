@@ -123,6 +123,31 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   EXPECT_FALSE(fs::exists(Textures()));
 }
 
+// Tile index of 8-bit intensity texels, width x height, one line of texture
+// memory a row.
+TileDescriptor &IntensityTile(uint32_t index, uint32_t width, uint32_t height) {
+  TileDescriptor &tile = rs.textures.Tiles[index];
+  tile.format = 4;  // I
+  tile.size = 1;    // 8 bits
+  tile.width = width;
+  tile.height = height;
+  tile.line = 8;
+  return tile;
+}
+
+TEST_F(DumpTest, ADecodedTileIsDumpedWithItsIndexAndSizeButARefusedOneIsNot) {
+  const TileDescriptor &tile = IntensityTile(2, 3, 5);
+  ASSERT_EQ(DecodeTile(2), 0);
+  ExpectSameText(ReadFileText(Tiles() / "Tile0000_Info.txt"), capture::TileInfoText(2, tile, 3, 5));
+  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
+            capture::EncodeBitmap(tile.texels.data(), 3, 5, capture::BitmapPicture::Color));
+
+  IntensityTile(4, 512, 512);
+  EXPECT_EQ(DecodeTile(4), kDecodeTooLarge);
+  EXPECT_EQ(rs.capture.TileDumpNumber, 1);
+  EXPECT_EQ(FileNames(Tiles()).size(), 3u);
+}
+
 TEST_F(DumpTest, TileInfoListsEveryFieldInOrder) {
   TileDescriptor tile;
   tile.format = 2;

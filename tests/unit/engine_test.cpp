@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"

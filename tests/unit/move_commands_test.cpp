@@ -10,7 +10,7 @@
 #include "engine_fixture.h"
 #include "geometry/vertex.h"
 #include "geometry_data.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::test {
 namespace {
@@ -293,8 +293,8 @@ TEST_F(MoveCommands, FamilySixSlotWordAndFamilySevenNormalBase) {
 
 TEST(ViewportOnTarget, MapsTheConsoleViewportOntoTheRenderTarget) {
   ViewportRecord v = {{160, 120, 0, 0}, {160, 120, 0, 0}};
-  ViewportRectangle r{};
-  ASSERT_TRUE(ViewportOnTarget(v, 3.2f, 4.266f, r));
+  screen::ViewportRectangle r{};
+  ASSERT_TRUE(screen::ViewportOnTarget(v, 3.2f, 4.266f, r));
   EXPECT_EQ(r.x, 0);
   EXPECT_EQ(r.y, 1);
   EXPECT_EQ(r.width, 1024);
@@ -302,7 +302,7 @@ TEST(ViewportOnTarget, MapsTheConsoleViewportOntoTheRenderTarget) {
 
   // A quarter-screen viewport in the lower right.
   v = {{80, 60, 0, 0}, {240, 180, 0, 0}};
-  ASSERT_TRUE(ViewportOnTarget(v, 2.0f, 2.0f, r));
+  ASSERT_TRUE(screen::ViewportOnTarget(v, 2.0f, 2.0f, r));
   EXPECT_EQ(r.x, 320);
   EXPECT_EQ(r.y, 1024 - 240 - 240);
   EXPECT_EQ(r.width, 320);
@@ -311,12 +311,12 @@ TEST(ViewportOnTarget, MapsTheConsoleViewportOntoTheRenderTarget) {
 
 TEST(ViewportOnTarget, UnusableScaleFactorsGiveNoViewport) {
   const ViewportRecord v = {{160, 120, 0, 0}, {160, 120, 0, 0}};
-  ViewportRectangle r{};
-  EXPECT_FALSE(ViewportOnTarget(v, 0.00009f, 2.0f, r));
-  EXPECT_FALSE(ViewportOnTarget(v, 2.0f, 0.0f, r));
-  EXPECT_FALSE(ViewportOnTarget(v, std::nanf(""), 2.0f, r));
+  screen::ViewportRectangle r{};
+  EXPECT_FALSE(screen::ViewportOnTarget(v, 0.00009f, 2.0f, r));
+  EXPECT_FALSE(screen::ViewportOnTarget(v, 2.0f, 0.0f, r));
+  EXPECT_FALSE(screen::ViewportOnTarget(v, std::nanf(""), 2.0f, r));
   // Infinite factors (zero video registers) saturate rather than overflow.
-  ASSERT_TRUE(ViewportOnTarget(v, INFINITY, 2.0f, r));
+  ASSERT_TRUE(screen::ViewportOnTarget(v, INFINITY, 2.0f, r));
   EXPECT_EQ(r.width, INT32_MAX);
 }
 

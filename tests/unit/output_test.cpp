@@ -9,6 +9,7 @@
 #include "kova/plugin.h"
 #include "output_fixture.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::test {
 namespace {
@@ -134,13 +135,13 @@ TEST_F(OutputContext, InitialStateIsSetAndSlotZeroIsBound) {
 
 TEST_F(OutputContext, WindowedCloseReleasesAndTheNextOpenMakesANewContext) {
   RomClosed();
-  EXPECT_FALSE(host::HasGlContext());
+  EXPECT_FALSE(screen::HasGlContext());
   EXPECT_FALSE(rs.host.ContextReady);
   for (const ColorImageSlot &slot : rs.framebuffer.ColorImageSlots) {
     EXPECT_EQ(slot.framebuffer, 0u);
   }
   RomOpen();
-  ASSERT_TRUE(host::HasGlContext());
+  ASSERT_TRUE(screen::HasGlContext());
   EXPECT_TRUE(rs.host.ContextReady);
   EXPECT_NE(rs.framebuffer.ColorImageSlots[9].framebuffer, 0u);
   BindRenderTarget(9);
@@ -163,7 +164,7 @@ TEST_F(OutputContext, FullScreenCloseKeepsContextTargetsAndSlots) {
   EXPECT_EQ(rs.output.Gl.context, before.context);
   EXPECT_EQ(rs.output.Gl.surface, before.surface);
   EXPECT_EQ(rs.framebuffer.ColorImageSlots[3].framebuffer, framebuffer);
-  EXPECT_TRUE(host::HasGlContext());
+  EXPECT_TRUE(screen::HasGlContext());
 }
 
 TEST_F(OutputContext, ChangeWindowTwiceRestoresTheWindow) {

@@ -1,3 +1,5 @@
+#include "framebuffer/presentation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,11 +9,11 @@
 
 #include "core/render_state.h"
 #include "dl_encoder.h"
-#include "host/screen_geometry.h"
 #include "output_fixture.h"
 #include "pixel/batch.h"
 #include "rdp/rectangles.h"
 #include "rdp/state_commands.h"
+#include "screen/screen_geometry.h"
 #include "settings_file_support.h"
 #include "temp_folder.h"
 
@@ -319,7 +321,7 @@ TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewInto
   RunTask();
   RomClosed();
   RomOpen();
-  ASSERT_TRUE(host::HasGlContext());
+  ASSERT_TRUE(screen::HasGlContext());
   EXPECT_EQ(Read().width, 0);  // the new context has shown nothing
 
   // The new game starts with the video origin at 0, draws into kFrame and

@@ -10,6 +10,7 @@
 #include "engine_fixture.h"
 #include "gl_fixture.h"
 #include "rdp/state_commands.h"
+#include "screen/screen_geometry.h"
 #include "settings_file_support.h"
 
 namespace kova::test {
@@ -241,7 +242,7 @@ TEST_F(RdpCommands, ScissorKeepsTheBoxAndInterlaceField) {
   EXPECT_EQ(box.height, 80u);
   // Re-applied later, after a render-target switch.
   glScissor(0, 0, 1, 1);
-  ApplyScissor();
+  screen::ApplyScissor();
   GLint applied[4] = {};
   glGetIntegerv(GL_SCISSOR_BOX, applied);
   EXPECT_EQ(applied[0], 5);

@@ -8,10 +8,10 @@
 
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
-#include "host/screen_geometry.h"
 #include "output_fixture.h"
 #include "pixel/combiner.h"
 #include "rdp/rectangles.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::test {
 namespace {
@@ -407,8 +407,8 @@ TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
-  ViewportRectangle expected{};
-  ASSERT_TRUE(ViewportOnTarget(rs.vertices.Viewport, 2.0f, 2.0f, expected));
+  screen::ViewportRectangle expected{};
+  ASSERT_TRUE(screen::ViewportOnTarget(rs.vertices.Viewport, 2.0f, 2.0f, expected));
   EXPECT_EQ(viewport[0], expected.x);
   EXPECT_EQ(viewport[1], expected.y);
   EXPECT_EQ(viewport[2], expected.width);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/engine_api.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"

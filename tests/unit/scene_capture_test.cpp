@@ -9,9 +9,9 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "host/dialog.h"
 #include "host/host_interface.h"
 #include "scene.h"
-#include "settings/dialog.h"
 #include "settings/identify.h"
 #include "settings_file_support.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 #include <fenv.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST_F(VideoGeometry, ComputesHeightAndScaleFactorsFromTheVideoRegisters) {
     host.VI_V_START_REG = 37 << 16 | 511;
     PokeByte(host.header, 0x3E, c.country);
     rs.screen.ScreenWidth = c.screenWidth;
-    UpdateGeometryFromVideo();
+    screen::UpdateGeometryFromVideo();
     EXPECT_NEAR(rs.screen.ScreenHeight, c.height, 1e-3f) << c.name;
     EXPECT_FLOAT_EQ(rs.screen.ScaleX, c.scaleX) << c.name;
     EXPECT_FLOAT_EQ(rs.screen.ScaleY, c.scaleY) << c.name;
@@ -47,9 +47,9 @@ TEST_F(VideoGeometry, ZeroRegistersGiveZeroFactorsWithoutTraps) {
   // Every register still 0, as before the game has set up the video
   // interface. Traps on so that a division by zero would kill the test.
   feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-  UpdateGeometryFromVideo();
+  screen::UpdateGeometryFromVideo();
   const ScreenGeometry afterUpdate = rs.screen;
-  ResetScreenGeometry();
+  screen::ResetScreenGeometry();
   fedisableexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(afterUpdate.ScreenHeight, 0.0f);
   EXPECT_FLOAT_EQ(afterUpdate.ScaleX, 3.2f);
@@ -64,7 +64,7 @@ TEST_F(VideoGeometry, ZeroRegistersGiveZeroFactorsWithoutTraps) {
 TEST_F(VideoGeometry, NegativeFieldDifferenceWrapsToAnUnsignedValue) {
   SetVideo320x240(host);
   host.VI_H_START_REG = 748 << 16 | 108;  // start and end swapped
-  UpdateGeometryFromVideo();
+  screen::UpdateGeometryFromVideo();
   // The extent is 2^32 - 640, not -640: a huge width, so a tiny positive
   // height instead of a negative one.
   EXPECT_GT(rs.screen.ScreenHeight, 0.0f);
@@ -79,7 +79,7 @@ TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
   rs.vertices.Viewport = {{160, 120, 511, 0}, {160, 120, 511, 0}};
   rs.screen.ScaleX = 3.2f;
   rs.screen.ScaleY = 4.266f;
-  ApplyViewport();
+  screen::ApplyViewport();
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 0);
@@ -90,7 +90,7 @@ TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
   // Degenerate factors leave the viewport alone.
   glViewport(7, 8, 9, 10);
   rs.screen.ScaleX = 0.00009f;
-  ApplyViewport();
+  screen::ApplyViewport();
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 7);
   EXPECT_EQ(viewport[3], 10);
@@ -103,7 +103,7 @@ TEST_F(ScreenViewport, ResetViewportCoversTheWholeScreen) {
   rs.screen.ScreenHeight = 240.0f;
   rs.screen.ScaleX = 3.2f;
   rs.screen.ScaleY = 4.266f;
-  ResetViewport();
+  screen::ResetViewport();
   const ViewportRecord &v = rs.vertices.Viewport;
   EXPECT_EQ(v.scale[0], 160.0f);
   EXPECT_EQ(v.translate[0], 160.0f);
@@ -124,18 +124,18 @@ TEST(Letterbox, BarsOnTheLongSideOnly) {
   };
   for (const Case &c : {Case{800, 600, 0, 0}, Case{1000, 600, 100, 0}, Case{800, 700, 0, 50},
                         Case{320, 240, 0, 0}, Case{0, 0, 0, 0}}) {
-    const Letterbox box = LetterboxFor(c.width, c.height);
+    const screen::Letterbox box = screen::LetterboxFor(c.width, c.height);
     EXPECT_EQ(box.x0, c.x0) << c.width << " x " << c.height;
     EXPECT_EQ(box.y0, c.y0) << c.width << " x " << c.height;
   }
 }
 
 TEST(TruncateToInt, SaturatesAndMapsNanToZero) {
-  EXPECT_EQ(TruncateToInt(3.99f), 3);
-  EXPECT_EQ(TruncateToInt(-3.99f), -3);
-  EXPECT_EQ(TruncateToInt(INFINITY), INT32_MAX);
-  EXPECT_EQ(TruncateToInt(-INFINITY), INT32_MIN);
-  EXPECT_EQ(TruncateToInt(NAN), 0);
+  EXPECT_EQ(screen::TruncateToInt(3.99f), 3);
+  EXPECT_EQ(screen::TruncateToInt(-3.99f), -3);
+  EXPECT_EQ(screen::TruncateToInt(INFINITY), INT32_MAX);
+  EXPECT_EQ(screen::TruncateToInt(-INFINITY), INT32_MIN);
+  EXPECT_EQ(screen::TruncateToInt(NAN), 0);
 }
 
 }  // namespace

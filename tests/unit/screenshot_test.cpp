@@ -18,7 +18,7 @@
 #include "core/render_state.h"
 #include "emulated_memory.h"
 #include "gl_fixture.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 #include "temp_folder.h"
 
 namespace kova::test {
@@ -103,7 +103,7 @@ TEST(Letterbox, BarsKeepTheShownPictureAtFourToThree) {
       {0, 0, 0, 0},       {-8, 6, 0, 6},        // nonsense sizes give no negative bars
   };
   for (const Case &c : cases) {
-    const Letterbox bars = LetterboxFor(c.width, c.height);
+    const screen::Letterbox bars = screen::LetterboxFor(c.width, c.height);
     EXPECT_EQ(bars.x0, c.x) << c.width << " x " << c.height;
     EXPECT_EQ(bars.y0, c.y) << c.width << " x " << c.height;
   }
@@ -228,7 +228,7 @@ TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
   // window: between bars of 50 rows in an 800 x 700 output, and above 30
   // rows of status bar.
   struct Case {
-    PictureArea area;
+    screen::PictureArea area;
     int32_t pictureBottom;  // OpenGL row
   };
   for (const Case &c : {Case{{0, 0, 800, 700}, 50}, Case{{0, 30, 800, 600}, 30}}) {

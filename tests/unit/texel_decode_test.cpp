@@ -256,44 +256,5 @@ TEST_F(TexelDecode, SecondTextureIsShiftedByItsTileOriginWithinItsMask) {
   EXPECT_EQ(Decoded(1), plain);
 }
 
-struct DumpCall {
-  uint32_t index;
-  const Texel *texels;
-  uint32_t width;
-  uint32_t height;
-};
-std::vector<DumpCall> &DumpCalls() {
-  static std::vector<DumpCall> calls;
-  return calls;
-}
-void RecordDump(uint32_t index, const TileDescriptor &, const Texel *texels, uint32_t width,
-                uint32_t height) {
-  DumpCalls().push_back({index, texels, width, height});
-}
-
-TEST_F(TexelDecode, DecodedTilesGoToTheDumpWriterWhileDumpingIsOn) {
-  DumpCalls().clear();
-  const TileDumpWriter installed = TileDump;
-  TileDump = RecordDump;
-  Tile(2, 4, 1, 3, 5, 8);
-  rs.settings.DumpTexture = 0;
-  EXPECT_EQ(DecodeTile(2), 0);
-  EXPECT_TRUE(DumpCalls().empty());
-
-  rs.settings.DumpTexture = 1;
-  EXPECT_EQ(DecodeTile(2), 0);
-  Tile(4, 4, 1, 512, 512, 8);
-  EXPECT_EQ(DecodeTile(4), kDecodeTooLarge);  // a refused tile is not dumped
-  TileDump = nullptr;
-  EXPECT_EQ(DecodeTile(2), 0);  // no writer installed: nothing to call
-  TileDump = installed;
-
-  ASSERT_EQ(DumpCalls().size(), 1u);
-  EXPECT_EQ(DumpCalls()[0].index, 2u);
-  EXPECT_EQ(DumpCalls()[0].texels, rs.textures.Tiles[2].texels.data());
-  EXPECT_EQ(DumpCalls()[0].width, 3u);
-  EXPECT_EQ(DumpCalls()[0].height, 5u);
-}
-
 }  // namespace
 }  // namespace kova::test

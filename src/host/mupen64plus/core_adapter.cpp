@@ -7,11 +7,13 @@
 #include "core/render_state.h"
 #include "core/version.h"
 #include "dlist/engine.h"
+#include "framebuffer/presentation.h"
 #include "host/host_interface.h"
 #include "host/output.h"
-#include "host/screen_geometry.h"
 #include "platform/core_host.h"
 #include "platform/platform.h"
+#include "screen/screen_geometry.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 #include "texture/cache.h"
 
@@ -48,7 +50,7 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
   if (started) return KOVA_M64ERR_ALREADY_INIT;
   std::string problem;
   if (!platform::core::Connect(coreLibrary, debugContext, debug, problem)) {
-    const std::string text = std::string(PluginName()) + ": cannot start: " + problem;
+    const std::string text = std::string(settings::PluginName()) + ": cannot start: " + problem;
     if (debug != nullptr) debug(debugContext, KOVA_M64MSG_ERROR, text.c_str());
     return KOVA_M64ERR_INCOMPATIBLE;
   }
@@ -57,7 +59,7 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
   settings::UseSettingsFolder(platform::core::UserConfigFolder());
   started = true;
   const std::string text =
-      std::string(PluginName()) + ": settings file " + settings::SettingsPath();
+      std::string(settings::PluginName()) + ": settings file " + settings::SettingsPath();
   platform::core::DebugMessage(KOVA_M64MSG_INFO, text.c_str());
   return KOVA_M64ERR_SUCCESS;
 }
@@ -99,12 +101,12 @@ int OpenCoreCartridge() {
     ReleaseOutput();
     return 0;
   }
-  platform::core::SetWindowCaption(PluginName());
+  platform::core::SetWindowCaption(settings::PluginName());
   return 1;
 }
 
 void UpdateCoreScreen() {
-  if (HasGlContext()) PresentFinishedFrame();
+  if (screen::HasGlContext()) PresentFinishedFrame();
 }
 
 // Front or back, the core asks for the last presented frame: a copy of it

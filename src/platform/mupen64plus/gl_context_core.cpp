@@ -1,7 +1,8 @@
 // OpenGL through the core's video extension: the core makes the window and
 // its context together, current on the emulation thread, and swaps its
 // buffers. The handles of GlContext only mark which steps were taken.
-#include "core/gl.h"
+#include <GL/gl.h>
+
 #include "kova/mupen64plus.h"
 #include "platform/mupen64plus/core_functions.h"
 #include "platform/platform.h"

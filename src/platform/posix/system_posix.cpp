@@ -1,5 +1,5 @@
-// What every POSIX build shares: the library's load notification, its
-// folder, files and their time stamps, and waiting.
+// What every POSIX build shares: the library's folder, files and their time
+// stamps, and waiting.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,6 @@
 #include <climits>
 #include <ctime>
 
-#include "host/host_interface.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 
@@ -19,14 +18,6 @@ constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 int64_t Nanoseconds(const timespec &time) {
   return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
-}
-
-// The loader's notification: the library was mapped into the process.
-__attribute__((constructor)) void OnLibraryLoad() {
-  host::LibraryEntry(reinterpret_cast<void *>(&OnLibraryLoad));
-  // The loader may know the library by a path relative to the current
-  // folder, which the host is free to change later.
-  LibraryFolder();
 }
 
 std::string FindLibraryFolder() {

@@ -1,6 +1,5 @@
 // OpenGL through WGL on the host's window.
-#include "core/gl.h"
-
+#include <GL/gl.h>
 #include <windows.h>
 
 #include "platform/platform.h"

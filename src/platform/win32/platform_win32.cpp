@@ -3,15 +3,7 @@
 
 #include <cstdio>
 
-#include "core/render_state.h"
-#include "host/host_interface.h"
 #include "platform/platform.h"
-
-// Runs for every reason code: process and thread, attach and detach.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
-  kova::host::LibraryEntry(instance);
-  return TRUE;
-}
 
 namespace kova::platform {
 

@@ -1,9 +1,8 @@
 // OpenGL through EGL on Mesa's surfaceless platform: no window system, the
 // output is a pbuffer surface of the output size.
-#include "core/gl.h"
-
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 
 #include "platform/platform.h"
 

@@ -1,6 +1,7 @@
 // Presentation of a finished frame: the render target the video interface
 // points at is drawn into the window, letterboxed to 4:3.
-#include <algorithm>
+#include "framebuffer/presentation.h"
+
 #include <cstring>
 #include <vector>
 
@@ -9,8 +10,7 @@
 #include "core/gl_extensions.h"
 #include "core/memory.h"
 #include "framebuffer/render_targets.h"
-#include "host/output.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
 namespace kova {
 
@@ -25,10 +25,10 @@ constexpr int64_t kOriginSlackLines = 5;
 // modelview matrices are replaced; the target's texture is left with linear
 // filtering and edge clamping.
 void DrawPicture(int32_t slot, int32_t W, int32_t H) {
-  const Letterbox box = LetterboxFor(W, H);
+  const screen::Letterbox box = screen::LetterboxFor(W, H);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, W, H, 0, kOrthoNear, kOrthoFar);
+  glOrtho(0, W, H, 0, screen::kOrthoNear, screen::kOrthoFar);
   glDepthRange(0.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -97,7 +97,7 @@ void DrawKeptPicture() {
   if (!out.KeptPending) return;
   out.KeptPending = 0;
   const int32_t w = out.KeptWidth, h = out.KeptHeight;
-  if (!host::HasGlContext() || w <= 0 || h <= 0) return;
+  if (!screen::HasGlContext() || w <= 0 || h <= 0) return;
   GLint framebuffer = 0, texture = 0;
   glGetIntegerv(gl::kFramebufferBinding, &framebuffer);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
@@ -125,35 +125,8 @@ void DrawKeptPicture() {
   gl::BindFramebuffer(gl::kFramebuffer, static_cast<GLuint>(framebuffer));
 }
 
-Letterbox LetterboxFor(int32_t width, int32_t height) {
-  const int64_t w = width;
-  const int64_t h = height;
-  int64_t x0 = (w - 4 * h / 3) / 2;
-  int64_t y0 = (h - 3 * w / 4) / 2;
-  if (x0 < 0) x0 = 0;
-  if (y0 < 0) y0 = 0;
-  return {static_cast<int32_t>(x0), static_cast<int32_t>(y0)};
-}
-
-PictureArea PresentationArea() {
-  const int32_t W = rs.screen.OutputWidth;
-  const int32_t H = rs.screen.OutputHeight;
-  const platform::Size drawable = platform::GlDrawableSize(rs.output.Gl);
-  // In a window the output size is the window's outer size, borders, menu
-  // and status bar included: larger than what the client area can show, so
-  // a picture drawn at that size would lose its top and right edges and sit
-  // off centre in its bars. The status bar covers the bottom of the client
-  // area.
-  const int32_t statusBar = !rs.host.FullScreenActive && rs.host.hStatusBar != nullptr
-                                ? platform::WindowClientSize(rs.host.hStatusBar).height
-                                : 0;
-  const int32_t y = std::clamp(statusBar, 0, std::max(drawable.height, 0));
-  return {0, y, std::clamp(W, 0, std::max(drawable.width, 0)),
-          std::clamp(H, 0, std::max(drawable.height - y, 0))};
-}
-
 void PresentSlot(int32_t slot) {
-  if (!host::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
+  if (!screen::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
 
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -161,10 +134,10 @@ void PresentSlot(int32_t slot) {
   glPushMatrix();
 
   platform::FitGlSurface(rs.output.Gl, {rs.screen.OutputWidth, rs.screen.OutputHeight});
-  const PictureArea area = PresentationArea();
+  const screen::PictureArea area = screen::PresentationArea();
   const int32_t W = area.width;
   const int32_t H = area.height;
-  const Letterbox box = LetterboxFor(W, H);
+  const screen::Letterbox box = screen::LetterboxFor(W, H);
   BindWindow();
   // The picture covers its area but for the bars of a letterbox: only they
   // are cleared, and never the host's status bar.
@@ -178,7 +151,7 @@ void PresentSlot(int32_t slot) {
 
   glBlendFunc(GL_ONE, GL_ZERO);
   glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, kAlphaReference);
+  glAlphaFunc(GL_ALWAYS, screen::kAlphaReference);
   glViewport(area.x, area.y, W, H);
   glDrawBuffer(GL_BACK);
   // The game's culling and depth test have no say over the picture.
@@ -237,7 +210,7 @@ void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   int32_t w = out.KeptWidth;
   int32_t h = out.KeptHeight;
   const bool drawn = out.KeptPicture != 0 || out.KeptPending;
-  if (!host::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
+  if (!screen::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;

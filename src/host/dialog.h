@@ -1,6 +1,7 @@
-// The configuration dialog: what its controls show and what each of them
-// does to the live settings, the chosen family, the gamma and the settings
-// file. The window itself is the platform's; it reports here by control id.
+// The configuration dialog's controller: what its controls show and what
+// each of them does to the live settings, the chosen family, the gamma, the
+// output window and the settings file. The window itself is the platform's;
+// it reports here by control id.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +42,6 @@ inline constexpr int32_t kGammaSliderHigh = 200;
 
 // Texts of the microcode list, one per family.
 extern const char *const kFamilyNames[9];
-// Texts of the window-size list, one per "WindowModeNo".
-extern const char *const kWindowModeNames[9];
 // One line per display mode the system lists, in its order.
 std::vector<std::string> DisplayModeLines();
 

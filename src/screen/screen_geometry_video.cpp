@@ -3,9 +3,9 @@
 
 #include "core/gl.h"
 #include "core/memory.h"
-#include "host/screen_geometry.h"
+#include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::screen {
 
 namespace {
 
@@ -113,4 +113,4 @@ void ApplyDisplayBounds() {
           kOrthoNear, kOrthoFar);
 }
 
-}  // namespace kova
+}  // namespace kova::screen

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/render_state.h"
+#include "host/dialog.h"
 #include "platform/platform.h"
-#include "settings/dialog.h"
 #include "settings/settings_file.h"
 
 namespace kova::settings {

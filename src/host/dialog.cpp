@@ -1,4 +1,4 @@
-#include "settings/dialog.h"
+#include "host/dialog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +10,7 @@
 #include "host/output.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
+#include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 
 namespace kova::settings {
@@ -24,11 +25,6 @@ const char *const kFamilyNames[9] = {
     "6 - Ex. Diddy Kong Racing",
     "7 - Ex. Conker's Bad Fur Day",
     "8 - Ex. Star Wars - Rogue Squadron",
-};
-
-const char *const kWindowModeNames[9] = {
-    "320x240", "400x300",  "480x360",   "640x480",   "800x600",
-    "960x720", "1024x768", "1400x1050", "1600x1200",
 };
 
 namespace {
@@ -115,7 +111,7 @@ std::vector<std::string> DisplayModeLines() {
 void OpenConfigurationDialog() {
   if (rs.dialog.Window != nullptr) return;
   if (!platform::HasDialogs()) {
-    platform::ShowMessage(nullptr, ConfigurationHelpText().c_str(), host::PluginName(),
+    platform::ShowMessage(nullptr, ConfigurationHelpText().c_str(), settings::PluginName(),
                           platform::MessageButtons::Ok, platform::MessageIcon::Information);
     return;
   }

@@ -1,13 +1,14 @@
 // Emulated screen geometry: console pixels stretched onto the 1024 x 1024
-// render target, the game's viewport on it, and the presentation of a
-// finished frame in the window.
+// render target, the game's viewport and scissor on it, the picture area of
+// a finished frame in the window, and the OpenGL state every target starts
+// from.
 #pragma once
 
 #include <cstdint>
 
 #include "core/render_state.h"
 
-namespace kova {
+namespace kova::screen {
 
 // The OpenGL baseline every drawing path shares: the alpha test's reference
 // (a little over 5 / 255), and the depth range of the orthographic
@@ -28,6 +29,8 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
                       ViewportRectangle &out);
 // Sets the OpenGL viewport from Viewport and the scale factors.
 void ApplyViewport();
+// The OpenGL scissor from the stored box, on the 1024-pixel render target.
+void ApplyScissor();
 
 // screen_geometry_video.cpp
 
@@ -45,7 +48,7 @@ void ApplyDisplayBounds();
 // saturate and a NaN gives 0, so unset video registers cannot overflow.
 int32_t TruncateToInt(float value);
 
-// presentation.cpp
+// picture_area.cpp
 
 // The letterbox of a 4:3 picture in a window: x0 bars left and right, y0
 // top and bottom.
@@ -65,19 +68,12 @@ struct PictureArea {
 // Full screen: the display mode. In a window: the output size, within the
 // client area above the host's status bar.
 PictureArea PresentationArea();
-// Draws a slot's target into the window, letterboxed, and swaps.
-void PresentSlot(int32_t slot);
-// Draws the last presented picture into the kept texture if it is still owed
-// there: before the picture is read, and before its target changes.
-void DrawKeptPicture();
-// At task start: when the video origin has moved onto a recorded colour
-// image, presents it.
-void PresentFinishedFrame();
-// The last presented frame as 24-bit RGB, top row first; with dest null
-// only its size. 0 x 0 when none has been presented.
-void ReadPresentedFrame(void *dest, int *width, int *height);
-enum class RowOrder { TopFirst, BottomFirst };
-// The same with rows in the order given.
-void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order);
 
-}  // namespace kova
+// gl_state.cpp
+
+// The initial OpenGL state of one render target.
+void InitializeGlState();
+// Whether an OpenGL context exists and is usable.
+bool HasGlContext();
+
+}  // namespace kova::screen
