@@ -20,7 +20,7 @@ void PrepareTile(uint8_t format, uint8_t size) {
   for (uint32_t slot = 0; slot < 256; ++slot) {
     rs.textures.Tlut.slots[slot] = static_cast<uint16_t>(slot * 0x9E37);
   }
-  RecomputePaletteChecksums();
+  texture::RecomputePaletteChecksums();
   TileDescriptor &tile = rs.textures.Tiles[0];
   tile.format = format;
   tile.size = size;
@@ -32,7 +32,7 @@ void PrepareTile(uint8_t format, uint8_t size) {
 void DecodeBenchmark(benchmark::State &state, uint8_t format, uint8_t size) {
   PrepareTile(format, size);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeTile(0));
+    benchmark::DoNotOptimize(texture::DecodeTile(0));
     benchmark::DoNotOptimize(rs.textures.Tiles[0].texels.data());
   }
   state.counters["texels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 64,

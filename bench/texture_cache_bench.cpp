@@ -44,8 +44,8 @@ void BM_TextureCacheHit(benchmark::State &state) {
     return;
   }
   rs.textures.TexMode = static_cast<uint32_t>(state.range(0));
-  BindTileTexture();
-  for (auto _ : state) benchmark::DoNotOptimize(BindTileTexture());
+  texture::BindTileTexture();
+  for (auto _ : state) benchmark::DoNotOptimize(texture::BindTileTexture());
   state.SetItemsProcessed(state.iterations());
   RomClosed();
 }
@@ -63,13 +63,13 @@ void BM_TextureCacheMiss(benchmark::State &state) {
   uint8_t counter = 0;
   for (auto _ : state) {
     rs.textures.Tmem[0] = ++counter;
-    benchmark::DoNotOptimize(BindTileTexture());
+    benchmark::DoNotOptimize(texture::BindTileTexture());
     glFinish();
     state.PauseTiming();
     for (const CachedTexture &entry : rs.textures.cache.Entries) {
       glDeleteTextures(1, &entry.name);
     }
-    ClearTextureCacheTable();
+    texture::ClearTextureCacheTable();
     state.ResumeTiming();
   }
   state.counters["texels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 64,

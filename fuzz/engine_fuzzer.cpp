@@ -74,7 +74,7 @@ void OpenNextCartridge(test::TestHost &host) {
     RomOpen();
     opened = true;
   }
-  FreeTextures();
+  texture::FreeTextures();
   const OutputState output = rs.output;
   const ScreenGeometry screen = rs.screen;
   const uint32_t contextReady = rs.host.ContextReady;

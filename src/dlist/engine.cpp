@@ -169,7 +169,7 @@ void ResetEngineState() {
   rs.matrices.CombinedDirty = 1;
   rs.vertices.PerspNorm = 1.0f;
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
-  ResetTilesAtCartridgeClose();
+  texture::ResetTilesAtCartridgeClose();
   geometry::ForgetBackgroundTextures();
   rs.batch.VertexArraysReady = 0;
   rs.engine.StackDepth = 0;

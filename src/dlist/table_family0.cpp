@@ -25,7 +25,7 @@ void FillFamily0(FamilyTable &family) {
   t[0xB8] = EndDisplayListCommand;                   // G_ENDDL
   t[0xB9] = geometry::SetOtherModeL_Family0;         // G_SETOTHERMODE_L
   t[0xBA] = geometry::SetOtherModeH_Family0;         // G_SETOTHERMODE_H
-  t[0xBB] = TextureCommand;                          // G_TEXTURE
+  t[0xBB] = texture::TextureCommand;                 // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family0;              // G_MOVEWORD
   t[0xBD] = geometry::PopMatrix_Family0;             // G_POPMTX
   t[0xBF] = geometry::Triangle1_Family0;             // G_TRI1

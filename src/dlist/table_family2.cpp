@@ -30,12 +30,12 @@ void FillFamily2(FamilyTable &family) {
   t[0xB8] = EndDisplayListCommand;                       // G_ENDDL
   t[0xB9] = geometry::SetOtherModeL_Family0;             // G_SETOTHERMODE_L
   t[0xBA] = geometry::SetOtherModeH_Family1;             // G_SETOTHERMODE_H
-  t[0xBB] = TextureCommand;                              // G_TEXTURE
+  t[0xBB] = texture::TextureCommand;                     // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family0;                  // G_MOVEWORD
   t[0xBD] = geometry::PopMatrix_Family0;                 // G_POPMTX
   t[0xBF] = geometry::Triangle1_Family2;                 // G_TRI1
   t[0xD5] = geometry::CallListWithCount;                 // call list with count
-  t[0xD7] = TextureCommand;                              // G_TEXTURE
+  t[0xD7] = texture::TextureCommand;                     // G_TEXTURE
   t[0xD8] = geometry::PopMatrix_Family4;                 // G_POPMTX
   t[0xD9] = geometry::GeometryMode_Family4;              // G_GEOMETRYMODE
   t[0xDA] = geometry::MatrixOrYuvBlock_Family4;          // G_MTX, or the YUV block

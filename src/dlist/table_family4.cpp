@@ -21,7 +21,7 @@ void FillFamily4(FamilyTable &family) {
   t[0x09] = geometry::DrawBackground;                    // G_BG_1CYC
   t[0x0A] = geometry::DrawBackground;                    // G_BG_COPY
   t[0xB2] = geometry::ModifyVertex_Family4;              // G_MODIFYVTX
-  t[0xD7] = TextureCommand;                              // G_TEXTURE
+  t[0xD7] = texture::TextureCommand;                     // G_TEXTURE
   t[0xD8] = geometry::PopMatrix_Family4;                 // G_POPMTX
   t[0xD9] = geometry::GeometryMode_Family4;              // G_GEOMETRYMODE
   t[0xDA] = geometry::MatrixOrYuvBlock_Family4;          // G_MTX, or the YUV block

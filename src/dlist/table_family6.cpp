@@ -27,7 +27,7 @@ void FillFamily6(FamilyTable &family) {
   t[0xB8] = EndDisplayListCommand;                // G_ENDDL
   t[0xB9] = geometry::SetOtherModeL_Family0;      // G_SETOTHERMODE_L
   t[0xBA] = geometry::SetOtherModeH_Family1;      // G_SETOTHERMODE_H: the field only
-  t[0xBB] = TextureCommand;                       // G_TEXTURE
+  t[0xBB] = texture::TextureCommand;              // G_TEXTURE
   t[0xBC] = geometry::MoveWord_Family6;           // G_MOVEWORD
   t[0xBD] = geometry::PopMatrix_Family5;          // G_POPMTX, whatever w1
   t[0xBF] = geometry::SetOffsets_Family6;         // matrix and vertex bases

@@ -22,7 +22,7 @@ void FillFamily7(FamilyTable &family) {
   for (uint32_t opcode = 0x10; opcode <= 0x1F; ++opcode) {
     t[opcode] = geometry::FourTriangles_Family7;  // four triangles
   }
-  t[0xD7] = TextureCommand_Family7;           // UC7_TEXTURE
+  t[0xD7] = texture::TextureCommand_Family7;  // UC7_TEXTURE
   t[0xD8] = geometry::PopMatrix_Family4;      // UC7_POPMATRIX
   t[0xD9] = geometry::GeometryMode_Family7;   // UC7_SETGEOMETRYMODE
   t[0xDA] = geometry::MatrixCommand_Family7;  // UC7_LOADMTX

@@ -27,7 +27,7 @@ void FillFamily8(FamilyTable &family) {
   t[0xB9] = geometry::SetOtherModeL_Family4;  // G_SETOTHERMODE_L
   t[0xBA] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
   t[0xBC] = geometry::MoveWord_Family8;       // G_MOVEWORD
-  t[0xD7] = TextureCommand;                   // G_TEXTURE
+  t[0xD7] = texture::TextureCommand;          // G_TEXTURE
   t[0xD8] = geometry::PopMatrix_Family4;      // G_POPMTX
   t[0xD9] = geometry::SetGeometryMode;        // G_SETGEOMETRYMODE: only sets bits
   t[0xDA] = geometry::MatrixCommand_Family4;  // G_MTX; the bare opcode word does nothing

@@ -128,7 +128,7 @@ uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
   const uint32_t stagedRows = std::min(rows, kStagingHeight);
   StagingChecksum sum;
   if (texelSize == kSize8Bit) {
-    RecomputePaletteChecksums();
+    texture::RecomputePaletteChecksums();
     const PaletteStore &tlut = rs.textures.Tlut;
     const Texel *palette =
         rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable;
@@ -145,7 +145,7 @@ uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
       for (uint32_t x = 0; x < columns; ++x) {
         const uint16_t texel = mem::Rdram16(address + 2 * (y * texelsPerRow + x));
         sum.Add(texel);
-        staging[y * kStagingWidth + x] = Rgba16Table[texel];
+        staging[y * kStagingWidth + x] = texture::Rgba16Table[texel];
       }
     }
   }

@@ -105,7 +105,7 @@ void LoadObjectPalette(uint32_t record) {
     rs.textures.Tlut.slots[i] = mem::Rdram16((data + 2 * i) ^ 2);
   }
   CountPixels(kPaletteLoadPixels);
-  RecomputePaletteChecksums();
+  texture::RecomputePaletteChecksums();
 }
 
 // Each source word holds U, Y0, V, Y1: two pixels sharing their chroma.

@@ -92,7 +92,7 @@ void OpenCartridge() {
     }
     return;
   }
-  ClearTextureCacheTable();
+  texture::ClearTextureCacheTable();
   PrepareOutput();
   // Set even after a failed preparation, so it is not tried again until a
   // windowed close releases what was made.
@@ -109,7 +109,7 @@ void CloseCartridge() {
   if (rs.host.FullScreenActive) return;  // window, context and state stay
   settings::SavePrompt(rs.settings.MicrocodeFamily);
   try {
-    FreeTextures();
+    texture::FreeTextures();
     ResetEngineState();
     ReleaseOutput();
   } catch (...) {

@@ -342,7 +342,7 @@ bool BindPassTexture(uint32_t colorFlags, uint32_t alphaFlags) {
   }
   const uint32_t saved = rs.textures.TexMode;
   rs.textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
-  BindTileTexture();
+  texture::BindTileTexture();
   rs.textures.TexMode = saved;
   glEnable(GL_TEXTURE_2D);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

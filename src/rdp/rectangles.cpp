@@ -214,7 +214,7 @@ bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t til
   } else {
     const int32_t savedTile = textures.CurrentTileIndex;
     textures.CurrentTileIndex = static_cast<int32_t>(tile);
-    BindTileTexture();
+    texture::BindTileTexture();
     textures.CurrentTileIndex = savedTile;
   }
   textures.TexMode = savedMode;

@@ -18,7 +18,7 @@
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -422,4 +422,4 @@ void ClearTextureCacheTable() {
   cache.ResidentBytes = 0;
 }
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -6,7 +6,7 @@
 
 #include "core/render_state.h"
 
-namespace kova {
+namespace kova::texture {
 
 // checksum.cpp
 
@@ -80,4 +80,4 @@ struct MergedImage {
 // The working buffers must be allocated.
 MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1);
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -16,7 +16,7 @@
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -196,4 +196,4 @@ uint32_t TextureChecksum(TileDescriptor &tile) {
   return crc;
 }
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -12,7 +12,7 @@
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -222,4 +222,4 @@ int32_t DecodeTile(uint32_t index) {
   return 0;
 }
 
-}  // namespace kova
+}  // namespace kova::texture

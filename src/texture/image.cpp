@@ -9,7 +9,7 @@
 #include "core/render_state.h"
 #include "texture/cache.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -144,4 +144,4 @@ void TransformSingleTexture(Texel *texels, uint32_t count, uint32_t bits) {
   }
 }
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -8,7 +8,7 @@
 #include "core/render_state.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -184,4 +184,4 @@ void ResetTilesAtCartridgeClose() {
   std::vector<Texel>().swap(rs.scratch.RealignScratch);
 }
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -7,7 +7,7 @@
 #include "core/render_state.h"
 #include "texture/cache.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -256,4 +256,4 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   return merged;
 }
 
-}  // namespace kova
+}  // namespace kova::texture

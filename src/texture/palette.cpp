@@ -5,7 +5,7 @@
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 void RecomputePaletteChecksums() {
   PaletteStore &tlut = rs.textures.Tlut;
@@ -34,4 +34,4 @@ void RecomputePaletteChecksums() {
   }
 }
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -6,7 +6,7 @@
 
 #include "core/render_state.h"
 
-namespace kova {
+namespace kova::texture {
 
 // decode.cpp
 
@@ -39,4 +39,4 @@ inline constexpr int32_t kDecodeNoMemory = -1;
 // sets the tile's CRC to -2), or kDecodeNoMemory.
 int32_t DecodeTile(uint32_t index);
 
-}  // namespace kova
+}  // namespace kova::texture

@@ -2,7 +2,7 @@
 #include "core/render_state.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::texture {
 
 namespace {
 
@@ -130,4 +130,4 @@ void TextureCommand() { ApplyTextureCommand(kTileCount); }
 // This microcode keeps tile 7 out of the shared scales.
 void TextureCommand_Family7() { ApplyTextureCommand(7); }
 
-}  // namespace kova
+}  // namespace kova::texture

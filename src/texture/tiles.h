@@ -5,7 +5,7 @@
 
 #include "core/render_state.h"
 
-namespace kova {
+namespace kova::texture {
 
 // Byte addresses into Tmem wrap within its 16 KiB, as the rasteriser's
 // address lines do.
@@ -34,4 +34,4 @@ void ResetTilesAtCartridgeClose();
 // tables the palette converters read; run after every palette load.
 void RecomputePaletteChecksums();
 
-}  // namespace kova
+}  // namespace kova::texture

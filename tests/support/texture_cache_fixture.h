@@ -19,7 +19,7 @@ class TextureCacheTest : public GlTest {
     ResetRenderState();
   }
   void TearDown() override {
-    FreeTextures();
+    texture::FreeTextures();
     GlTest::TearDown();
   }
 
@@ -52,7 +52,7 @@ class TextureCacheTest : public GlTest {
   // Binds with the given TexMode, as the draws do.
   static int32_t Bind(uint32_t texMode) {
     rs.textures.TexMode = texMode;
-    const int32_t result = BindTileTexture();
+    const int32_t result = texture::BindTileTexture();
     rs.textures.TexMode = 0;
     return result;
   }

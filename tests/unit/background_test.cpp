@@ -80,7 +80,7 @@ TEST_F(Background, RecordsLargerThanTheStagingImageStageWhatFits) {
   const std::pair<uint32_t, uint32_t> samples[] = {
       {0, 0}, {511, 0}, {0, 1}, {300, 255}, {511, 255}};
   for (const auto &[x, y] : samples) {
-    EXPECT_EQ(Staged(x, y), Rgba16Table[static_cast<uint16_t>((x * 7 + y * 131) << 1 | 1)])
+    EXPECT_EQ(Staged(x, y), texture::Rgba16Table[static_cast<uint16_t>((x * 7 + y * 131) << 1 | 1)])
         << x << ", " << y;
   }
   // Texels beyond the staging image are not counted; those inside are.
@@ -105,7 +105,7 @@ TEST_F(Background, EightBitTexelsArePaletteColoursOfTheRecordedPaletteType) {
     Texel first, second;
   };
   const Case cases[] = {
-      {0, Rgba5551(0xF801), Rgba5551(0x07C1)},
+      {0, texture::Rgba5551(0xF801), texture::Rgba5551(0x07C1)},
       {3, {0xF8, 0xF8, 0xF8, 0x01}, {0x07, 0x07, 0x07, 0xC1}},  // IA 8.8
   };
   for (const Case &c : cases) {

@@ -103,7 +103,7 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   rs.textures.Tmem[0] = 0x7B;
   rs.textures.Tmem[1] = 0x01;
 
-  ASSERT_EQ(DecodeTile(1), 0);
+  ASSERT_EQ(texture::DecodeTile(1), 0);
   EXPECT_EQ(FileNames(Tiles()), (std::vector<std::string>{"Tile0000_Alpha.bmp", "Tile0000_Info.txt",
                                                           "Tile0000_RGB.bmp"}));
   EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
@@ -114,9 +114,9 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   ASSERT_GT(colour.size(), 54u);
   EXPECT_EQ(colour[54], 0x7B);
 
-  ASSERT_EQ(DecodeTile(1), 0);
+  ASSERT_EQ(texture::DecodeTile(1), 0);
   rs.settings.DumpTexture = 0;
-  ASSERT_EQ(DecodeTile(1), 0);
+  ASSERT_EQ(texture::DecodeTile(1), 0);
   EXPECT_EQ(FileNames(Tiles()).size(), 6u);
   EXPECT_TRUE(fs::exists(Tiles() / "Tile0001_Info.txt"));
   EXPECT_EQ(rs.capture.TileDumpNumber, 2);
@@ -137,13 +137,13 @@ TileDescriptor &IntensityTile(uint32_t index, uint32_t width, uint32_t height) {
 
 TEST_F(DumpTest, ADecodedTileIsDumpedWithItsIndexAndSizeButARefusedOneIsNot) {
   const TileDescriptor &tile = IntensityTile(2, 3, 5);
-  ASSERT_EQ(DecodeTile(2), 0);
+  ASSERT_EQ(texture::DecodeTile(2), 0);
   ExpectSameText(ReadFileText(Tiles() / "Tile0000_Info.txt"), capture::TileInfoText(2, tile, 3, 5));
   EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
             capture::EncodeBitmap(tile.texels.data(), 3, 5, capture::BitmapPicture::Color));
 
   IntensityTile(4, 512, 512);
-  EXPECT_EQ(DecodeTile(4), kDecodeTooLarge);
+  EXPECT_EQ(texture::DecodeTile(4), texture::kDecodeTooLarge);
   EXPECT_EQ(rs.capture.TileDumpNumber, 1);
   EXPECT_EQ(FileNames(Tiles()).size(), 3u);
 }

@@ -65,7 +65,7 @@ TEST_F(FamilyFour, TriangleOneNamingAPaletteRecordLoadsThePaletteInstead) {
   EXPECT_EQ(std::vector<uint16_t>(tlut.slots, tlut.slots + 5),
             (std::vector<uint16_t>{0x2222, 0x1111, 0x4444, 0x3333, 0xABCD}));
   EXPECT_EQ(tlut.PaletteCrc, ~tlut.PaletteCrcComplement);
-  EXPECT_EQ(tlut.PaletteRgbaTable[0], Rgba5551(0x2222));
+  EXPECT_EQ(tlut.PaletteRgbaTable[0], texture::Rgba5551(0x2222));
 
   // Any other first word is a triangle.
   PokeWord(host.rdram, kRecordAt, 0x31);

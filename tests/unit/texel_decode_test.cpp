@@ -32,12 +32,12 @@ class TexelDecode : public ::testing::Test {
     return tile;
   }
   void PutBytes(uint32_t at, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t byte : bytes) rs.textures.Tmem[at++ & kTmemMask] = byte;
+    for (uint8_t byte : bytes) rs.textures.Tmem[at++ & texture::kTmemMask] = byte;
   }
   // The decoded texels of a tile, row after row.
   std::vector<Texel> Decoded(uint32_t index) {
     const TileDescriptor &tile = rs.textures.Tiles[index];
-    EXPECT_EQ(DecodeTile(index), 0);
+    EXPECT_EQ(texture::DecodeTile(index), 0);
     return {tile.texels.begin(), tile.texels.begin() + tile.width * tile.height};
   }
 };
@@ -81,7 +81,7 @@ TEST_F(TexelDecode, FormatsWithoutADecoderComeOutInThePlaceholderColour) {
   for (uint8_t format : {1, 5, 6, 7}) {
     for (uint8_t size = 0; size < 4; ++size) {
       Tile(1, format, size, 3, 2, 8);
-      EXPECT_EQ(Decoded(1), std::vector<Texel>(6, kPlaceholderTexel))
+      EXPECT_EQ(Decoded(1), std::vector<Texel>(6, texture::kPlaceholderTexel))
           << "format " << int{format} << " size " << int{size};
     }
   }
@@ -165,7 +165,7 @@ TEST_F(TexelDecode, PaletteTilesReadTheirBankThroughTheChosenTable) {
   for (uint32_t slot = 0; slot < 256; ++slot) {
     rs.textures.Tlut.slots[slot] = static_cast<uint16_t>(0x0101 * slot + 0x4001);
   }
-  RecomputePaletteChecksums();
+  texture::RecomputePaletteChecksums();
   const auto slotValue = [](uint32_t slot) {
     return static_cast<uint16_t>(0x0101 * slot + 0x4001);
   };
@@ -178,8 +178,9 @@ TEST_F(TexelDecode, PaletteTilesReadTheirBankThroughTheChosenTable) {
   // 4-bit, bank 2: nibbles 0 and 1 are entries 32 and 33, in slots 33 and 32.
   TileDescriptor &ci4 = Tile(0, 2, 0, 4, 1, 8);
   ci4.palette = 2;
-  const std::vector<Texel> rgba = {Rgba5551(slotValue(33)), Rgba5551(slotValue(32)),
-                                   Rgba5551(slotValue(46)), Rgba5551(slotValue(36))};
+  const std::vector<Texel> rgba = {
+      texture::Rgba5551(slotValue(33)), texture::Rgba5551(slotValue(32)),
+      texture::Rgba5551(slotValue(46)), texture::Rgba5551(slotValue(36))};
   for (uint32_t type : {0u, 2u}) {
     rs.rdp.OtherModeH = type << 14;
     EXPECT_EQ(Decoded(0), rgba) << "TLUT type " << type;
@@ -195,17 +196,18 @@ TEST_F(TexelDecode, PaletteTilesReadTheirBankThroughTheChosenTable) {
   // 8-bit: byte 0x01 is entry 1 in slot 0, 0xF5 entry 245 in slot 244.
   rs.rdp.OtherModeH = 0;
   Tile(1, 2, 1, 2, 1, 8);
-  EXPECT_EQ(Decoded(1), (std::vector<Texel>{Rgba5551(slotValue(0)), Rgba5551(slotValue(244))}));
+  EXPECT_EQ(Decoded(1), (std::vector<Texel>{texture::Rgba5551(slotValue(0)),
+                                            texture::Rgba5551(slotValue(244))}));
 }
 
 TEST_F(TexelDecode, TilesAboveTheTexelLimitAreRefused) {
   TileDescriptor &tile = Tile(3, 0, 2, 512, 512, 1024);
-  EXPECT_EQ(DecodeTile(3), kDecodeTooLarge);
+  EXPECT_EQ(texture::DecodeTile(3), texture::kDecodeTooLarge);
   EXPECT_EQ(tile.crc, -2);
   EXPECT_TRUE(tile.texels.empty());
 
   Tile(3, 0, 2, 512, 256, 1024).crc = 5;
-  EXPECT_EQ(DecodeTile(3), 0);
+  EXPECT_EQ(texture::DecodeTile(3), 0);
   EXPECT_EQ(tile.crc, 5);
 }
 

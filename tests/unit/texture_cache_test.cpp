@@ -53,7 +53,7 @@ TEST_F(TextureCacheBind, TheKeyFollowsTheTilesBytesItsModeAndItsTexMode) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     ResetRenderState();
     Rgba32Tile(0, 4, 4);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
@@ -83,7 +83,7 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     ResetRenderState();
     TileDescriptor &tile = rs.textures.Tiles[0];
     tile.format = 2;
@@ -95,7 +95,7 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
     for (uint32_t i = 0; i < 64; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 37);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     rs.textures.Tlut.slots[c.slot] ^= 0x1234;
-    RecomputePaletteChecksums();  // as a palette load does
+    texture::RecomputePaletteChecksums();  // as a palette load does
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     EXPECT_EQ(EntryCount(), c.hit ? 1u : 2u);
   }
@@ -107,7 +107,7 @@ TEST_F(TextureCacheBind, SizesAreRescaledToPowersOfTwoUpTo512) {
     GLint uploadedWidth, uploadedHeight;
   };
   for (const Case &c : {Case{40, 20, 64, 32}, Case{1024, 16, 512, 16}, Case{32, 8, 32, 8}}) {
-    FreeTextures();
+    texture::FreeTextures();
     TileDescriptor &tile = rs.textures.Tiles[0];
     tile.format = 4;  // I 8: 1024 x 16 fills Tmem exactly
     tile.size = 1;
@@ -146,7 +146,7 @@ TEST_F(TextureCacheBind, ClampIsKeptOnlyWhileTheBoundsSpanLessThanTwoPeriods) {
   // A 32-wide tile with mask 5: one period is 32 texels.
   for (const Case &c :
        {Case{31, 0, true}, Case{63, 0, false}, Case{63, 1, true}, Case{95, 1, false}}) {
-    FreeTextures();
+    texture::FreeTextures();
     TileDescriptor &tile = Rgba32Tile(0, 32, 4);
     tile.mask_s = 5;
     tile.clamp_s = 1;
@@ -206,7 +206,7 @@ TEST_F(TextureCacheBind, SingleTextureColourOperationsReadBack) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     Rgba32Tile(0, 4, 2, 0);
     Rgba32Tile(1, 4, 2, 16);
     ASSERT_EQ(Bind(c.texMode), 1);
@@ -243,7 +243,7 @@ TEST_F(TextureCacheBind, DivisorsAndTileChoiceAreSetOnAMissAndRestoredOnAHit) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     ResetRenderState();
     for (uint32_t index : {0u, 1u}) {
       TileDescriptor &tile = Rgba32Tile(index, 4, 4, 16 * index);
@@ -280,7 +280,7 @@ TEST_F(TextureCacheBind, TextureZeroAloneTakesTheLoadTilesMirrorWhereItDoesNotCl
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     ResetRenderState();
     rs.textures.Tiles[7].mirror_s = 1;
     Rgba32Tile(0, 4, 4).clamp_s = c.clampS;
@@ -332,10 +332,10 @@ TEST_F(TextureCacheBind, ChecksumOfATileRunningPastTheEndOfTmemWraps) {
   tile.line = 4088;
   tile.width = 1024;
   tile.height = 64;
-  const uint32_t first = TextureChecksum(tile);
+  const uint32_t first = texture::TextureChecksum(tile);
   EXPECT_EQ(static_cast<uint32_t>(tile.crc), first);
   rs.textures.Tmem[0] ^= 1;  // read after wrapping
-  EXPECT_NE(TextureChecksum(tile), first);
+  EXPECT_NE(texture::TextureChecksum(tile), first);
 }
 
 // The checksum as its rule states it, byte by byte and without any memo.
@@ -378,7 +378,7 @@ TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
   tile.line = 128;
   tile.width = 64;
   tile.height = 64;
-  const uint32_t first = TextureChecksum(tile);
+  const uint32_t first = texture::TextureChecksum(tile);
   ASSERT_EQ(first, ReferenceChecksum(tile));
   struct Change {
     const char *name;
@@ -401,7 +401,7 @@ TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
   for (const Change &change : changes) {
     SCOPED_TRACE(change.name);
     change.apply();
-    const uint32_t sum = TextureChecksum(tile);
+    const uint32_t sum = texture::TextureChecksum(tile);
     EXPECT_EQ(sum, ReferenceChecksum(tile));
     EXPECT_EQ(sum == first, change.same);
     EXPECT_EQ(static_cast<uint32_t>(tile.crc), sum);
@@ -410,12 +410,12 @@ TEST_F(TextureCacheBind, RepeatedChecksumsFollowEveryByteTheyRead) {
   std::vector<uint32_t> sums;
   for (uint8_t v = 0; v < 20; ++v) {
     rs.textures.Tmem[0x300] = v;
-    sums.push_back(TextureChecksum(tile));
+    sums.push_back(texture::TextureChecksum(tile));
   }
   for (uint8_t v = 0; v < 20; ++v) {
     rs.textures.Tmem[0x300] = v;
-    EXPECT_EQ(TextureChecksum(tile), sums[v]) << int{v};
-    EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile)) << int{v};
+    EXPECT_EQ(texture::TextureChecksum(tile), sums[v]) << int{v};
+    EXPECT_EQ(texture::TextureChecksum(tile), ReferenceChecksum(tile)) << int{v};
   }
 }
 
@@ -446,7 +446,7 @@ TEST_F(TextureCacheBind, ChecksumOfEveryRowLayoutFollowsTheRule) {
     tile.height = l.rows == 0 ? 1 : l.rows;
     tile.mask_t = l.rows == 0 ? 15 : 0;
     rs.engine.task.PixelsMoved = 0;
-    EXPECT_EQ(TextureChecksum(tile), ReferenceChecksum(tile));
+    EXPECT_EQ(texture::TextureChecksum(tile), ReferenceChecksum(tile));
     // The work counted is the words summed: at most one pass over Tmem.
     EXPECT_LE(rs.engine.task.PixelsMoved, kTmemSize / 4 + 1022u);
   }
@@ -513,7 +513,7 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
     return count;
   };
   ASSERT_EQ(alive(), 1030u);
-  FreeTextures();
+  texture::FreeTextures();
   EXPECT_EQ(alive(), 0u);
   EXPECT_EQ(EntryCount(), 0u);
   for (uint32_t head : rs.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
@@ -560,7 +560,7 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
   tile.height = 8;
   tile.line = 8;
   rs.textures.TexMode = kColourAndAlpha;
-  ASSERT_EQ(BindTileTexture(), 1);
+  ASSERT_EQ(texture::BindTileTexture(), 1);
   rs.textures.TexMode = 0;
   ASSERT_EQ(rs.textures.cache.Entries.size(), 1u);
 

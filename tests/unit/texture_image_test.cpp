@@ -21,7 +21,7 @@ std::vector<Texel> Letters(const std::string &rows) {
   }
   return texels;
 }
-std::string Grid(const Image &image) {
+std::string Grid(const texture::Image &image) {
   std::string text;
   for (uint32_t y = 0; y < image.height; ++y) {
     if (y != 0) text += '/';
@@ -35,25 +35,27 @@ std::string Grid(const Image &image) {
 TEST(TextureImage, MirrorRepeatAndClampExtension) {
   struct Case {
     const char *name;
-    bool (*operation)(Image &, uint32_t);
+    bool (*operation)(texture::Image &, uint32_t);
     uint32_t count;
     const char *expected;
   };
   const Case cases[] = {
-      {"mirror s", [](Image &i, uint32_t) { return MirrorS(i); }, 0, "abccba/deffed"},
-      {"mirror t", [](Image &i, uint32_t) { return MirrorT(i); }, 0, "abc/def/def/abc"},
-      {"repeat s by 3", RepeatS, 3, "abcabcabc/defdefdef"},
-      {"clamp s by 2", ClampExtendS, 2, "abcccc/deffff"},
-      {"repeat t by 2", RepeatT, 2, "abc/def/abc/def"},
-      {"clamp t by 3", ClampExtendT, 3, "abc/def/def/def/def/def"},
-      {"repeat s once", RepeatS, 1, "abc/def"},
+      {"mirror s", [](texture::Image &i, uint32_t) { return texture::MirrorS(i); }, 0,
+       "abccba/deffed"},
+      {"mirror t", [](texture::Image &i, uint32_t) { return texture::MirrorT(i); }, 0,
+       "abc/def/def/abc"},
+      {"repeat s by 3", texture::RepeatS, 3, "abcabcabc/defdefdef"},
+      {"clamp s by 2", texture::ClampExtendS, 2, "abcccc/deffff"},
+      {"repeat t by 2", texture::RepeatT, 2, "abc/def/abc/def"},
+      {"clamp t by 3", texture::ClampExtendT, 3, "abc/def/def/def/def/def"},
+      {"repeat s once", texture::RepeatS, 1, "abc/def"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Texel> buffer(kTileTexelCapacity);
     const std::vector<Texel> start = Letters("abc/def");
     std::copy(start.begin(), start.end(), buffer.begin());
-    Image image = {buffer.data(), 3, 2};
+    texture::Image image = {buffer.data(), 3, 2};
     EXPECT_TRUE(c.operation(image, c.count));
     EXPECT_EQ(Grid(image), c.expected);
   }
@@ -62,22 +64,22 @@ TEST(TextureImage, MirrorRepeatAndClampExtension) {
 TEST(TextureImage, OperationsThatWouldOutgrowTheBufferChangeNothing) {
   std::vector<Texel> buffer(kTileTexelCapacity);
   buffer[0] = {'a', 0, 0, 255};
-  Image wide = {buffer.data(), 1024, 1024};
-  EXPECT_FALSE(MirrorS(wide));
-  EXPECT_FALSE(MirrorT(wide));
-  Image small = {buffer.data(), 512, 512};
-  EXPECT_FALSE(RepeatS(small, 5));
-  EXPECT_FALSE(ClampExtendT(small, 5));
+  texture::Image wide = {buffer.data(), 1024, 1024};
+  EXPECT_FALSE(texture::MirrorS(wide));
+  EXPECT_FALSE(texture::MirrorT(wide));
+  texture::Image small = {buffer.data(), 512, 512};
+  EXPECT_FALSE(texture::RepeatS(small, 5));
+  EXPECT_FALSE(texture::ClampExtendT(small, 5));
   EXPECT_EQ(small.width, 512u);
   EXPECT_EQ(small.height, 512u);
-  EXPECT_TRUE(RepeatT(small, 4));  // exactly the capacity
+  EXPECT_TRUE(texture::RepeatT(small, 4));  // exactly the capacity
   EXPECT_EQ(small.height, 2048u);
 }
 
 TEST(TextureImage, PowerOfTwoSizesStopAt512) {
   const uint32_t sizes[][2] = {{0, 1},   {1, 1},     {2, 2},     {3, 4},      {40, 64},
                                {64, 64}, {300, 512}, {512, 512}, {1024, 512}, {100000, 512}};
-  for (const auto &size : sizes) EXPECT_EQ(PowerOfTwoSize(size[0]), size[1]) << size[0];
+  for (const auto &size : sizes) EXPECT_EQ(texture::PowerOfTwoSize(size[0]), size[1]) << size[0];
 }
 
 TEST(TextureImage, SingleTextureColourAndAlphaOperations) {
@@ -105,7 +107,7 @@ TEST(TextureImage, SingleTextureColourAndAlphaOperations) {
   };
   for (const Case &c : cases) {
     Texel texel = {200, 200, 200, 100};
-    TransformSingleTexture(&texel, 1, c.bits);
+    texture::TransformSingleTexture(&texel, 1, c.bits);
     EXPECT_EQ(texel, (Texel{c.colour, c.colour, c.colour, c.alpha})) << "bits " << c.bits;
   }
 }

@@ -111,7 +111,7 @@ TEST_F(TextureLoads, BlockLoadIntoTheUpperHalfAlsoFillsAPaletteBank) {
   EXPECT_EQ(tlut.slots[47], 0);
   EXPECT_EQ(tlut.slots[64], 0);
   EXPECT_EQ(rs.textures.Tmem[8 * 304], 0x80);  // the bytes land in Tmem as well
-  EXPECT_EQ(tlut.PaletteRgbaTable[49], Rgba5551(PaletteEntry(0)));
+  EXPECT_EQ(tlut.PaletteRgbaTable[49], texture::Rgba5551(PaletteEntry(0)));
   EXPECT_NE(tlut.BankCrc[3], 0u);
   EXPECT_EQ(tlut.BankCrcComplement[3], ~tlut.BankCrc[3]);
   EXPECT_EQ(tlut.BankCrc[2], 0u);
@@ -154,7 +154,7 @@ TEST_F(TextureLoads, PaletteLoadBelowTheUpperHalfStartsAtItsSlotAndWraps) {
   const Texel ia = {static_cast<uint8_t>(entry3 >> 8), static_cast<uint8_t>(entry3 >> 8),
                     static_cast<uint8_t>(entry3 >> 8), static_cast<uint8_t>(entry3)};
   EXPECT_EQ(tlut.PaletteIaTable[0x20], ia);
-  EXPECT_EQ(tlut.PaletteRgbaTable[0x20], Rgba5551(entry3));
+  EXPECT_EQ(tlut.PaletteRgbaTable[0x20], texture::Rgba5551(entry3));
 
   // From slot 240, 32 entries run round to slot 15.
   Run(Commands().settile(0, 2, 0, 0xF0, 7, 0, 0, 0, 0, 0, 0, 0).loadtlut(7, 0, 31));
@@ -166,7 +166,7 @@ TEST_F(TextureLoads, PaletteLoadBelowTheUpperHalfStartsAtItsSlotAndWraps) {
 
 TEST_F(TextureLoads, PaletteChecksumsOfASingleEntry) {
   rs.textures.Tlut.slots[0] = 1;
-  RecomputePaletteChecksums();
+  texture::RecomputePaletteChecksums();
   // Bank 0: rotr(1, 11) ^ (1 << 16), then fifteen empty slots rotate it right by 6 each.
   EXPECT_EQ(rs.textures.Tlut.BankCrc[0], 0x08400000u);
   // Whole palette: rotl(1, 15) ^ (1 << 16), then rotated left by 26 + column for
@@ -250,7 +250,7 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
           .loadtile(7, 0, 0, 31 << 2, 3 << 2));
 
   TileDescriptor block = TileAt(2, 4);
-  FindLoadOrigin(block);
+  texture::FindLoadOrigin(block);
   EXPECT_EQ(block.address, host.rdram.data());
   EXPECT_EQ(block.offset, 0x50000u + 32);
   EXPECT_EQ(block.swapped, 1u);
@@ -260,7 +260,7 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
   EXPECT_EQ(block.line_width, 0);
 
   TileDescriptor tiled = TileAt(0, 0x110);  // 4-bit: two texels a byte
-  FindLoadOrigin(tiled);
+  texture::FindLoadOrigin(tiled);
   EXPECT_EQ(tiled.offset, 0x60000u + 8 * 0x10);
   EXPECT_EQ(tiled.swapped, 0u);
   EXPECT_EQ(tiled.load_kind, RDP_LOADTILE);
@@ -271,7 +271,7 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
   // No load covers word 0x80: the newest load stands in; Length is kept.
   TileDescriptor uncovered = TileAt(2, 0x80);
   uncovered.length = 77;
-  FindLoadOrigin(uncovered);
+  texture::FindLoadOrigin(uncovered);
   EXPECT_EQ(uncovered.offset, 0x60000u - 8 * 0x80);
   EXPECT_EQ(uncovered.load_kind, RDP_LOADTILE);
   EXPECT_EQ(uncovered.pitch, 32u);
@@ -280,9 +280,9 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
   // A full ring of later loads pushes the block load out of the history.
   rs.engine.w0 = 0xF4000000;
   rs.engine.w1 = 0x07000000 | (31 << 14) | (3 << 2);
-  for (uint32_t i = 0; i < kLoadRecordCount; ++i) LoadTileCommand();
+  for (uint32_t i = 0; i < kLoadRecordCount; ++i) texture::LoadTileCommand();
   EXPECT_EQ(rs.textures.NextLoadRecord, 2u);
-  FindLoadOrigin(block);
+  texture::FindLoadOrigin(block);
   EXPECT_EQ(block.load_kind, RDP_LOADTILE);
   EXPECT_EQ(block.offset, 0x60000u + 8 * (4 - 0x100));
 }
@@ -290,7 +290,7 @@ TEST_F(TextureLoads, LoadOriginIsTheNewestLoadCoveringTheTile) {
 TEST_F(TextureLoads, ClosingTheCartridgeForgetsLoadsAndReleasesTexels) {
   rs.textures.Tiles[2].width = 4;
   rs.textures.Tiles[2].height = 4;
-  ASSERT_EQ(DecodeTile(2), 0);
+  ASSERT_EQ(texture::DecodeTile(2), 0);
   ASSERT_FALSE(rs.textures.Tiles[2].texels.empty());
   rs.textures.CurrentTileIndex = 3;
   RomClosed();
@@ -300,7 +300,7 @@ TEST_F(TextureLoads, ClosingTheCartridgeForgetsLoadsAndReleasesTexels) {
   }
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
   // Decoding after the close allocates again.
-  EXPECT_EQ(DecodeTile(2), 0);
+  EXPECT_EQ(texture::DecodeTile(2), 0);
   EXPECT_GE(rs.textures.Tiles[2].texels.size(), size_t{kTileTexelCapacity});
 }
 

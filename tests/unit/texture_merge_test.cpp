@@ -20,7 +20,7 @@ TEST(TextureMerge, Mul8TakesTheSecondOperandPlusOne) {
   };
   for (const Case &c : {Case{255, 128, 128}, Case{128, 255, 128}, Case{255, 255, 255},
                         Case{0, 255, 0}, Case{255, 0, 0}, Case{100, 1, 0}, Case{200, 100, 78}}) {
-    EXPECT_EQ(Mul8(c.x, c.y), c.product) << c.x << " x " << c.y;
+    EXPECT_EQ(texture::Mul8(c.x, c.y), c.product) << c.x << " x " << c.y;
   }
 }
 
@@ -51,15 +51,15 @@ TEST(TextureMerge, ColourAndAlphaTables) {
       {"both inverse alphas: no rule", tm::UseT0AlphaIv | tm::UseT1AlphaIv, 255, 255},
   };
   for (const Case &c : cases) {
-    const Texel merged = MergeTexel(t0, t1, c.texMode);
+    const Texel merged = texture::MergeTexel(t0, t1, c.texMode);
     EXPECT_EQ(merged.r, c.red) << c.name;
     EXPECT_EQ(merged.a, c.alpha) << c.name;
   }
   // Channels are merged independently.
-  const Texel product = MergeTexel(t0, t1, tm::UseT0 | tm::UseT1);
+  const Texel product = texture::MergeTexel(t0, t1, tm::UseT0 | tm::UseT1);
   EXPECT_EQ(product.g, 0);
   EXPECT_EQ(product.b, 0);
-  EXPECT_EQ(MergeTexel(t0, t1, tm::UseT0 | tm::UseMT1Alpha).b, Mul8(255, 150));
+  EXPECT_EQ(texture::MergeTexel(t0, t1, tm::UseT0 | tm::UseMT1Alpha).b, texture::Mul8(255, 150));
 }
 
 using TextureMergeBind = TextureCacheTest;
@@ -77,7 +77,7 @@ TEST_F(TextureMergeBind, EqualSizesAndShiftsMergeTexelByTexelWithoutRepetition) 
   EXPECT_EQ(rs.textures.CoordTileS, 0u);
   std::vector<Texel> expected;
   for (uint32_t i = 0; i < 8; ++i)
-    expected.push_back(MergeTexel(Pattern(0, i), Pattern(1, i), mode));
+    expected.push_back(texture::MergeTexel(Pattern(0, i), Pattern(1, i), mode));
   EXPECT_EQ(BoundTexels(), expected);
 }
 
@@ -93,7 +93,7 @@ TEST_F(TextureMergeBind, LargerShiftOfTextureOneRepeatsTextureZero) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    FreeTextures();
+    texture::FreeTextures();
     Rgba32Tile(0, 4, 2, 0).clamp_s = c.clampS0;
     Rgba32Tile(1, 4, 2, 16).shift_s = 1;
     // Colour from texture 0 alone; texture 1 takes part by its alpha.

@@ -155,7 +155,7 @@ TEST_F(TileCommands, RightShiftOfANarrowTileGivesAFiniteFactor) {
   rs.textures.Tiles[1].height = 2;
   rs.textures.Tiles[1].shift_s = 10;
   rs.textures.Tiles[1].shift_t = 15;
-  RescaleTile(1);
+  texture::RescaleTile(1);
   EXPECT_FLOAT_EQ(rs.textures.TileCoordScale[1].widthFactor, 64.0f);
   EXPECT_FLOAT_EQ(rs.textures.TileCoordScale[1].heightFactor, 1.0f);
 }
@@ -176,17 +176,18 @@ TEST_F(TileCommands, EveryFamilyMapsTheTileAndLoadCommands) {
   for (const auto &f : families) {
     const DispatchTable &t = FamilyTableFor(f.family)->handlers;
     for (uint8_t opcode : f.texture) {
-      EXPECT_EQ(t[opcode], &TextureCommand) << "family " << f.family << " opcode " << int{opcode};
+      EXPECT_EQ(t[opcode], &texture::TextureCommand)
+          << "family " << f.family << " opcode " << int{opcode};
     }
-    EXPECT_EQ(t[0xF0], &LoadTlutCommand);
-    EXPECT_EQ(t[0xF2], &SetTileSizeCommand);
-    EXPECT_EQ(t[0xF3], &LoadBlockCommand);
-    EXPECT_EQ(t[0xF4], &LoadTileCommand);
-    EXPECT_EQ(t[0xF5], &SetTileCommand);
+    EXPECT_EQ(t[0xF0], &texture::LoadTlutCommand);
+    EXPECT_EQ(t[0xF2], &texture::SetTileSizeCommand);
+    EXPECT_EQ(t[0xF3], &texture::LoadBlockCommand);
+    EXPECT_EQ(t[0xF4], &texture::LoadTileCommand);
+    EXPECT_EQ(t[0xF5], &texture::SetTileCommand);
   }
   // The later layout's 0xBB is another command.
-  EXPECT_NE(FamilyTableFor(4)->handlers[0xBB], &TextureCommand);
-  EXPECT_NE(FamilyTableFor(0)->handlers[0xD7], &TextureCommand);
+  EXPECT_NE(FamilyTableFor(4)->handlers[0xBB], &texture::TextureCommand);
+  EXPECT_NE(FamilyTableFor(0)->handlers[0xD7], &texture::TextureCommand);
 
   Run(Commands(8).texture(0xFFFF, 0xFFFF, 6, 1));
   EXPECT_EQ(rs.textures.CurrentTileIndex, 6);

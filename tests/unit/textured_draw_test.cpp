@@ -39,7 +39,7 @@ class TexturedDraw : public OutputTest {
     UseTextureAlone();
   }
   void TearDown() override {
-    FreeTextures();
+    texture::FreeTextures();
     OutputTest::TearDown();
   }
 
@@ -63,7 +63,7 @@ class TexturedDraw : public OutputTest {
         bytes[3] = 255;
       }
     }
-    RescaleTile(index);
+    texture::RescaleTile(index);
   }
 
   // A target pixel, x from the left and y from the top.

@@ -95,7 +95,7 @@ void StoreCoreGfxInfo(const KovaM64GfxInfo &info) {
 int OpenCoreCartridge() {
   if (!started) return 0;
   ClearSegments();
-  ClearTextureCacheTable();
+  texture::ClearTextureCacheTable();
   if (!PrepareOutput(SizeOutputForCore)) {
     // Nothing half made is kept: the next game starts from the beginning.
     ReleaseOutput();
