@@ -32,11 +32,11 @@ void BM_ApplyBlender(benchmark::State &state) {
   size_t i = 0;
   for (auto _ : state) {
     rs.rdp.OtherModeL = kOtherModes[i++ % std::size(kOtherModes)];
-    ApplyBlender(mode);
+    pixel::ApplyBlender(mode);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ApplyBlender)->Arg(kBlenderOneCycle)->Arg(kBlenderTwoCycle);
+BENCHMARK(BM_ApplyBlender)->Arg(pixel::kBlenderOneCycle)->Arg(pixel::kBlenderTwoCycle);
 
 }  // namespace
 }  // namespace kova::test

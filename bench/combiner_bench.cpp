@@ -20,7 +20,7 @@ void BM_DecodeCombinerMiss(benchmark::State &state) {
   SetKeys(0xE4F1, 0x209, 0x0C05, 0x738);
   for (auto _ : state) {
     rs.combiner.CachedMode = 0xFFFFFFFF;
-    benchmark::DoNotOptimize(DecodeCombiner(1));
+    benchmark::DoNotOptimize(pixel::DecodeCombiner(1));
   }
 }
 BENCHMARK(BM_DecodeCombinerMiss);
@@ -28,8 +28,8 @@ BENCHMARK(BM_DecodeCombinerMiss);
 void BM_DecodeCombinerHit(benchmark::State &state) {
   ResetRenderState();
   SetKeys(0xE4F1, 0x209, 0x0C05, 0x738);
-  DecodeCombiner(1);
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeCombiner(1));
+  pixel::DecodeCombiner(1);
+  for (auto _ : state) benchmark::DoNotOptimize(pixel::DecodeCombiner(1));
 }
 BENCHMARK(BM_DecodeCombinerHit);
 

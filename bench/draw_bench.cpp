@@ -42,8 +42,8 @@ void BM_FlushFullBatch(benchmark::State &state) {
   rs.combiner.keys = {0x8356, 0x9FF, 0x8356, 0x9FF, 0x8356 | 0x9FFu << 16, 0x8356 | 0x9FFu << 16};
   for (auto _ : state) {
     rs.batch.count = 0;
-    for (uint32_t k = 0; k < 67; ++k) AppendTriangle(k % 14, k % 14 + 1, k % 14 + 2);
-    FlushTriangles();
+    for (uint32_t k = 0; k < 67; ++k) pixel::AppendTriangle(k % 14, k % 14 + 1, k % 14 + 2);
+    pixel::FlushTriangles();
   }
   glFinish();
   state.SetItemsProcessed(state.iterations() * 67);

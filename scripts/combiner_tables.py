@@ -804,7 +804,7 @@ def accepted_keys(modulator, one_cycle):
 
 
 def one_cycle_source(colour_one, alpha_one):
-    lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova {", "", "namespace {",
+    lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova::pixel {", "", "namespace {",
              ""]
     lines += key_table("OneCycleColour", colour_one, listed(ONE_CYCLE_COLOUR_ROWS), False, 4)
     lines.append("")
@@ -812,12 +812,12 @@ def one_cycle_source(colour_one, alpha_one):
     lines += ["", "}  // namespace", "",
               "std::span<const CombinerRow> OneCycleColourTable() { return kOneCycleColour; }",
               "std::span<const CombinerRow> OneCycleAlphaTable() { return kOneCycleAlpha; }", "",
-              "}  // namespace kova", ""]
+              "}  // namespace kova::pixel", ""]
     return "\n".join(lines)
 
 
 def two_cycle_source(colour_one, alpha_one, colour_two, alpha_two):
-    lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova {", "", "namespace {",
+    lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova::pixel {", "", "namespace {",
              ""]
     lines.append("// A second cycle equal to the first gives no match for these keys.")
     lines += key_list("SameColourNoMatch", SAME_COLOUR_NO_MATCH, 4)
@@ -851,7 +851,7 @@ def two_cycle_source(colour_one, alpha_one, colour_two, alpha_two):
               "std::span<const ModulatingCycle> AlphaModulators() { return kAlphaModulators; }",
               "std::span<const CombinerRow> TwoCycleColourTable() { return kTwoCycleColour; }",
               "std::span<const CombinerRow> TwoCycleAlphaTable() { return kTwoCycleAlpha; }", "",
-              "}  // namespace kova", ""]
+              "}  // namespace kova::pixel", ""]
     return "\n".join(lines)
 
 

@@ -38,7 +38,7 @@ void FillShared(DispatchTable &t) {
   t[0xF9] = SetBlendColorCommand;         // G_SETBLENDCOLOR
   t[0xFA] = SetPrimColorCommand;          // G_SETPRIMCOLOR
   t[0xFB] = SetEnvColorCommand;           // G_SETENVCOLOR
-  t[0xFC] = SetCombine;                   // G_SETCOMBINE
+  t[0xFC] = pixel::SetCombine;            // G_SETCOMBINE
   t[0xFD] = SetTextureImageCommand;       // G_SETTIMG
   t[0xFE] = SetDepthImageCommand;         // G_SETZIMG
   t[0xFF] = SetColorImage;                // G_SETCIMG

@@ -150,7 +150,7 @@ void RunTask(uint32_t address) {
     engine.DisplayListStack[depth] = (a + 8) & mem::kRdramMask;
     const uint32_t opcode = engine.w0 >> 24;
     if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) {
-      FlushTriangles();
+      pixel::FlushTriangles();
       rs.batch.count = 0;
     }
     family->handlers[opcode]();
@@ -159,7 +159,7 @@ void RunTask(uint32_t address) {
   } while (!engine.TaskEnded);
   // Triangles still queued belong to this task's frame and vertices.
   if (rs.batch.count > 0) {
-    FlushTriangles();
+    pixel::FlushTriangles();
     rs.batch.count = 0;
   }
 }

@@ -176,7 +176,7 @@ void DrawBackground() {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);
   glDepthMask(GL_FALSE);
-  SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  pixel::SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glAlphaFunc(GL_GREATER, screen::kAlphaReference);
   glEnable(GL_BLEND);
   glMatrixMode(GL_PROJECTION);

@@ -20,7 +20,7 @@ uint32_t Entry(uint32_t byte) { return (byte & 0xFF) / 10; }
 
 // Three index bytes, top one first, below the flag byte.
 void AppendTimesTen(uint32_t word) {
-  AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
+  pixel::AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
 }
 
 // The four-triangle form: triangle k's first index in w0's nibble k, its
@@ -30,7 +30,7 @@ void AppendFourTriangles(uint32_t w0, uint32_t w1) {
     const uint32_t a = (w0 >> (4 * k)) & 0xF;
     const uint32_t b = (w1 >> (8 * k)) & 0xF;
     const uint32_t c = (w1 >> (8 * k + 4)) & 0xF;
-    if (a != 0 || b != 0 || c != 0) AppendTriangle(a, b, c);
+    if (a != 0 || b != 0 || c != 0) pixel::AppendTriangle(a, b, c);
   }
 }
 
@@ -139,7 +139,7 @@ uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask) {
 void SetOtherModeL_Family0() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
   rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask(shift));
-  ApplyOtherModeDepth();
+  pixel::ApplyOtherModeDepth();
   if ((rs.rdp.OtherModeL & kBlendKeepMask) != kBlendKeepValue) {
     rs.blender.BlendSrc = GL_SRC_ALPHA;
     rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
@@ -153,7 +153,7 @@ void SetOtherModeHField(uint32_t shift) {
 
 void SetOtherModeH_Family0() {
   SetOtherModeHField((rs.engine.w0 >> 8) & 0xFF);
-  ApplyOtherModeDepthWrites();
+  pixel::ApplyOtherModeDepthWrites();
 }
 
 // The sprite's size and position lie at bytes 10, 12, 26 and 28 of its

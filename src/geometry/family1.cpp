@@ -12,7 +12,7 @@ namespace {
 
 // The three index bytes below the top byte of a word, each halved.
 void AppendHalved(uint32_t word) {
-  AppendTriangle((word >> 17) & 0x7F, (word >> 9) & 0x7F, (word >> 1) & 0x7F);
+  pixel::AppendTriangle((word >> 17) & 0x7F, (word >> 9) & 0x7F, (word >> 1) & 0x7F);
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ void Quad_Family1() {
   const uint32_t q2 = (w1 >> 17) & 0xFF;
   const uint32_t q3 = (w1 >> 9) & 0xFF;
   const uint32_t q4 = (w1 >> 1) & 0xFF;
-  AppendTriangle(q1, q2, q3);
-  AppendTriangle(q4, q1, q3);
+  pixel::AppendTriangle(q1, q2, q3);
+  pixel::AppendTriangle(q4, q1, q3);
 }
 
 // This microcode leaves the depth write mask to the low word's command.

@@ -13,7 +13,7 @@ uint32_t Entry(uint32_t byte) { return (byte & 0xFF) / 5; }
 
 // The three index bytes below the top byte of a word.
 void AppendTimesFive(uint32_t word) {
-  AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
+  pixel::AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ void Triangle2_Family2() {
 void Quad_Family2() {
   const uint32_t w1 = rs.engine.w1;
   const uint32_t q1 = Entry(w1 >> 24), q2 = Entry(w1 >> 16), q3 = Entry(w1 >> 8), q4 = Entry(w1);
-  AppendTriangle(q1, q2, q3);
-  AppendTriangle(q4, q1, q3);
+  pixel::AppendTriangle(q1, q2, q3);
+  pixel::AppendTriangle(q4, q1, q3);
 }
 
 // The low half of w0 counts the commands of the called list; the list runs

@@ -38,7 +38,7 @@ void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
 }  // namespace
 
 void AppendDoubledTriangle(uint32_t word) {
-  AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
+  pixel::AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
 }
 
 void Triangle1OrPalette_Family4() {
@@ -83,7 +83,7 @@ uint32_t OtherModeLMask_Family4(int32_t shift) {
 void SetOtherModeL_Family4() {
   const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
   rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
-  ApplyOtherModeDepth();
+  pixel::ApplyOtherModeDepth();
 }
 
 void SetOtherModeH_Family4() {

@@ -98,7 +98,7 @@ void Triangle4_Family5() {
     const uint32_t b = (w1 >> (8 * k)) & 0xF;
     const uint32_t c = (w1 >> (8 * k + 4)) & 0xF;
     if (a == 0 && b == 0 && c == 0) continue;
-    const int32_t first = AppendTriangle(a, b, c);
+    const int32_t first = pixel::AppendTriangle(a, b, c);
     if (first < 0 || !generate) continue;
     TexturePair st[3];
     TriangleTextureCoordinates(Position(a), Position(b), Position(c), st);
@@ -113,7 +113,7 @@ void Triangle4_Family5() {
 void SetOtherModeL_Family5() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
   rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family5(shift));
-  ApplyOtherModeDepth();
+  pixel::ApplyOtherModeDepth();
   rs.blender.BlendSrc = GL_SRC_ALPHA;
   rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
 }

@@ -19,13 +19,14 @@ constexpr uint8_t kBothFaces = 0x40;
 // A list longer than the batch is drawn in several parts.
 void MakeRoomForTriangle() {
   if (rs.batch.count <= kBatchCapacity - 3) return;
-  FlushTriangles();
+  pixel::FlushTriangles();
   rs.batch.count = 0;
 }
 
 void AppendRecord(uint32_t a) {
   MakeRoomForTriangle();
-  const int32_t first = AppendTriangle(mem::Rdram8(a + 1), mem::Rdram8(a + 2), mem::Rdram8(a + 3));
+  const int32_t first =
+      pixel::AppendTriangle(mem::Rdram8(a + 1), mem::Rdram8(a + 2), mem::Rdram8(a + 3));
   if (first < 0) return;
   for (uint32_t i = 0; i < 3; ++i) {
     rs.batch.s[first + i] = ReadSignedHalf(a + 4 + 4 * i);

@@ -30,10 +30,10 @@ constexpr uint32_t kBlenderFirstAlphaInputs = 0x0F000000;
 // the top two of w1. Triangles of equal indices are queued like any other.
 void FourTriangles_Family7() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
-  AppendTriangle(Index5(w1, 10), Index5(w1, 5), Index5(w1, 0));
-  AppendTriangle(Index5(w1, 25), Index5(w1, 20), Index5(w1, 15));
-  AppendTriangle(Index5(w0, 10), Index5(w0, 5), Index5(w0, 0));
-  AppendTriangle(Index5(w0, 23), Index5(w0, 18), ((w0 >> 15) & 7) << 2 | (w1 >> 30));
+  pixel::AppendTriangle(Index5(w1, 10), Index5(w1, 5), Index5(w1, 0));
+  pixel::AppendTriangle(Index5(w1, 25), Index5(w1, 20), Index5(w1, 15));
+  pixel::AppendTriangle(Index5(w0, 10), Index5(w0, 5), Index5(w0, 0));
+  pixel::AppendTriangle(Index5(w0, 23), Index5(w0, 18), ((w0 >> 15) & 7) << 2 | (w1 >> 30));
 }
 
 // The bits of w0's low 24 are kept, then w1's are set.
@@ -46,7 +46,7 @@ void GeometryMode_Family7() {
 void SetOtherModeL_Family7() {
   const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
   rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
-  ApplyOtherModeDepth();
+  pixel::ApplyOtherModeDepth();
   if (rs.rdp.OtherModeL & kBlenderFirstAlphaInputs) {
     rs.blender.BlendSrc = GL_SRC_ALPHA;
     rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;

@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "texture/cache.h"
 
-namespace kova {
+namespace kova::pixel {
 
 namespace {
 
@@ -515,4 +515,4 @@ void FlushTriangles() {
   DrawBatch(result);
 }
 
-}  // namespace kova
+}  // namespace kova::pixel

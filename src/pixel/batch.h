@@ -6,7 +6,7 @@
 
 #include "core/state/combiner.h"
 
-namespace kova {
+namespace kova::pixel {
 
 // Bits 0-7 of a flag word name texture factors.
 inline constexpr uint32_t kTextureFlags = 0xFF;
@@ -29,4 +29,4 @@ void DrawBatch(const CombinerResult &result);
 // Points the OpenGL client arrays at VertexArrays and enables them.
 void SetUpVertexArrays();
 
-}  // namespace kova
+}  // namespace kova::pixel

@@ -8,7 +8,7 @@
 
 #include "core/render_state.h"
 
-namespace kova {
+namespace kova::pixel {
 
 namespace {
 
@@ -238,4 +238,4 @@ void ApplyBlender(uint32_t mode) {
   }
 }
 
-}  // namespace kova
+}  // namespace kova::pixel

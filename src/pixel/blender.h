@@ -5,7 +5,7 @@
 
 #include "core/gl.h"
 
-namespace kova {
+namespace kova::pixel {
 
 // Arguments of ApplyBlender: the cycle type of OtherModeH.
 enum BlenderMode : uint32_t {
@@ -41,4 +41,4 @@ void ApplyOtherModeDepth();
 // do this after changing OtherModeH).
 void ApplyOtherModeDepthWrites();
 
-}  // namespace kova
+}  // namespace kova::pixel

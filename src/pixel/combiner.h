@@ -7,7 +7,7 @@
 
 #include "core/state/combiner.h"
 
-namespace kova {
+namespace kova::pixel {
 
 // combiner_command.cpp
 // G_SETCOMBINE (0xFC): stores the packed selectors; the next draw decodes them.
@@ -36,4 +36,4 @@ std::optional<CombinerPart> OneCycleAlpha(uint32_t a1);
 std::optional<CombinerPart> TwoCycleColour(uint32_t c1, uint32_t c2);
 std::optional<CombinerPart> TwoCycleAlpha(uint32_t a1, uint32_t a2);
 
-}  // namespace kova
+}  // namespace kova::pixel

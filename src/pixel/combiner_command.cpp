@@ -1,7 +1,7 @@
 #include "core/render_state.h"
 #include "pixel/combiner.h"
 
-namespace kova {
+namespace kova::pixel {
 
 void SetCombine() {
   const uint32_t w0 = rs.engine.w0;
@@ -36,4 +36,4 @@ void SetCombine() {
   keys.CycleWord2 = keys.ColorKey2 | keys.AlphaKey2 << 16;
 }
 
-}  // namespace kova
+}  // namespace kova::pixel

@@ -4,7 +4,7 @@
 #include "pixel/combiner.h"
 #include "pixel/combiner_tables.h"
 
-namespace kova {
+namespace kova::pixel {
 
 namespace {
 
@@ -117,4 +117,4 @@ CombinerResult DecodeCombiner(uint32_t mode) {
   return combiner.result;
 }
 
-}  // namespace kova
+}  // namespace kova::pixel

@@ -9,7 +9,7 @@
 
 #include "core/state/combiner.h"
 
-namespace kova {
+namespace kova::pixel {
 
 // The fixed-function drawing of one combiner key or pair of keys: the pass
 // count and the two flag words of one part (colour or alpha).
@@ -58,4 +58,4 @@ std::span<const ModulatingCycle> AlphaModulators();
 std::span<const CombinerRow> TwoCycleColourTable();
 std::span<const CombinerRow> TwoCycleAlphaTable();
 
-}  // namespace kova
+}  // namespace kova::pixel

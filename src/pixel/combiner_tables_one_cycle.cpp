@@ -5,7 +5,7 @@
 
 #include "pixel/combiner_tables.h"
 
-namespace kova {
+namespace kova::pixel {
 
 namespace {
 
@@ -331,4 +331,4 @@ static_assert(IsStrictlySorted(kOneCycleAlpha));
 std::span<const CombinerRow> OneCycleColourTable() { return kOneCycleColour; }
 std::span<const CombinerRow> OneCycleAlphaTable() { return kOneCycleAlpha; }
 
-}  // namespace kova
+}  // namespace kova::pixel

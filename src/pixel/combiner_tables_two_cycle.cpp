@@ -5,7 +5,7 @@
 
 #include "pixel/combiner_tables.h"
 
-namespace kova {
+namespace kova::pixel {
 
 namespace {
 
@@ -1102,4 +1102,4 @@ std::span<const ModulatingCycle> AlphaModulators() { return kAlphaModulators; }
 std::span<const CombinerRow> TwoCycleColourTable() { return kTwoCycleColour; }
 std::span<const CombinerRow> TwoCycleAlphaTable() { return kTwoCycleAlpha; }
 
-}  // namespace kova
+}  // namespace kova::pixel

@@ -1,7 +1,7 @@
 #include "core/render_state.h"
 #include "pixel/blender.h"
 
-namespace kova {
+namespace kova::pixel {
 
 void ApplyDepthMode(uint32_t v) {
   const bool compare = v & 1;
@@ -24,4 +24,4 @@ void ApplyOtherModeDepth() {
   ApplyDepthMode(rs.settings.ForceDepth ? 3 : (rs.rdp.OtherModeL >> 4) & 3);
 }
 
-}  // namespace kova
+}  // namespace kova::pixel

@@ -112,9 +112,9 @@ RectangleTexCoords RectangleCoordinates(const TextureRectangle &rect,
 CombinerResult RectanglePasses(uint32_t cycleType) {
   CombinerResult passes;
   switch (cycleType & 3) {
-    case 0: passes = DecodeCombiner(0); break;
+    case 0: passes = pixel::DecodeCombiner(0); break;
     case 2: passes = CombinerResult{1, UseT0, 0, UseT0, 0}; break;
-    default: passes = DecodeCombiner(1); break;  // two-cycle, and fill decoded as two-cycle
+    default: passes = pixel::DecodeCombiner(1); break;  // two-cycle, and fill decoded as two-cycle
   }
   passes.ColorFlags1 &= ~kShadeFlags;
   passes.AlphaFlags1 &= ~kShadeFlags;

@@ -194,19 +194,19 @@ void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const floa
 
 uint32_t RectangleBlenderMode(uint32_t cycleType) {
   // Fill mode blends as two-cycle.
-  return cycleType == kFillCycle ? kBlenderTwoCycle : cycleType;
+  return cycleType == kFillCycle ? pixel::kBlenderTwoCycle : cycleType;
 }
 
 // Binds the texture of the first pass; false when the pass samples none.
 bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t tile,
                           bool frameSampling) {
-  if (((colorFlags | alphaFlags) & kTextureFlags) == 0) {
+  if (((colorFlags | alphaFlags) & pixel::kTextureFlags) == 0) {
     glDisable(GL_TEXTURE_2D);
     return false;
   }
   TextureState &textures = rs.textures;
   const uint32_t savedMode = textures.TexMode;
-  textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
+  textures.TexMode = pixel::TexModeFromFlags(colorFlags, alphaFlags);
   glEnable(GL_TEXTURE_2D);
   if (frameSampling) {
     // The frame being drawn, as last copied into the scratch target.
@@ -233,7 +233,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   const SavedFrame saved = BeginFrame();
   const uint32_t cycleType = rs.rdp.CycleType;
   const CombinerResult passes = RectanglePasses(cycleType);
-  ApplyBlender(RectangleBlenderMode(cycleType));
+  pixel::ApplyBlender(RectangleBlenderMode(cycleType));
   if (passes.ColorFlags1 == UseZeroAlpha) {
     PopEnables();
     return;
@@ -283,7 +283,7 @@ void FillRectangleCommand() {
   const SavedFrame saved = BeginFrame();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
-  ApplyBlender(rs.rdp.CycleType);
+  pixel::ApplyBlender(rs.rdp.CycleType);
   glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
   PushRectangleProjection();
   const RdpColor &colour = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;

@@ -31,7 +31,7 @@ void SetOtherModeCommand() {
   rs.rdp.OtherModeH = w0 & 0xFFFFFF;
   rs.rdp.OtherModeL = rs.engine.w1;
   rs.rdp.CycleType = (w0 >> 20) & 3;
-  ApplyOtherModeDepth();
+  pixel::ApplyOtherModeDepth();
 }
 
 void SetPrimDepthCommand() {

@@ -75,7 +75,7 @@ class BatchDraw : public OutputTest {
     SetVertex(1, 1, -1, shade);
     SetVertex(2, -1, 1, shade);
     rs.batch.count = 0;
-    AppendTriangle(0, 1, 2);
+    pixel::AppendTriangle(0, 1, 2);
   }
 
   static std::vector<int> Pixel(int x, int y) {
@@ -141,7 +141,7 @@ TEST_F(BatchDraw, VertexColourFromShadeAndConstantColours) {
   for (const Case &c : cases) {
     rs.vertices.GeometryMode = c.lit ? kGeometryLighting : 0;
     QueueHalfScreen(shade);
-    DrawBatch({1, c.F, c.G, 0, 0});
+    pixel::DrawBatch({1, c.F, c.G, 0, 0});
     for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), c.expected, c.name);
   }
 }
@@ -204,11 +204,11 @@ TEST_F(BatchDraw, GouraudTriangleThroughTheDisplayList) {
 TEST_F(BatchDraw, ZeroColourCombinerDrawsNothing) {
   QueueHalfScreen({1, 1, 1, 1});
   SetKeys(0xFFFF, 0x9FF);  // (0 - 0) * 0 + 0, alpha SHADE
-  FlushTriangles();
+  pixel::FlushTriangles();
   EXPECT_EQ(Pixel(100, 100), (std::vector<int>{0, 0, 0}));
 
   SetKeys(0x9FFF, 0x9FF);  // SHADE
-  FlushTriangles();
+  pixel::FlushTriangles();
   EXPECT_EQ(Pixel(100, 100), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(Pixel(900, 900), (std::vector<int>{0, 0, 0}));
 }
@@ -217,7 +217,7 @@ TEST_F(BatchDraw, CopyModeDrawsTheTextureAloneInWhite) {
   QueueHalfScreen({0.2f, 0.3f, 0.4f, 0.5f});
   SetKeys(0x9FFF, 0x9FF);  // whatever the combiner says
   rs.rdp.CycleType = 2;
-  FlushTriangles();
+  pixel::FlushTriangles();
   for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), {1, 1, 1, 1}, "copy");
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ONE));
   EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_ZERO));
@@ -228,7 +228,7 @@ TEST_F(BatchDraw, SecondPassIsAddedWithTheFirstPassSourceFactor) {
   SetColour(rs.rdp.PrimColor, {0.25f, 0.0f, 0.5f, 1.0f});
   SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.25f, 1.0f});
   QueueHalfScreen({1, 1, 1, 1});
-  DrawBatch({2, UsePrim, 0, UseEnv, 0});
+  pixel::DrawBatch({2, UsePrim, 0, UseEnv, 0});
   const std::vector<int> p = Pixel(100, 100);
   EXPECT_NEAR(p[0], 64, 1);
   EXPECT_NEAR(p[1], 128, 1);
@@ -242,7 +242,7 @@ TEST_F(BatchDraw, SecondPassIsAddedWithTheFirstPassSourceFactor) {
 
   // One pass only: the second result words are not drawn.
   ClearTarget(0, 0, 0, 0);
-  DrawBatch({1, UsePrim, 0, UseEnv, 0});
+  pixel::DrawBatch({1, UsePrim, 0, UseEnv, 0});
   EXPECT_NEAR(Pixel(100, 100)[1], 0, 1);
 }
 
@@ -253,13 +253,13 @@ TEST_F(BatchDraw, FillModeDecodesAndBlendsAsTwoCycle) {
   SetKeys(0x9FFF, 0x9FF, 0x1FFF, 0x1FF);
   QueueHalfScreen({1, 1, 1, 1});
   rs.rdp.CycleType = 3;
-  FlushTriangles();
+  pixel::FlushTriangles();
   EXPECT_EQ(rs.combiner.CachedMode, 1u);
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ZERO));
   EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_DST_ALPHA));
 
   rs.rdp.CycleType = 0;
-  FlushTriangles();
+  pixel::FlushTriangles();
   EXPECT_EQ(rs.combiner.CachedMode, 0u);
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ONE));
 }
@@ -299,7 +299,7 @@ TEST_F(BatchDraw, TextureCoordinatesByFamilyAndGeneration) {
       rs.batch.s[i] = 0.25f;
       rs.batch.t[i] = 0.75f;
     }
-    DrawBatch({1, UseT0, UseT0Alpha, 0, 0});
+    pixel::DrawBatch({1, UseT0, UseT0Alpha, 0, 0});
     const float divisorS = c.generated ? 1.0f : rs.textures.CoordDivisorS;
     const float divisorT = c.generated ? 1.0f : rs.textures.CoordDivisorT;
     for (int entry = 0; entry < 3; ++entry) {
@@ -310,7 +310,7 @@ TEST_F(BatchDraw, TextureCoordinatesByFamilyAndGeneration) {
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   }
   // A pass without texture factors draws untextured.
-  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
@@ -336,7 +336,7 @@ TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
       {UsePrim | UseEnv | UseZeroAlpha, UseShadeAlpha, 0},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(TexModeFromFlags(c.F, c.G), c.mode) << std::hex << c.F << " " << c.G;
+    EXPECT_EQ(pixel::TexModeFromFlags(c.F, c.G), c.mode) << std::hex << c.F << " " << c.G;
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
   glDisableClientState(GL_VERTEX_ARRAY);
   glViewport(10, 20, 300, 200);
   QueueHalfScreen({1, 1, 1, 1});
-  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_EQ(rs.batch.VertexArraysReady, 1u);
   EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
@@ -375,8 +375,8 @@ TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColourInEveryPass) {
   const uint32_t triangles[4][3] = {{0, 1, 2}, {1, 3, 2}, {2, 0, 3}, {3, 3, 0}};
   for (int flush = 0; flush < 2; ++flush) {
     rs.batch.count = 0;
-    for (const auto &t : triangles) AppendTriangle(t[0], t[1], t[2]);
-    DrawBatch({2, UseShade, UseShadeAlpha, UseShade | UsePrim, 0});
+    for (const auto &t : triangles) pixel::AppendTriangle(t[0], t[1], t[2]);
+    pixel::DrawBatch({2, UseShade, UseShadeAlpha, UseShade | UsePrim, 0});
     // The last pass leaves its colours: shade times primitive, alpha 1.
     for (int entry = 0; entry < 12; ++entry) {
       const SpVertex &v = rs.vertices.VertexBuffer[triangles[entry / 3][entry % 3]];
@@ -391,7 +391,7 @@ TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
   rs.batch.index[1] = static_cast<int32_t>(kVertexBufferSize) + 100;
   rs.batch.index[2] = -5;
   rs.batch.count = 1000;  // drawn as the whole batch at most
-  DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+  pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_FLOAT_EQ(DrawnRecord(1).position[0], -1.0f);
   EXPECT_FLOAT_EQ(DrawnRecord(2).position[0], -1.0f);
 }
@@ -444,7 +444,7 @@ TEST_F(FogDraw, ShadeAlphaMixesInTheFogColourOnlyWhereTheGameAsksForFog) {
     rs.rdp.CycleType = static_cast<uint8_t>(c.cycleType);
     rs.rdp.OtherModeL = c.otherModeL;
     QueueHalfScreen({1.0f, 0.0f, 0.0f, c.alpha});
-    DrawBatch({1, UseShade, 0, 0, 0});
+    pixel::DrawBatch({1, UseShade, 0, 0, 0});
     const std::vector<int> p = Pixel(100, 100);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.pixel[i], 1) << c.name << " channel " << i;
     ExpectFogOff(c.name);
@@ -455,7 +455,7 @@ TEST_F(FogDraw, SecondPassFadesByTheSameFactorWithoutAddingTheFogColourAgain) {
   SetColour(rs.rdp.PrimColor, {0.5f, 0.0f, 0.0f, 1.0f});
   SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.0f, 1.0f});
   QueueHalfScreen({1.0f, 1.0f, 1.0f, 0.5f});
-  DrawBatch({2, UsePrim, 0, UseEnv, 0});
+  pixel::DrawBatch({2, UsePrim, 0, UseEnv, 0});
   // Half of (prim + env), half of the fog colour.
   const std::vector<int> p = Pixel(100, 100);
   EXPECT_NEAR(p[0], 64, 1);
@@ -479,8 +479,8 @@ TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
     SetVertex(9, 1, -1, {1, 1, 1, alphas[1]});
     SetVertex(7, -1, 1, {1, 1, 1, alphas[2]});
     rs.batch.count = 0;
-    AppendTriangle(5, 9, 7);
-    DrawBatch({1, UseT0 | UseShade, UseT0Alpha, 0, 0});
+    pixel::AppendTriangle(5, 9, 7);
+    pixel::DrawBatch({1, UseT0 | UseShade, UseT0Alpha, 0, 0});
     for (int entry = 0; entry < 3; ++entry) {
       EXPECT_FLOAT_EQ(arrays.fog[arrays.indices[entry]], alphas[entry] * 255.0f)
           << "family " << family << " entry " << entry;
@@ -496,7 +496,7 @@ TEST_F(FogDraw, WithoutFogCoordinatesDrawsClearAndSaysSoOnce) {
   testing::internal::CaptureStderr();
   for (int draw = 0; draw < 3; ++draw) {
     QueueHalfScreen({1.0f, 0.0f, 0.0f, 0.5f});
-    DrawBatch({1, UseShade, 0, 0, 0});
+    pixel::DrawBatch({1, UseShade, 0, 0, 0});
     EXPECT_EQ(Pixel(100, 100), (std::vector<int>{255, 0, 0})) << "draw " << draw;
   }
   const std::string log = testing::internal::GetCapturedStderr();

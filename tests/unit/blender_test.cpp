@@ -56,8 +56,8 @@ void ExpectBlender(uint32_t mode, uint32_t otherModeL, const BlendOutcome &expec
   SCOPED_TRACE("mode " + std::to_string(mode) + ", OtherModeL " + Hex(otherModeL));
   rs.rdp.OtherModeL = otherModeL;
   glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-  SetGlCapability(GL_BLEND, !expected.blend);
-  ApplyBlender(mode);
+  pixel::SetGlCapability(GL_BLEND, !expected.blend);
+  pixel::ApplyBlender(mode);
   EXPECT_EQ(GetInt(GL_BLEND_SRC), static_cast<GLint>(expected.source));
   EXPECT_EQ(GetInt(GL_BLEND_DST), static_cast<GLint>(expected.destination));
   EXPECT_EQ(Enabled(GL_BLEND), expected.blend);
@@ -108,9 +108,9 @@ TEST_F(BlenderGl, EveryOneCycleRow) {
       {0xCCCC, 0, {kSa, kInvSa, true, true}},
   };
   for (const BlenderCase &c : cases) {
-    ExpectBlender(kBlenderOneCycle, (c.word << 16) | c.low, c.expected);
+    ExpectBlender(pixel::kBlenderOneCycle, (c.word << 16) | c.low, c.expected);
     // Only the cycle-1 selectors pick the row.
-    ExpectBlender(kBlenderOneCycle, ((c.word | 0x3333) << 16) | c.low, c.expected);
+    ExpectBlender(pixel::kBlenderOneCycle, ((c.word | 0x3333) << 16) | c.low, c.expected);
   }
 }
 
@@ -118,16 +118,16 @@ TEST_F(BlenderGl, OneCycleForceBlendWithDepthCompareBlendsAlphaExceptFogOverShad
   for (uint32_t word : {0x0000u, 0x0C08u, 0x0C48u, 0x4044u, 0xC400u, 0xCCCCu}) {
     // The alpha test is left as the alpha compare set it, even for words
     // that would otherwise turn it on.
-    ExpectBlender(kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
+    ExpectBlender(pixel::kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
                   {kSa, kInvSa, true, false});
   }
   for (uint32_t word : {0xC800u, 0xC833u}) {
-    ExpectBlender(kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
+    ExpectBlender(pixel::kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
                   {GL_ONE, GL_ZERO, true, false});
   }
   // Force blend alone, or depth compare alone, is not enough.
-  ExpectBlender(kBlenderOneCycle, (0x0C48u << 16) | 0x4000, {GL_ZERO, GL_ONE, true, false});
-  ExpectBlender(kBlenderOneCycle, (0x0C48u << 16) | 0x10, {GL_ZERO, GL_ONE, true, false});
+  ExpectBlender(pixel::kBlenderOneCycle, (0x0C48u << 16) | 0x4000, {GL_ZERO, GL_ONE, true, false});
+  ExpectBlender(pixel::kBlenderOneCycle, (0x0C48u << 16) | 0x10, {GL_ZERO, GL_ONE, true, false});
 }
 
 TEST_F(BlenderGl, EveryTwoCycleRow) {
@@ -160,33 +160,34 @@ TEST_F(BlenderGl, EveryTwoCycleRow) {
       {0xFFFF, kAlphaTestOnByCompare, {kSa, kInvSa, true, true}},
   };
   for (const BlenderCase &c : cases) {
-    ExpectBlender(kBlenderTwoCycle, (c.word << 16) | c.low, c.expected);
+    ExpectBlender(pixel::kBlenderTwoCycle, (c.word << 16) | c.low, c.expected);
   }
   // The two threshold rows: blending with coverage select, the alpha test
   // exactly when the compare is the threshold.
   for (uint32_t word : {0x0F0Au, 0xC702u}) {
-    ExpectBlender(kBlenderTwoCycle, (word << 16) | 1, {GL_ONE, GL_ZERO, false, true});
-    ExpectBlender(kBlenderTwoCycle, (word << 16) | kThresholdButOff, {GL_ONE, GL_ZERO, true, true});
-    ExpectBlender(kBlenderTwoCycle, (word << 16) | kAlphaTestOnByCompare,
+    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | 1, {GL_ONE, GL_ZERO, false, true});
+    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kThresholdButOff,
+                  {GL_ONE, GL_ZERO, true, true});
+    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kAlphaTestOnByCompare,
                   {GL_ONE, GL_ZERO, false, false});
-    ExpectBlender(kBlenderTwoCycle, (word << 16) | 2, {GL_ONE, GL_ZERO, false, false});
+    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | 2, {GL_ONE, GL_ZERO, false, false});
   }
 }
 
 TEST_F(BlenderGl, TwoCycleForceBlendWithDepthCompareAlwaysBlendsAlpha) {
   for (uint32_t word : {0xC800u, 0x0F0Au, 0x0302u, 0x1D19u}) {
-    ExpectBlender(kBlenderTwoCycle, (word << 16) | kForceBlendDepthCompare,
+    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kForceBlendDepthCompare,
                   {kSa, kInvSa, true, false});
   }
 }
 
 TEST_F(BlenderGl, CopyFillAndUnknownModes) {
-  ExpectBlender(kBlenderCopy, 0x0C48u << 16, {GL_ONE, GL_ZERO, true, false});
+  ExpectBlender(pixel::kBlenderCopy, 0x0C48u << 16, {GL_ONE, GL_ZERO, true, false});
   // Fill turns blending off and keeps the recorded factors.
-  SetBlendFunction(GL_ZERO, GL_DST_ALPHA);
+  pixel::SetBlendFunction(GL_ZERO, GL_DST_ALPHA);
   rs.rdp.OtherModeL = 0;
   glEnable(GL_BLEND);
-  ApplyBlender(kBlenderFill);
+  pixel::ApplyBlender(pixel::kBlenderFill);
   EXPECT_FALSE(Enabled(GL_BLEND));
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ZERO));
   EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_DST_ALPHA));
@@ -227,8 +228,8 @@ TEST_F(BlenderGl, AlphaCompare) {
     rs.rdp.OtherModeL = c.otherModeL;
     rs.rdp.BlendColor.raw = c.blendColor;
     glAlphaFunc(GL_NEVER, 0.5f);
-    SetGlCapability(GL_ALPHA_TEST, !c.on);
-    ApplyAlphaCompare();
+    pixel::SetGlCapability(GL_ALPHA_TEST, !c.on);
+    pixel::ApplyAlphaCompare();
     EXPECT_EQ(Enabled(GL_ALPHA_TEST), c.on);
     if (c.on) {
       EXPECT_EQ(GetInt(GL_ALPHA_TEST_FUNC), GL_GEQUAL);
@@ -246,13 +247,13 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
   // not need it.
   glEnable(GL_POLYGON_OFFSET_FILL);
   rs.rdp.OtherModeL = 0;
-  ApplyDecalOffset();
+  pixel::ApplyDecalOffset();
   EXPECT_FALSE(Enabled(GL_POLYGON_OFFSET_FILL));
   EXPECT_EQ(rs.blender.DecalOffsetState, static_cast<uint32_t>(kDecalOffsetOff));
 
   // Already off: OpenGL is not touched again.
   glEnable(GL_POLYGON_OFFSET_FILL);
-  ApplyDecalOffset();
+  pixel::ApplyDecalOffset();
   EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));
 
   // Every nonzero depth mode gets the offset.
@@ -262,7 +263,7 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0.0f, 0.0f);
     rs.rdp.OtherModeL = depthMode << 10;
-    ApplyDecalOffset();
+    pixel::ApplyDecalOffset();
     EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));
     EXPECT_FLOAT_EQ(GetFloat(GL_POLYGON_OFFSET_FACTOR), -3.0f);
     EXPECT_FLOAT_EQ(GetFloat(GL_POLYGON_OFFSET_UNITS), -3.0f);
@@ -271,12 +272,12 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
 
   // Already on: not issued again.
   glDisable(GL_POLYGON_OFFSET_FILL);
-  ApplyDecalOffset();
+  pixel::ApplyDecalOffset();
   EXPECT_FALSE(Enabled(GL_POLYGON_OFFSET_FILL));
 
   // Unset with a nonzero mode: enabled at once.
   rs.blender.DecalOffsetState = kDecalOffsetUnset;
-  ApplyDecalOffset();
+  pixel::ApplyDecalOffset();
   EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));
 }
 
@@ -285,7 +286,7 @@ TEST_F(BlenderGl, ApplyBlenderAppliesAlphaCompareAndDecalOffset) {
   rs.rdp.BlendColor.raw = 0x40;
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  ApplyBlender(kBlenderOneCycle);
+  pixel::ApplyBlender(pixel::kBlenderOneCycle);
   EXPECT_TRUE(Enabled(GL_ALPHA_TEST));
   EXPECT_FLOAT_EQ(GetFloat(GL_ALPHA_TEST_REF), 64.0f / 255);
   EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));
@@ -306,7 +307,7 @@ void ExpectDepth(const DepthCase &c) {
 
 // Starts from the opposite of what each case expects.
 void SetOppositeDepth(const DepthCase &c) {
-  SetGlCapability(GL_DEPTH_TEST, !c.test);
+  pixel::SetGlCapability(GL_DEPTH_TEST, !c.test);
   glDepthMask(c.writes ? GL_FALSE : GL_TRUE);
   glDepthFunc(GL_GREATER);
 }
@@ -322,7 +323,7 @@ TEST_F(BlenderGl, DepthMode) {
   for (const DepthCase &c : kDepthModes) {
     SCOPED_TRACE("v " + std::to_string(c.v));
     SetOppositeDepth(c);
-    ApplyDepthMode(c.v);
+    pixel::ApplyDepthMode(c.v);
     ExpectDepth(c);
   }
 }
@@ -333,12 +334,12 @@ TEST_F(BlenderGl, OtherModeDepthFollowsTheDepthBitsOrForceDepth) {
     rs.settings.ForceDepth = 0;
     rs.rdp.OtherModeL = 0xFFFFFFCF | (c.v << 4);
     SetOppositeDepth(c);
-    ApplyOtherModeDepth();
+    pixel::ApplyOtherModeDepth();
     ExpectDepth(c);
     // ForceDepth compares and writes whatever the bits say.
     rs.settings.ForceDepth = 1;
     glDepthFunc(GL_GREATER);
-    ApplyOtherModeDepth();
+    pixel::ApplyOtherModeDepth();
     ExpectDepth({c.v, true, true, GL_LEQUAL});
   }
 }
@@ -354,7 +355,7 @@ TEST_F(BlenderGl, OtherModeDepthWritesAlone) {
     rs.settings.ForceDepth = c.force;
     glDepthMask(c.writes ? GL_FALSE : GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    ApplyOtherModeDepthWrites();
+    pixel::ApplyOtherModeDepthWrites();
     EXPECT_EQ(GetInt(GL_DEPTH_WRITEMASK), c.writes ? GL_TRUE : GL_FALSE)
         << Hex(c.otherModeL) << " force " << c.force;
     EXPECT_FALSE(Enabled(GL_DEPTH_TEST));  // the test is not touched

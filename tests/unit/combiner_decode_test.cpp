@@ -29,7 +29,7 @@ void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2, uint32_t alpha
 void RunSetCombine(uint32_t w0, uint32_t w1) {
   rs.engine.w0 = w0;
   rs.engine.w1 = w1;
-  SetCombine();
+  pixel::SetCombine();
 }
 
 // Each selector field alone at its widest value lands in one key only.
@@ -100,7 +100,7 @@ struct DecodeCase {
 
 constexpr uint32_t T0Shade = UseT0 | UseShade;
 constexpr uint32_t T0ShadeAlpha = UseT0Alpha | UseShadeAlpha;
-constexpr CombinerResult kFallback = kFallbackCombinerResult;
+constexpr CombinerResult kFallback = pixel::kFallbackCombinerResult;
 
 // Result fields in order: passes, colour 1, alpha 1, colour 2, alpha 2.
 const DecodeCase kCases[] = {
@@ -226,31 +226,31 @@ const DecodeCase kCases[] = {
 TEST_F(CombinerDecode, Cases) {
   for (const DecodeCase &c : kCases) {
     SetKeys(c.colour1, c.alpha1, c.colour2, c.alpha2);
-    EXPECT_EQ(DecodeCombiner(c.mode), c.expected) << c.what;
+    EXPECT_EQ(pixel::DecodeCombiner(c.mode), c.expected) << c.what;
   }
 }
 
 TEST_F(CombinerDecode, SecondDecodeOfTheSameWordsAndModeComesFromTheCache) {
   // The first decode computes although the keys are zero: zero keys are not
   // in the tables, so the result is the fallback, not the empty start value.
-  EXPECT_EQ(DecodeCombiner(0), kFallback);
+  EXPECT_EQ(pixel::DecodeCombiner(0), kFallback);
 
   SetKeys(0xE4F1, 0xF39, 0, 0);
-  const CombinerResult first = DecodeCombiner(0);
+  const CombinerResult first = pixel::DecodeCombiner(0);
   EXPECT_EQ(first.ColorFlags1, T0Shade);
 
   // Keys changed behind the cycle words' back are not seen while the words
   // and mode match: the result is the cached one.
   rs.combiner.keys.ColorKey1 = 0x9FFF;
-  EXPECT_EQ(DecodeCombiner(0), first);
+  EXPECT_EQ(pixel::DecodeCombiner(0), first);
 
   // A change of mode alone recomputes, from the keys as they now are (mode 2
   // is one-cycle too, so only the cache key differs).
-  EXPECT_EQ(DecodeCombiner(2).ColorFlags1, UseShade);
+  EXPECT_EQ(pixel::DecodeCombiner(2).ColorFlags1, UseShade);
 
   // New cycle words recompute.
   SetKeys(0x2412, 0xF39, 0, 0);
-  EXPECT_EQ(DecodeCombiner(2).PassCount, 2u);
+  EXPECT_EQ(pixel::DecodeCombiner(2).PassCount, 2u);
 }
 
 }  // namespace

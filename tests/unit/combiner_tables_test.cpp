@@ -81,15 +81,15 @@ uint32_t Flags(const std::string &names) {
   return flags;
 }
 
-std::string Describe(const std::optional<CombinerPart> &part) {
+std::string Describe(const std::optional<pixel::CombinerPart> &part) {
   if (!part) return "no match";
   std::ostringstream text;
   text << part->PassCount << " pass(es), 0x" << std::hex << part->Flags1 << " / 0x" << part->Flags2;
   return text.str();
 }
 
-void ExpectPart(const std::optional<CombinerPart> &actual, uint32_t passes, const char *pass1,
-                const char *pass2, const std::string &what) {
+void ExpectPart(const std::optional<pixel::CombinerPart> &actual, uint32_t passes,
+                const char *pass1, const char *pass2, const std::string &what) {
   const bool same = actual && actual->PassCount == passes && actual->Flags1 == Flags(pass1) &&
                     actual->Flags2 == Flags(pass2);
   EXPECT_TRUE(same) << what << ": expected " << passes << " pass(es), " << pass1 << " / " << pass2
@@ -410,12 +410,13 @@ const PairList kTwoCycleAlphaPairs[] = {
 TEST(CombinerTables, OneCycleRowsGiveTheirResults) {
   for (const KeyRow &row : kOneCycleColourRows) {
     for (uint16_t key : row.keys) {
-      ExpectPart(OneCycleColour(key), row.passes, row.pass1, row.pass2, "colour " + Hex(key));
+      ExpectPart(pixel::OneCycleColour(key), row.passes, row.pass1, row.pass2,
+                 "colour " + Hex(key));
     }
   }
   for (const KeyRow &row : kOneCycleAlphaRows) {
     for (uint16_t key : row.keys) {
-      ExpectPart(OneCycleAlpha(key), row.passes, row.pass1, row.pass2, "alpha " + Hex(key));
+      ExpectPart(pixel::OneCycleAlpha(key), row.passes, row.pass1, row.pass2, "alpha " + Hex(key));
     }
   }
 }
@@ -423,13 +424,13 @@ TEST(CombinerTables, OneCycleRowsGiveTheirResults) {
 TEST(CombinerTables, TwoCycleRowsGiveTheirResults) {
   for (const PairRow &row : kTwoCycleColourRows) {
     for (uint16_t first : row.firsts) {
-      ExpectPart(TwoCycleColour(first, row.second), row.passes, row.pass1, row.pass2,
+      ExpectPart(pixel::TwoCycleColour(first, row.second), row.passes, row.pass1, row.pass2,
                  "colour " + Hex(first) + " then " + Hex(row.second));
     }
   }
   for (const PairRow &row : kTwoCycleAlphaRows) {
     for (uint16_t first : row.firsts) {
-      ExpectPart(TwoCycleAlpha(first, row.second), row.passes, row.pass1, row.pass2,
+      ExpectPart(pixel::TwoCycleAlpha(first, row.second), row.passes, row.pass1, row.pass2,
                  "alpha " + Hex(first) + " then " + Hex(row.second));
     }
   }
@@ -446,21 +447,25 @@ TEST(CombinerTables, ExactlyTheListedOneCycleKeysAreRecognised) {
                                       std::end(kOneCycleColourKeys));
   ASSERT_EQ(colourKeys.size(), 205u);
   for (uint32_t key = 0; key <= 0xFFFF; ++key) {
-    EXPECT_EQ(OneCycleColour(key).has_value(), colourKeys.contains(key)) << "colour " << Hex(key);
+    EXPECT_EQ(pixel::OneCycleColour(key).has_value(), colourKeys.contains(key))
+        << "colour " << Hex(key);
   }
   const std::set<uint32_t> alphaKeys = OneCycleAlphaKeys();
   ASSERT_EQ(alphaKeys.size(), 104u);
   for (uint32_t key = 0; key <= 0xFFF; ++key) {
-    EXPECT_EQ(OneCycleAlpha(key).has_value(), alphaKeys.contains(key)) << "alpha " << Hex(key);
+    EXPECT_EQ(pixel::OneCycleAlpha(key).has_value(), alphaKeys.contains(key))
+        << "alpha " << Hex(key);
   }
 }
 
 // Every listed pair is recognised and is served by its own table row. Other
 // first cycles under the same second cycles give no match unless one of the
 // general rules (pass-through, equal cycles, modulation) covers them.
-void CheckPairs(std::span<const PairList> lists, std::span<const CombinerRow> table,
-                const std::set<uint32_t> &oneCycleKeys, std::span<const ModulatingCycle> modulators,
-                std::optional<CombinerPart> (*lookup)(uint32_t, uint32_t), size_t pairCount) {
+void CheckPairs(std::span<const PairList> lists, std::span<const pixel::CombinerRow> table,
+                const std::set<uint32_t> &oneCycleKeys,
+                std::span<const pixel::ModulatingCycle> modulators,
+                std::optional<pixel::CombinerPart> (*lookup)(uint32_t, uint32_t),
+                size_t pairCount) {
   std::set<std::pair<uint32_t, uint32_t>> listed;
   for (const PairList &list : lists) {
     for (uint16_t first : list.firsts) listed.insert({list.second, first});
@@ -471,7 +476,7 @@ void CheckPairs(std::span<const PairList> lists, std::span<const CombinerRow> ta
     EXPECT_TRUE(lookup(first, second).has_value()) << Hex(first) << " then " << Hex(second);
   }
   auto modulates = [&](uint32_t second, uint32_t first) {
-    return std::ranges::any_of(modulators, [&](const ModulatingCycle &m) {
+    return std::ranges::any_of(modulators, [&](const pixel::ModulatingCycle &m) {
       return m.key == second && std::ranges::binary_search(m.accepted, first);
     });
   };
@@ -493,13 +498,13 @@ void CheckPairs(std::span<const PairList> lists, std::span<const CombinerRow> ta
 TEST(CombinerTables, ExactlyTheListedTwoCyclePairsAreRecognised) {
   const std::set<uint32_t> colourKeys(std::begin(kOneCycleColourKeys),
                                       std::end(kOneCycleColourKeys));
-  CheckPairs(kTwoCycleColourPairs, TwoCycleColourTable(), colourKeys, ColourModulators(),
-             TwoCycleColour, 251);
+  CheckPairs(kTwoCycleColourPairs, pixel::TwoCycleColourTable(), colourKeys,
+             pixel::ColourModulators(), pixel::TwoCycleColour, 251);
 }
 
 TEST(CombinerTables, ExactlyTheListedTwoCycleAlphaPairsAreRecognised) {
-  CheckPairs(kTwoCycleAlphaPairs, TwoCycleAlphaTable(), OneCycleAlphaKeys(), AlphaModulators(),
-             TwoCycleAlpha, 66);
+  CheckPairs(kTwoCycleAlphaPairs, pixel::TwoCycleAlphaTable(), OneCycleAlphaKeys(),
+             pixel::AlphaModulators(), pixel::TwoCycleAlpha, 66);
 }
 
 }  // namespace

@@ -74,14 +74,14 @@ TEST_F(FamilyZero, TrianglesAccumulateUntilAnotherCommandFlushes) {
 
 TEST_F(FamilyZero, BatchNeverGrowsPastItsCapacityNorQueuesEntriesOutsideTheVertexBuffer) {
   rs.batch.count = kBatchCapacity - 3;
-  EXPECT_EQ(AppendTriangle(1, 2, 3), kBatchCapacity - 3);
+  EXPECT_EQ(pixel::AppendTriangle(1, 2, 3), kBatchCapacity - 3);
   EXPECT_EQ(rs.batch.count, kBatchCapacity);
-  EXPECT_EQ(AppendTriangle(4, 5, 6), -1);
+  EXPECT_EQ(pixel::AppendTriangle(4, 5, 6), -1);
   EXPECT_EQ(rs.batch.count, kBatchCapacity);
 
   rs.batch.count = 0;
-  EXPECT_EQ(AppendTriangle(0, kVertexBufferSize, 1), -1);
-  EXPECT_EQ(AppendTriangle(kVertexBufferSize - 1, 0, 1), 0);
+  EXPECT_EQ(pixel::AppendTriangle(0, kVertexBufferSize, 1), -1);
+  EXPECT_EQ(pixel::AppendTriangle(kVertexBufferSize - 1, 0, 1), 0);
   EXPECT_EQ(rs.batch.count, 3);
 
   // A list of nothing but triangle commands stays within the batch: the

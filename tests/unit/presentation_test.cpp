@@ -301,8 +301,8 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_SCISSOR_TEST);
         rs.batch.count = 0;
-        AppendTriangle(0, 1, 2);
-        DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+        pixel::AppendTriangle(0, 1, 2);
+        pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
         break;
     }
     ASSERT_EQ(TargetPixel(0, 512, 512)[2], 0) << "the game's drawing reached the target";

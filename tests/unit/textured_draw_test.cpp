@@ -129,9 +129,9 @@ TEST_F(TexturedDraw, TexturedTriangleBatchSamplesTheCurrentTile) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   rs.batch.count = 0;
-  AppendTriangle(0, 1, 2);
-  AppendTriangle(1, 3, 2);
-  FlushTriangles();
+  pixel::AppendTriangle(0, 1, 2);
+  pixel::AppendTriangle(1, 3, 2);
+  pixel::FlushTriangles();
   const float divisor = rs.textures.CoordDivisorS;
   ASSERT_GT(divisor, 0.0f);
   // The quarter of the target each texel quadrant covers, at the texture's
@@ -145,7 +145,7 @@ TEST_F(TexturedDraw, TexturedTriangleBatchSamplesTheCurrentTile) {
   // The vertex shade modulates the texture when the combiner asks for it:
   // (TEXEL0 - 0) * SHADE + 0.
   rs.combiner.keys = {0xE4F1, 0x3FF, 0xE4F1, 0x3FF, 0xE4F1 | 0x3FFu << 16, 0xE4F1 | 0x3FFu << 16};
-  FlushTriangles();
+  pixel::FlushTriangles();
   const Colour shaded = TopDownPixel(3 * quarter, 3 * quarter);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(shaded[c], 64, 2) << c;
 }
