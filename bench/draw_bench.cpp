@@ -63,7 +63,7 @@ void BM_TextureRectangles(benchmark::State &state) {
       const uint32_t x = (k % 16) * 64, y = (k / 16) * 64;
       rs.engine.w0 = 0xE4000000u | (x + 64) << 12 | (y + 64);
       rs.engine.w1 = x << 12 | y;
-      TextureRectangleCommand();
+      rdp::TextureRectangleCommand();
     }
   }
   glFinish();

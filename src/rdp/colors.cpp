@@ -1,7 +1,7 @@
 #include "core/render_state.h"
 #include "rdp/state_commands.h"
 
-namespace kova {
+namespace kova::rdp {
 
 namespace {
 
@@ -58,4 +58,4 @@ void SetPrimColorCommand() {
   rs.rdp.PrimLodFrac[3] = 1.0f - fraction;
 }
 
-}  // namespace kova
+}  // namespace kova::rdp

@@ -6,7 +6,7 @@
 #include "pixel/combiner.h"
 #include "rdp/rectangles.h"
 
-namespace kova {
+namespace kova::rdp {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::array<float, 4> RectangleColour(uint32_t colorFlags, uint32_t alphaFlags) {
   return {product[0], product[1], product[2], alpha};
 }
 
-}  // namespace kova
+}  // namespace kova::rdp

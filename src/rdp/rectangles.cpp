@@ -17,7 +17,7 @@
 #include "screen/screen_geometry.h"
 #include "texture/cache.h"
 
-namespace kova {
+namespace kova::rdp {
 
 namespace {
 
@@ -301,4 +301,4 @@ void TextureRectangleCommand() {
   DrawTextureRectangle(rect, rs.rdp.FramebufferTextureFlag != 0);
 }
 
-}  // namespace kova
+}  // namespace kova::rdp

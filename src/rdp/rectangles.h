@@ -7,7 +7,7 @@
 
 #include "core/state/combiner.h"
 
-namespace kova {
+namespace kova::rdp {
 
 // A texture rectangle as its three commands give it.
 struct TextureRectangle {
@@ -56,4 +56,4 @@ std::array<float, 4> RectangleColour(uint32_t colorFlags, uint32_t alphaFlags);
 void FillRectangleCommand();     // G_FILLRECT 0xF6
 void TextureRectangleCommand();  // G_TEXRECT 0xE4
 
-}  // namespace kova
+}  // namespace kova::rdp

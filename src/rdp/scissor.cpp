@@ -2,7 +2,7 @@
 #include "rdp/state_commands.h"
 #include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::rdp {
 
 void SetScissorCommand() {
   const uint32_t w0 = rs.engine.w0;
@@ -22,4 +22,4 @@ void SetScissorCommand() {
   screen::ApplyScissor();
 }
 
-}  // namespace kova
+}  // namespace kova::rdp

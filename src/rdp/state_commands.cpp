@@ -6,7 +6,7 @@
 #include "framebuffer/color_image.h"
 #include "pixel/blender.h"
 
-namespace kova {
+namespace kova::rdp {
 
 namespace {
 
@@ -61,4 +61,4 @@ void FullSyncCommand() {
   mem::OrRegister(rs.host.MI_INTR_REG, kDisplayProcessorInterrupt);
 }
 
-}  // namespace kova
+}  // namespace kova::rdp

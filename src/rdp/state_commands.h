@@ -2,7 +2,7 @@
 // scissor and synchronisation. They record state; none of them draws.
 #pragma once
 
-namespace kova {
+namespace kova::rdp {
 
 // colors.cpp
 void SetFillColorCommand();   // G_SETFILLCOLOR
@@ -21,4 +21,4 @@ void FullSyncCommand();         // G_RDPFULLSYNC
 // scissor.cpp
 void SetScissorCommand();  // G_SETSCISSOR
 
-}  // namespace kova
+}  // namespace kova::rdp

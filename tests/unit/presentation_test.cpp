@@ -64,10 +64,10 @@ class Presentation : public OutputTest {
     rs.rdp.CycleType = 3;
     rs.engine.w0 = 0xED000000u;  // G_SETSCISSOR over the whole screen
     rs.engine.w1 = (320u << 2) << 12 | (240u << 2);
-    SetScissorCommand();
+    rdp::SetScissorCommand();
     rs.engine.w0 = 0xF6000000u | (320u << 2) << 12 | (240u << 2);
     rs.engine.w1 = 0;
-    FillRectangleCommand();
+    rdp::FillRectangleCommand();
   }
 
   static void ExpectColour(const Frame &frame, int x, int y, int r, int g, int b) {
@@ -281,7 +281,7 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
         rs.rdp.OtherModeL = 0;
         FillScreen(0.0f, 0.0f, 0.0f);
         rs.rdp.CycleType = 0;
-        FillRectangleCommand();
+        rdp::FillRectangleCommand();
         break;
       case Drawing::Triangles:
         for (uint32_t i = 0; i < 3; ++i) {

@@ -254,11 +254,11 @@ TEST_F(RdpCommands, ScissorKeepsTheBoxAndInterlaceField) {
 TEST_F(RdpCommands, FullSyncSetsTheDisplayProcessorBitWithoutCallingTheHost) {
   uint32_t mi = 0x05;
   rs.host.MI_INTR_REG = &mi;
-  FullSyncCommand();
+  rdp::FullSyncCommand();
   EXPECT_EQ(mi, 0x25u);
   EXPECT_TRUE(InterruptLog().empty());
   rs.host.MI_INTR_REG = nullptr;
-  FullSyncCommand();  // a host without the register: nothing to set
+  rdp::FullSyncCommand();  // a host without the register: nothing to set
 }
 
 // The shared range is the same in all nine tables (above the geometry
@@ -296,8 +296,8 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
     EXPECT_EQ(rs.rdp.DepthImageAddress, color & 0x7FFFFF);
     EXPECT_EQ(rs.rdp.textureImage.address, color & 0x7FFFFF);
     EXPECT_EQ(rs.engine.task.CommandsRun, 20u);
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xE9], FullSyncCommand);
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xED], SetScissorCommand);
+    EXPECT_EQ(FamilyTableFor(family)->handlers[0xE9], rdp::FullSyncCommand);
+    EXPECT_EQ(FamilyTableFor(family)->handlers[0xED], rdp::SetScissorCommand);
   }
 }
 

@@ -46,15 +46,15 @@ TEST_F(RectangleMath, TwelveBitCoordinatesAboveC00AreNegative) {
   const std::pair<uint32_t, int32_t> cases[] = {
       {0x000, 0}, {0x001, 1}, {0xC00, 3072}, {0xC01, -1023}, {0xFFF, -1}, {0x1FFF, -1},
   };
-  for (auto [value, expected] : cases) EXPECT_EQ(SignedCoordinate(value), expected) << value;
+  for (auto [value, expected] : cases) EXPECT_EQ(rdp::SignedCoordinate(value), expected) << value;
   // 0xFFF is a quarter pixel left of the screen.
-  EXPECT_FLOAT_EQ(CornersOf(SignedCoordinate(0xFFF), 0, 0, 0).x0, -0.25f);
+  EXPECT_FLOAT_EQ(rdp::CornersOf(rdp::SignedCoordinate(0xFFF), 0, 0, 0).x0, -0.25f);
 }
 
 TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
   // (0, 0) to (15, 15), s = 1.5, t = -2, dsdx = 4, dtdy = -0.5.
   SetTextureRectangleWords(5, 0, 0, 15 << 2, 15 << 2, 48, -64, 4096, -512);
-  TextureRectangle r = DecodeTextureRectangle();
+  rdp::TextureRectangle r = rdp::DecodeTextureRectangle();
   EXPECT_EQ(r.tile, 5u);
   EXPECT_EQ(r.ulx, 0);
   EXPECT_EQ(r.lrx, 60);
@@ -66,8 +66,8 @@ TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
   // Copy mode: whole-pixel corners are drawn from -0.5 to 15.5, four texels
   // a clock.
   rs.rdp.CycleType = 2;
-  r = DecodeTextureRectangle();
-  const RectangleCorners c = CornersOf(r.ulx, r.uly, r.lrx, r.lry);
+  r = rdp::DecodeTextureRectangle();
+  const rdp::RectangleCorners c = rdp::CornersOf(r.ulx, r.uly, r.lrx, r.lry);
   EXPECT_FLOAT_EQ(c.x0, -0.5f);
   EXPECT_FLOAT_EQ(c.y0, -0.5f);
   EXPECT_FLOAT_EQ(c.x1, 15.5f);
@@ -77,7 +77,7 @@ TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
 
   // Only the axis whose corners are both whole pixels widens.
   SetTextureRectangleWords(0, 1, 8, 15 << 2, 12, 0, 0, 0, 0);
-  r = DecodeTextureRectangle();
+  r = rdp::DecodeTextureRectangle();
   EXPECT_EQ(r.ulx, 1);
   EXPECT_EQ(r.lrx, 60);
   EXPECT_EQ(r.uly, 6);
@@ -89,13 +89,13 @@ TEST_F(RectangleMath, FamilySixSqueezesYAboutTheMiddleOfTheScreen) {
   rs.screen.ScreenHeight = 240.0f;  // k = 0.75, o = 120
   rs.settings.MicrocodeFamily = 6;
   SelectFamily(6);
-  RectangleCorners c = CornersOf(40, 120 << 2, 80, 0);
+  rdp::RectangleCorners c = rdp::CornersOf(40, 120 << 2, 80, 0);
   EXPECT_FLOAT_EQ(c.y0, 120.0f);
   EXPECT_FLOAT_EQ(c.y1, 120.0f * (1.0f - 0.75f));
   EXPECT_FLOAT_EQ(c.x0, 10.0f);  // x untouched
   rs.settings.MicrocodeFamily = 0;
   SelectFamily(0);
-  c = CornersOf(40, 120 << 2, 80, 0);
+  c = rdp::CornersOf(40, 120 << 2, 80, 0);
   EXPECT_FLOAT_EQ(c.y1, 0.0f);
 }
 
@@ -107,7 +107,7 @@ TEST_F(RectangleMath, TileCoordinatesFromStartStepsAndNormalisers) {
   struct Case {
     const char *name;
     uint8_t shiftS, mirrorS;
-    RectangleCorners corners;
+    rdp::RectangleCorners corners;
     int16_t dsdx;
     float s0, s1, t0, t1;  // times the normalisers
     float w;
@@ -126,12 +126,12 @@ TEST_F(RectangleMath, TileCoordinatesFromStartStepsAndNormalisers) {
   for (const Case &c : cases) {
     tile.shift_s = c.shiftS;
     tile.mirror_s = c.mirrorS;
-    TextureRectangle rect;
+    rdp::TextureRectangle rect;
     rect.s = 8.0f;
     rect.t = 2.0f;
     rect.dsdx = c.dsdx / 1024.0f;
     rect.dtdy = 1.0f;
-    const RectangleTexCoords r = RectangleCoordinates(rect, c.corners, 1, false);
+    const rdp::RectangleTexCoords r = rdp::RectangleCoordinates(rect, c.corners, 1, false);
     EXPECT_FLOAT_EQ(r.s0, c.s0 / c.w) << c.name;
     EXPECT_FLOAT_EQ(r.s1, c.s1 / c.w) << c.name;
     EXPECT_FLOAT_EQ(r.t0, c.t0 / 16) << c.name;
@@ -140,9 +140,9 @@ TEST_F(RectangleMath, TileCoordinatesFromStartStepsAndNormalisers) {
 
   // An empty tile normalises by one texel, not by zero.
   tile = {};
-  TextureRectangle rect;
+  rdp::TextureRectangle rect;
   rect.dsdx = rect.dtdy = 1.0f;
-  const RectangleTexCoords r = RectangleCoordinates(rect, {0, 0, 4, 4}, 1, false);
+  const rdp::RectangleTexCoords r = rdp::RectangleCoordinates(rect, {0, 0, 4, 4}, 1, false);
   EXPECT_FLOAT_EQ(r.s1, 3.5f);
 }
 
@@ -152,16 +152,16 @@ TEST_F(RectangleMath, FrameSamplingStartsAtTheTextureImagesPlaceInTheFrame) {
   rs.rdp.textureImage.address = 0x100000 + 2 * (320 * 5 + 7);
   rs.screen.ScreenHeight = 240.0f;
   rs.textures.Tiles[0].width = 64;  // not used: the target is 1024 texels wide
-  TextureRectangle rect;
+  rdp::TextureRectangle rect;
   rect.dsdx = rect.dtdy = 1.0f;
-  const RectangleTexCoords r = RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
+  const rdp::RectangleTexCoords r = rdp::RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
   EXPECT_FLOAT_EQ(r.s0, (7 + 0.5f) / 1024);
   EXPECT_FLOAT_EQ(r.t0, (240 - 5 + 0.5f) / 1024);
   EXPECT_FLOAT_EQ(r.s1, (7 + 0.5f + 9) / 1024);
 
   // A colour image of width 0 (none selected yet) counts rows of one pixel.
   rs.framebuffer.colorImage.width = 0;
-  const RectangleTexCoords none = RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
+  const rdp::RectangleTexCoords none = rdp::RectangleCoordinates(rect, {0, 0, 10, 10}, 0, true);
   EXPECT_TRUE(std::isfinite(none.s0));
   EXPECT_TRUE(std::isfinite(none.t0));
 }
@@ -185,11 +185,11 @@ TEST_F(RectangleMath, PassesDropShadeAndFoldASecondPassThatNeedsMore) {
   };
   for (const Case &c : cases) {
     SetKeys(c.colour1, c.alpha1, c.colour2, c.alpha2);
-    EXPECT_EQ(RectanglePasses(c.cycleType), c.expected) << c.name;
+    EXPECT_EQ(rdp::RectanglePasses(c.cycleType), c.expected) << c.name;
   }
   // The decode's cached result keeps its own passes for the next triangles.
   SetKeys(0x23FF, 0x3FF);
-  RectanglePasses(0);
+  rdp::RectanglePasses(0);
   EXPECT_EQ(rs.combiner.result.PassCount, 2u);
   EXPECT_EQ(rs.combiner.result.ColorFlags2, UsePrim);
 }
@@ -212,7 +212,7 @@ TEST_F(RectangleMath, ColourFromTheFirstPass) {
       {"(1 - env alpha) x prim alpha", 0, UsePrimAlpha | UseEnvAlphaIv, {1, 1, 1, 0.375f}},
   };
   for (const Case &c : cases) {
-    const std::array<float, 4> colour = RectangleColour(c.F, c.G);
+    const std::array<float, 4> colour = rdp::RectangleColour(c.F, c.G);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour[i], c.expected[i], 1e-6f) << c.name << i;
   }
 }
@@ -242,7 +242,7 @@ class RectangleDraw : public OutputTest {
   static void FillRect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
     rs.engine.w0 = 0xF6000000u | (lrx & 0xFFF) << 12 | (lry & 0xFFF);
     rs.engine.w1 = (ulx & 0xFFF) << 12 | (uly & 0xFFF);
-    FillRectangleCommand();
+    rdp::FillRectangleCommand();
   }
 };
 
@@ -340,7 +340,7 @@ TEST_F(RectangleDraw, TextureRectangleSkipsItsTwoHalfWordCommandsAndDrawsItsColo
   rs.engine.StackDepth = 1;
   rs.engine.DisplayListStack[1] = 0x1008;
   SetTextureRectangleWords(0, 8 << 2, 8 << 2, 16 << 2, 12 << 2, 0, 0, 1024, 1024);
-  TextureRectangleCommand();
+  rdp::TextureRectangleCommand();
   EXPECT_EQ(rs.engine.DisplayListStack[1], 0x1018u);
   EXPECT_EQ(ConsolePixel(8.25f, 8.25f), (std::vector<int>{255, 255, 0}));
   EXPECT_EQ(ConsolePixel(15.75f, 11.75f), (std::vector<int>{255, 255, 0}));
@@ -355,7 +355,7 @@ TEST_F(RectangleDraw, ShadeOnlySecondPassAddsWhiteAndOtherSecondPassesFold) {
   // pass needs the primitive alpha and folds; the first pass alone draws.
   SetKeys(0x8356, 0x7FF);
   SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
-  TextureRectangleCommand();
+  rdp::TextureRectangleCommand();
   const std::vector<int> one = ConsolePixel(4, 4);
   EXPECT_NEAR(one[0], 64, 1);
   EXPECT_NEAR(one[1], 128, 1);
@@ -364,14 +364,14 @@ TEST_F(RectangleDraw, ShadeOnlySecondPassAddsWhiteAndOtherSecondPassesFold) {
   // With shade alpha the second pass is shade alone: white added on top.
   SetKeys(0x8356, 0x9FF);
   SetTextureRectangleWords(0, 20 << 2, 0, 28 << 2, 8 << 2, 0, 0, 1024, 1024);
-  TextureRectangleCommand();
+  rdp::TextureRectangleCommand();
   EXPECT_EQ(ConsolePixel(24, 4), (std::vector<int>{255, 255, 255}));
 }
 
 TEST_F(RectangleDraw, ZeroColourTextureRectangleDrawsNothing) {
   SetKeys(0xFFFF, 0x7FF);
   SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
-  TextureRectangleCommand();
+  rdp::TextureRectangleCommand();
   EXPECT_EQ(ConsolePixel(4, 4), kBlack);
 }
 
@@ -392,7 +392,7 @@ TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
   FillRect(0, 0, 8 << 2, 8 << 2);
   rs.rdp.CycleType = 0;
   SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
-  TextureRectangleCommand();
+  rdp::TextureRectangleCommand();
 
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);

@@ -78,7 +78,7 @@ class TexturedDraw : public OutputTest {
     rs.engine.w1 = (ulx & 0xFFF) << 12 | (uly & 0xFFF);
     rs.engine.NextW1 = 0;
     rs.engine.NextNextW1 = uint32_t{static_cast<uint16_t>(dsdx)} << 16 | 0x0400;
-    TextureRectangleCommand();
+    rdp::TextureRectangleCommand();
   }
 };
 
