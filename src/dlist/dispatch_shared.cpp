@@ -41,7 +41,7 @@ void FillShared(DispatchTable &t) {
   t[0xFC] = pixel::SetCombine;             // G_SETCOMBINE
   t[0xFD] = rdp::SetTextureImageCommand;   // G_SETTIMG
   t[0xFE] = rdp::SetDepthImageCommand;     // G_SETZIMG
-  t[0xFF] = SetColorImage;                 // G_SETCIMG
+  t[0xFF] = framebuffer::SetColorImage;    // G_SETCIMG
 }
 
 void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes) {

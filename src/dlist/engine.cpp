@@ -108,7 +108,7 @@ void ClearSegments() {
 
 void RunTask(uint32_t address) {
   if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) screen::UpdateGeometryFromVideo();
-  PresentFinishedFrame();
+  framebuffer::PresentFinishedFrame();
   rs.vertices.PerspNorm = 1.0f;
 
   SelectFamily(rs.settings.MicrocodeFamily);

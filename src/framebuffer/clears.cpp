@@ -6,7 +6,7 @@
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 namespace {
 
@@ -131,4 +131,4 @@ void ClearUnderScissor(int32_t slot, GLbitfield mask) {
   ClearBoxUnderScissor(slot, mask, kWholeTarget);
 }
 
-}  // namespace kova
+}  // namespace kova::framebuffer

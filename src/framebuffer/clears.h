@@ -9,7 +9,7 @@
 
 #include "core/gl.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 // Render-target pixels in OpenGL's terms: x and y from the bottom-left.
 struct TargetBox {
@@ -31,4 +31,4 @@ void ClearBoxUnderScissor(int32_t slot, GLbitfield mask, TargetBox box);
 // glClear of the slot's bound target under the scissor state in effect.
 void ClearUnderScissor(int32_t slot, GLbitfield mask);
 
-}  // namespace kova
+}  // namespace kova::framebuffer

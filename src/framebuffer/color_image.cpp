@@ -9,7 +9,7 @@
 #include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 namespace {
 
@@ -132,4 +132,4 @@ void ClearTargetDepth() {
 
 uint32_t CurrentColorImageAddress() { return rs.framebuffer.colorImage.address; }
 
-}  // namespace kova
+}  // namespace kova::framebuffer

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kova {
+namespace kova::framebuffer {
 
 // color_image.cpp
 
@@ -24,4 +24,4 @@ void ResolveColorImage();
 // a texture.
 void ResolveColorImageIfPending();
 
-}  // namespace kova
+}  // namespace kova::framebuffer

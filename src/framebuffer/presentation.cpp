@@ -12,7 +12,7 @@
 #include "framebuffer/render_targets.h"
 #include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 namespace {
 
@@ -234,4 +234,4 @@ void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
 }
 
-}  // namespace kova
+}  // namespace kova::framebuffer

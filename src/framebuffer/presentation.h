@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kova {
+namespace kova::framebuffer {
 
 // presentation.cpp
 
@@ -23,4 +23,4 @@ enum class RowOrder { TopFirst, BottomFirst };
 // The same with rows in the order given.
 void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order);
 
-}  // namespace kova
+}  // namespace kova::framebuffer

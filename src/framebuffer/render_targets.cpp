@@ -6,7 +6,7 @@
 #include "framebuffer/presentation.h"
 #include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 namespace {
 
@@ -102,4 +102,4 @@ void ClearColorImageSlots() {
   rs.framebuffer.PreviousColorImageAddress = 0;
 }
 
-}  // namespace kova
+}  // namespace kova::framebuffer

@@ -5,7 +5,7 @@
 
 #include "core/gl.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 // render_targets.cpp
 
@@ -32,4 +32,4 @@ void ReleaseRenderTargets();
 // Frees every slot (address and width 0) and forgets the image last selected.
 void ClearColorImageSlots();
 
-}  // namespace kova
+}  // namespace kova::framebuffer

@@ -12,7 +12,7 @@
 #include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
 
-namespace kova {
+namespace kova::framebuffer {
 
 namespace {
 
@@ -164,4 +164,4 @@ void ResolveColorImageIfPending() {
   rs.framebuffer.ResolvePending = 0;
 }
 
-}  // namespace kova
+}  // namespace kova::framebuffer

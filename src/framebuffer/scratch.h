@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kova {
+namespace kova::framebuffer {
 
 // resolve.cpp
 
@@ -18,4 +18,4 @@ void CaptureIntoScratch();
 uint16_t PackPixel16(const uint8_t *rgba);
 uint8_t PackPixel8(const uint8_t *rgba);
 
-}  // namespace kova
+}  // namespace kova::framebuffer

@@ -99,7 +99,7 @@ void DrawQuad(const BackgroundRecord &r) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glEnable(GL_TEXTURE_2D);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  BeforeDrawing();
+  framebuffer::BeforeDrawing();
   glBegin(GL_QUADS);
   glTexCoord2f(s0, t0);
   glVertex2f(left, top);

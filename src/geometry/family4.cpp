@@ -31,7 +31,7 @@ void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
   if (!rs.settings.CartridgeSwitch) return;
   if ((oldMode | newMode) & kDepthClearHold) return;
   if ((newMode & (kLaterCullFront | kLaterCullBack)) != kLaterCullBack) return;
-  if (counter < 1) ClearTargetDepth();
+  if (counter < 1) framebuffer::ClearTargetDepth();
   ++counter;
 }
 

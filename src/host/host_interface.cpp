@@ -136,7 +136,7 @@ void ShowTestBox() {
 }
 
 void CopyPresentedFrame(void *dest, int *width, int *height) {
-  ReadPresentedFrame(dest, width, height);
+  framebuffer::ReadPresentedFrame(dest, width, height);
 }
 
 }  // namespace kova::host

@@ -42,7 +42,7 @@ bool PrepareOutput(void (*sizeOutput)()) {
     ShowError("GetDC on main window failed");
     return false;
   }
-  ClearColorImageSlots();
+  framebuffer::ClearColorImageSlots();
   if (rs.host.ContextReady) {
     // The context of the previous cartridge stays; a second device context
     // of the same window would only leak.
@@ -71,7 +71,7 @@ bool PrepareOutput(void (*sizeOutput)()) {
     return false;
   }
   gl::LoadFramebufferEntryPoints();
-  if (!CreateRenderTargets()) return false;
+  if (!framebuffer::CreateRenderTargets()) return false;
   rs.host.ContextReady = 1;
   return true;
 }
@@ -80,7 +80,7 @@ void ReleaseOutput() {
   OutputState &out = rs.output;
   platform::ClearCurrentGlContext();
   platform::ReleaseGlDevice(out.Gl);
-  ReleaseRenderTargets();
+  framebuffer::ReleaseRenderTargets();
   platform::DeleteGlRenderContext(out.Gl);
   // The kept picture went with the context.
   out.KeptPicture = 0;

@@ -367,7 +367,7 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   } else {
     FillByVertex<kFogged>(count, pass);
   }
-  BeforeDrawing();
+  framebuffer::BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
 }
 
@@ -435,10 +435,10 @@ void PrepareVertexArrays() {
   GLint viewport[4] = {0, 0, kRenderTargetSize, kRenderTargetSize};
   glGetIntegerv(GL_VIEWPORT, viewport);
   for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
-    BindRenderTarget(slot);
+    framebuffer::BindRenderTarget(slot);
     SetUpVertexArrays();
   }
-  BindRenderTarget(rs.framebuffer.CurrentSlot);
+  framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 

@@ -118,7 +118,7 @@ void CountRectangle(const Quad &quad) {
 }
 
 void DrawQuad(const Quad &quad, float z) {
-  BeforeDrawing();
+  framebuffer::BeforeDrawing();
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) glVertex3f(quad.x[i], quad.y[i], z);
   glEnd();
@@ -177,13 +177,14 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
   glClearColor(colour.components[0], colour.components[1], colour.components[2],
                colour.components[3]);
-  ClearBoxUnderScissor(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT, {x0, y0, x1 - x0, y1 - y0});
+  framebuffer::ClearBoxUnderScissor(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT,
+                                    {x0, y0, x1 - x0, y1 - y0});
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
   return true;
 }
 
 void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const float (&t)[4]) {
-  BeforeDrawing();
+  framebuffer::BeforeDrawing();
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     glTexCoord2f(s[i], t[i]);
@@ -210,7 +211,7 @@ bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t til
   glEnable(GL_TEXTURE_2D);
   if (frameSampling) {
     // The frame being drawn, as last copied into the scratch target.
-    BindTargetTexture(kScratchSlot);
+    framebuffer::BindTargetTexture(kScratchSlot);
   } else {
     const int32_t savedTile = textures.CurrentTileIndex;
     textures.CurrentTileIndex = static_cast<int32_t>(tile);
@@ -273,7 +274,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
 void FillRectangleCommand() {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   // A game clears its depth buffer by filling it as the colour image.
-  if (CurrentColorImageAddress() == rs.rdp.DepthImageAddress) {
+  if (framebuffer::CurrentColorImageAddress() == rs.rdp.DepthImageAddress) {
     rs.framebuffer.DepthClearPending = 1;
     return;
   }

@@ -18,9 +18,9 @@ constexpr uint32_t kFrameBytes = 320 * 240 * 2;
 void CheckFramebufferTexture() {
   rs.rdp.FramebufferTextureFlag = 0;
   if (!rs.engine.Traits.SamplesFrameAsTexture) return;
-  const uint32_t distance = rs.rdp.textureImage.address - CurrentColorImageAddress();
+  const uint32_t distance = rs.rdp.textureImage.address - framebuffer::CurrentColorImageAddress();
   if (distance < 1 || distance > kFrameBytes) return;  // below the image wraps high
-  ResolveColorImageIfPending();
+  framebuffer::ResolveColorImageIfPending();
   rs.rdp.FramebufferTextureFlag = 1;
 }
 

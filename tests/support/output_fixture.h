@@ -50,7 +50,7 @@ class OutputTest : public ::testing::Test {
   void SelectColorImage(uint8_t size, uint32_t width, uint32_t address) {
     rs.engine.w0 = 0xFF000000u | uint32_t{size} << 19 | ((width - 1) & 0xFFF);
     rs.engine.w1 = address;
-    SetColorImage();
+    framebuffer::SetColorImage();
   }
 
   // Fills a slot's whole target with one colour; the plugin's clear colour
@@ -58,12 +58,12 @@ class OutputTest : public ::testing::Test {
   static void ClearTarget(int32_t slot, float r, float g, float b) {
     GLfloat saved[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
-    BindRenderTarget(slot);
+    framebuffer::BindRenderTarget(slot);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(saved[0], saved[1], saved[2], saved[3]);
-    BindRenderTarget(rs.framebuffer.CurrentSlot);
+    framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
   }
 
   // Drawing into slot 0 at two target pixels per console pixel, with the
@@ -73,16 +73,16 @@ class OutputTest : public ::testing::Test {
     rs.screen.ScaleY = 2.0f;
     rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     ClearTarget(0, 0, 0, 0);
-    BindRenderTarget(0);
+    framebuffer::BindRenderTarget(0);
     glDisable(GL_SCISSOR_TEST);
   }
 
   // One RGBA pixel of a slot's target, y from the bottom.
   static std::vector<uint8_t> TargetPixel(int32_t slot, int32_t x, int32_t y) {
     std::vector<uint8_t> pixel(4);
-    BindRenderTarget(slot);
+    framebuffer::BindRenderTarget(slot);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-    BindRenderTarget(rs.framebuffer.CurrentSlot);
+    framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
     return pixel;
   }
 

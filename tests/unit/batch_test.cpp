@@ -48,7 +48,7 @@ class BatchDraw : public OutputTest {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     ClearTarget(0, 0.0f, 0.0f, 0.0f);
-    BindRenderTarget(0);
+    framebuffer::BindRenderTarget(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     rs.rdp.OtherModeL = 0;

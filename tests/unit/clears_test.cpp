@@ -24,7 +24,7 @@ class TargetClears : public OutputTest {
   }
 
   void FillPattern() {
-    BindRenderTarget(0);
+    framebuffer::BindRenderTarget(0);
     colour.resize(size_t{kSize} * kSize * 4);
     depth.resize(size_t{kSize} * kSize);
     for (size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<uint8_t>(i * 7 + i / 4096);
@@ -56,7 +56,7 @@ class TargetClears : public OutputTest {
   }
 
   // Every pixel inside box holds the clear values, every other the pattern.
-  void ExpectClearedExactly(const TargetBox &box, bool depthCleared) {
+  void ExpectClearedExactly(const framebuffer::TargetBox &box, bool depthCleared) {
     const std::vector<uint8_t> c = ReadColour();
     const std::vector<float> d = ReadDepth();
     int wrong = 0;
@@ -102,17 +102,17 @@ class TargetClears : public OutputTest {
 // Boxes of each way through: the whole target, most of it (the rest put
 // aside and back), and a small part (a scissored clear).
 TEST_F(TargetClears, AClearOfABoxChangesThatBoxAlone) {
-  const TargetBox boxes[] = {
+  const framebuffer::TargetBox boxes[] = {
       {0, 0, kSize, kSize},          // whole
       {0, 1, kSize, kSize - 1},      // all but the bottom row
       {2, 1, kSize - 5, kSize - 3},  // a frame of strips on every side
       {100, 200, 320, 240},          // small
   };
-  for (const TargetBox &box : boxes) {
+  for (const framebuffer::TargetBox &box : boxes) {
     SCOPED_TRACE(testing::Message()
                  << "box " << box.x << ", " << box.y << ", " << box.width << " x " << box.height);
     FillPattern();
-    ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, box);
+    framebuffer::ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, box);
     ExpectClearedExactly(box, true);
     ExpectScissorKept();
   }
@@ -120,16 +120,17 @@ TEST_F(TargetClears, AClearOfABoxChangesThatBoxAlone) {
 
 TEST_F(TargetClears, DepthWritesOffKeepTheDepthAndABoxBeyondTheTargetIsCut) {
   glDepthMask(GL_FALSE);
-  ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, {-8, 1, kSize + 50, kSize + 9});
+  framebuffer::ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                              {-8, 1, kSize + 50, kSize + 9});
   glDepthMask(GL_TRUE);
   ExpectClearedExactly({0, 1, kSize, kSize - 1}, false);
 }
 
 TEST_F(TargetClears, UnderTheScissorOnlyWhatItLetsThroughIsCleared) {
-  ClearUnderScissor(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  framebuffer::ClearUnderScissor(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ExpectClearedExactly({3, 4, 5, 6}, true);
   glScissor(0, 1, kSize, kSize - 1);
-  ClearBoxUnderScissor(0, GL_COLOR_BUFFER_BIT, {0, 0, kSize, 600});
+  framebuffer::ClearBoxUnderScissor(0, GL_COLOR_BUFFER_BIT, {0, 0, kSize, 600});
   glScissor(3, 4, 5, 6);
   // The colour of rows 1 to 599 now cleared; depth still as the first clear left it.
   const std::vector<uint8_t> c = ReadColour();

@@ -26,7 +26,8 @@ class ColorImages : public OutputTest {
 
 TEST(ColorImageCommand, IsOpcodeFFInEveryFamily) {
   for (int family = 0; family < kFamilyCount; ++family) {
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xFF], &SetColorImage) << "family " << family;
+    EXPECT_EQ(FamilyTableFor(family)->handlers[0xFF], &framebuffer::SetColorImage)
+        << "family " << family;
   }
 }
 
@@ -34,13 +35,13 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   rs.engine.SegmentTable[1] = 0x100000;
   rs.engine.w0 = 0xFF000000u | 3u << 21 | k16Bit << 19 | 319;
   rs.engine.w1 = 0x01000400;  // segment 1, offset 0x400
-  SetColorImage();
+  framebuffer::SetColorImage();
   const ColorImage &image = rs.framebuffer.colorImage;
   EXPECT_EQ(image.format, 3);
   EXPECT_EQ(image.size, k16Bit);
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.address, 0x100400u);
-  EXPECT_EQ(CurrentColorImageAddress(), 0x100400u);
+  EXPECT_EQ(framebuffer::CurrentColorImageAddress(), 0x100400u);
   EXPECT_EQ(rs.screen.ScreenWidth, 320.0f);
   EXPECT_FLOAT_EQ(rs.screen.ScreenHeight, 240.0f);
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[0];
@@ -111,7 +112,7 @@ TEST_F(ColorImages, DepthImageAsColourImageNeitherResolvesNorSwitches) {
 TEST_F(ColorImages, PendingDepthClearIsDoneOnTheNextSwitch) {
   SelectColorImage(k16Bit, 320, 0x100000);
   SelectColorImage(k16Bit, 320, 0x200000);  // slot 1
-  BindRenderTarget(0);
+  framebuffer::BindRenderTarget(0);
   glClearDepth(0.25);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDepthMask(GL_FALSE);  // as the resolve leaves it
@@ -163,10 +164,11 @@ TEST(PixelPacking, SixteenBitKeepsFiveBitsEachAndSetsCoverage) {
        {Case{0, 0, 0, 0x0001}, Case{255, 255, 255, 0xFFFF}, Case{255, 0, 0, 0xF801},
         Case{0, 255, 0, 0x07C1}, Case{0, 0, 255, 0x003F}, Case{0x87, 0x87, 0x87, 0x8421}}) {
     const uint8_t rgba[4] = {c.r, c.g, c.b, 255};
-    EXPECT_EQ(PackPixel16(rgba), c.packed) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    EXPECT_EQ(framebuffer::PackPixel16(rgba), c.packed)
+        << int(c.r) << "," << int(c.g) << "," << int(c.b);
   }
   const uint8_t rgba[4] = {0x10, 0x21, 0x42, 0};
-  EXPECT_EQ(PackPixel8(rgba), 0x73);
+  EXPECT_EQ(framebuffer::PackPixel8(rgba), 0x73);
 }
 
 // Write-back: the image in slot 0 (320 x 240) is left for another one.
@@ -254,11 +256,11 @@ TEST_F(ColorImages, ResolveIfPendingRunsOnceAfterASwitch) {
   rs.settings.FrameBuffer = 1;
   SelectColorImage(k16Bit, 320, 0x100000);
   ClearTarget(0, 1.0f, 0.0f, 0.0f);
-  ResolveColorImageIfPending();
+  framebuffer::ResolveColorImageIfPending();
   EXPECT_FALSE(rs.framebuffer.ResolvePending);
   EXPECT_EQ(PeekHalf(host.rdram, 0x100000 + 5 * 640), 0xF801);
   PokeHalf(host.rdram, 0x100000 + 5 * 640, 0x1234);
-  ResolveColorImageIfPending();  // nothing pending: RDRAM keeps the game's write
+  framebuffer::ResolveColorImageIfPending();  // nothing pending: RDRAM keeps the game's write
   EXPECT_EQ(PeekHalf(host.rdram, 0x100000 + 5 * 640), 0x1234);
 }
 

@@ -82,10 +82,10 @@ TEST_F(OutputContext, RomOpenSizesTheWindowAndCreatesTenCompleteTargets) {
     for (int32_t j = 0; j < i; ++j) {
       EXPECT_NE(slot.framebuffer, rs.framebuffer.ColorImageSlots[j].framebuffer);
     }
-    BindRenderTarget(i);
+    framebuffer::BindRenderTarget(i);
     EXPECT_EQ(gl::CheckFramebufferStatus(gl::kDrawFramebuffer), gl::kFramebufferComplete);
     GLint width = 0, height = 0;
-    BindTargetTexture(i);
+    framebuffer::BindTargetTexture(i);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     EXPECT_EQ(width, 1024);
@@ -97,7 +97,7 @@ TEST_F(OutputContext, RomOpenSizesTheWindowAndCreatesTenCompleteTargets) {
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(slot.address, 0u);
   }
-  BindRenderTarget(0);
+  framebuffer::BindRenderTarget(0);
 }
 
 TEST_F(OutputContext, InitialStateIsSetAndSlotZeroIsBound) {
@@ -144,7 +144,7 @@ TEST_F(OutputContext, WindowedCloseReleasesAndTheNextOpenMakesANewContext) {
   ASSERT_TRUE(screen::HasGlContext());
   EXPECT_TRUE(rs.host.ContextReady);
   EXPECT_NE(rs.framebuffer.ColorImageSlots[9].framebuffer, 0u);
-  BindRenderTarget(9);
+  framebuffer::BindRenderTarget(9);
   EXPECT_EQ(gl::CheckFramebufferStatus(gl::kDrawFramebuffer), gl::kFramebufferComplete);
 }
 

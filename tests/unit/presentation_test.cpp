@@ -91,7 +91,7 @@ TEST_F(Presentation, FrameFillsTheLetterboxAndTheBarsAreBlack) {
   for (const Case &c : {Case{800, 600, 0, 0}, Case{1000, 600, 100, 0}, Case{800, 700, 0, 50}}) {
     rs.screen.OutputWidth = c.width;
     rs.screen.OutputHeight = c.height;
-    PresentSlot(0);
+    framebuffer::PresentSlot(0);
     const Frame frame = Read();
     ASSERT_EQ(frame.width, c.width);
     ASSERT_EQ(frame.height, c.height);
@@ -126,13 +126,13 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
     rs.host.FullScreenActive = c.fullScreen ? 1 : 0;
     rs.screen.OutputWidth = 640;
     rs.screen.OutputHeight = 500;
-    PresentSlot(0);  // sizes the window's buffers
+    framebuffer::PresentSlot(0);  // sizes the window's buffers
     // The host's status bar: green rows the presentation must not touch.
-    BindWindow();
+    framebuffer::BindWindow();
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    PresentSlot(0);
+    framebuffer::PresentSlot(0);
 
     const Frame frame = Read();
     ASSERT_EQ(frame.width, 640);
@@ -148,7 +148,7 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
         ExpectColour(frame, x, y, 51, 153, 255);
       }
     }
-    BindWindow();
+    framebuffer::BindWindow();
     uint8_t row[640 * 4];
     const int rows[3] = {0, 19, 20};
     for (int i = 0; i < 3; ++i) {
@@ -156,7 +156,7 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
       EXPECT_NEAR(row[320 * 4 + 1], c.green[i], 1)
           << "window row " << rows[i] << (c.fullScreen ? " in full screen" : " in a window");
     }
-    BindRenderTarget(0);
+    framebuffer::BindRenderTarget(0);
   }
   rs.host.FullScreenActive = 0;
   rs.host.hStatusBar = nullptr;
@@ -171,16 +171,16 @@ TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
   CaptureScreen((executable.path / "asked").c_str());
   rs.screen.OutputWidth = 1000;
   rs.screen.OutputHeight = 600;
-  PresentSlot(0);
+  framebuffer::PresentSlot(0);
   EXPECT_EQ(FileNames(executable.path / "Screenshots"), std::vector<std::string>{"DEMO_0000.jpg"});
   EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
-  PresentSlot(0);  // no new request: no new file
+  framebuffer::PresentSlot(0);  // no new request: no new file
   EXPECT_EQ(FileNames(executable.path / "Screenshots").size(), 1u);
 }
 
 TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {
   // Console row 0 is the target's top row (highest OpenGL row).
-  BindRenderTarget(0);
+  framebuffer::BindRenderTarget(0);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 512, 1024, 512);
   glClearColor(1, 0, 0, 1);
@@ -189,7 +189,7 @@ TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {
   glClearColor(0, 0, 0, 0);
   rs.screen.OutputWidth = 400;
   rs.screen.OutputHeight = 300;
-  PresentSlot(0);
+  framebuffer::PresentSlot(0);
   const Frame frame = Read();
   ExpectColour(frame, 200, 10, 255, 0, 0);
   ExpectColour(frame, 200, 290, 51, 153, 255);
@@ -227,16 +227,16 @@ TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
 TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwap) {
   rs.screen.OutputWidth = 800;
   rs.screen.OutputHeight = 600;
-  PresentSlot(0);
+  framebuffer::PresentSlot(0);
   // After a swap the window's buffers may hold anything (on a composited or
   // remote display the front buffer reads back as black), and the game goes
   // on drawing into its images.
-  BindWindow();
+  framebuffer::BindWindow();
   glDisable(GL_SCISSOR_TEST);
   glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  BindRenderTarget(0);
+  framebuffer::BindRenderTarget(0);
   FillScreen(1.0f, 1.0f, 0.0f);
   const Frame frame = Read();
   ASSERT_EQ(frame.width, 800);
@@ -248,7 +248,7 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   // The next presentation replaces it, at its own size.
   rs.screen.OutputWidth = 1000;
   rs.screen.OutputHeight = 600;
-  PresentSlot(0);
+  framebuffer::PresentSlot(0);
   const Frame next = Read();
   ASSERT_EQ(next.width, 1000);
   ExpectColour(next, 500, 300, 255, 255, 0);
@@ -269,7 +269,7 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
     rs.screen.OutputHeight = 600;
     SelectColorImage(2, 320, kFrame + 0x40000);  // the other image, slot 1
     ASSERT_EQ(rs.framebuffer.CurrentSlot, 1);
-    PresentSlot(0);
+    framebuffer::PresentSlot(0);
     SelectColorImage(2, 320, kFrame);  // back to the shown image, which is drawn over
     ASSERT_EQ(rs.framebuffer.CurrentSlot, 0);
     switch (drawing) {
@@ -349,7 +349,7 @@ TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   rs.screen.OutputWidth = 640;
   rs.screen.OutputHeight = 480;
-  PresentSlot(0);
+  framebuffer::PresentSlot(0);
   glGetFloatv(GL_PROJECTION_MATRIX, afterProjection);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], afterProjection[i]);
   GLint framebuffer = 0;

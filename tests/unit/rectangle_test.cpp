@@ -297,7 +297,7 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
       std::vector<uint8_t> *results[2] = {&drawn, &filled};
       for (uint32_t cycleType : {0u, 3u}) {
         ClearTarget(0, 0.5f, 0.25f, 0.75f);
-        BindRenderTarget(0);
+        framebuffer::BindRenderTarget(0);
         if (c.scissor) {
           glScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
           glEnable(GL_SCISSOR_TEST);

@@ -106,14 +106,14 @@ int OpenCoreCartridge() {
 }
 
 void UpdateCoreScreen() {
-  if (screen::HasGlContext()) PresentFinishedFrame();
+  if (screen::HasGlContext()) framebuffer::PresentFinishedFrame();
 }
 
 // Front or back, the core asks for the last presented frame: a copy of it
 // is kept before every swap, since a window's buffers cannot be trusted to
 // hold it afterwards.
 void ReadCoreScreen(void *dest, int *width, int *height, int /*front*/) {
-  ReadFrameBuffer(dest, width, height, RowOrder::BottomFirst);
+  framebuffer::ReadFrameBuffer(dest, width, height, framebuffer::RowOrder::BottomFirst);
 }
 
 void ResizeCoreOutput(int width, int height) {
