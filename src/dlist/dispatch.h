@@ -7,7 +7,7 @@
 
 #include "core/state/family_traits.h"
 
-namespace kova {
+namespace kova::dlist {
 
 // Handlers read w0, w1 and the look-ahead words from rs.engine.
 //
@@ -65,13 +65,13 @@ void FillFamily6(FamilyTable &family);
 void FillFamily7(FamilyTable &family);
 void FillFamily8(FamilyTable &family);
 
-}  // namespace kova
+}  // namespace kova::dlist
 
-namespace kova {
+namespace kova::dlist {
 
 // Whether the queued triangles are drawn before a command with this opcode.
 inline bool BatchPolicyFlushes(const FamilyTable &family, uint32_t opcode, int32_t queued) {
   return queued > kFlushThreshold || (queued > 0 && family.FlushWhenQueued[opcode & 0xFF]);
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

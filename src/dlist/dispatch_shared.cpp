@@ -5,7 +5,7 @@
 #include "rdp/state_commands.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void EmptyCommand() {}
 
@@ -51,4 +51,4 @@ void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> tr
 
 void FlushBeforeEvery(FamilyTable &family) { family.FlushWhenQueued.fill(true); }
 
-}  // namespace kova
+}  // namespace kova::dlist

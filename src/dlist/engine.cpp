@@ -102,6 +102,10 @@ void CountPixels(uint64_t pixels) {
   CountWork(rs.engine.task.PixelsMoved, kMaxPixelsPerTask, pixels);
 }
 
+}  // namespace kova
+
+namespace kova::dlist {
+
 void ClearSegments() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0;
 }
@@ -185,4 +189,4 @@ void ResetEngineState() {
   glLoadIdentity();
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kova {
+namespace kova::dlist {
 
 // engine.cpp
 void RunTask(uint32_t address);
@@ -20,4 +20,4 @@ void RecordBranchAddress();
 // G_BRANCH_Z: calls the recorded list whatever the vertex depth it names.
 void BranchZCommand();
 
-}  // namespace kova
+}  // namespace kova::dlist

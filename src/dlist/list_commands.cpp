@@ -2,7 +2,7 @@
 #include "core/render_state.h"
 #include "dlist/engine.h"
 
-namespace kova {
+namespace kova::dlist {
 
 // G_DL: p = 0 calls the list, p = 1 branches to it, any other p does nothing.
 void DisplayListCommand() {
@@ -24,4 +24,4 @@ void RecordBranchAddress() { rs.engine.BranchAddress = ResolveSegment(rs.engine.
 // made: the recorded list is always called, one level deeper.
 void BranchZCommand() { CallList(rs.engine.BranchAddress); }
 
-}  // namespace kova
+}  // namespace kova::dlist

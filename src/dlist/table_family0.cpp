@@ -6,7 +6,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily0(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -32,4 +32,4 @@ void FillFamily0(FamilyTable &family) {
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2/G_TRI4, G_LINE3D, G_TRI1
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -10,7 +10,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily2(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -49,4 +49,4 @@ void FillFamily2(FamilyTable &family) {
   FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});      // G_TRI2, G_QUAD, G_TRI1
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

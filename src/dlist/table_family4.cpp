@@ -7,7 +7,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily4(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -37,4 +37,4 @@ void FillFamily4(FamilyTable &family) {
   family.traits.IgnoresFullObjectMove = true;
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

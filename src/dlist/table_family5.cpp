@@ -9,7 +9,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily5(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -36,4 +36,4 @@ void FillFamily5(FamilyTable &family) {
   family.traits.SamplesFrameAsTexture = true;
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -10,7 +10,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily6(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -39,4 +39,4 @@ void FillFamily6(FamilyTable &family) {
   family.traits.SqueezesRectangles = true;
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -8,7 +8,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily7(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -37,4 +37,4 @@ void FillFamily7(FamilyTable &family) {
   FlushBeforeEvery(family);
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -9,7 +9,7 @@
 #include "geometry/vertex.h"
 #include "texture/tiles.h"
 
-namespace kova {
+namespace kova::dlist {
 
 void FillFamily8(FamilyTable &family) {
   DispatchTable &t = family.handlers;
@@ -45,4 +45,4 @@ void FillFamily8(FamilyTable &family) {
   for (uint8_t opcode : {0x01, 0x02, 0x04, 0xFF}) family.FlushWhenQueued[opcode] = true;
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -3,7 +3,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 
-namespace kova {
+namespace kova::dlist {
 
 namespace {
 
@@ -38,4 +38,4 @@ void SelectFamily(int32_t family) {
   rs.engine.Traits = table != nullptr ? table->traits : FamilyTraits{};
 }
 
-}  // namespace kova
+}  // namespace kova::dlist

@@ -74,14 +74,14 @@ void RunGraphicsTask() {
   rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   // After identification, which has read the settings and the family.
   capture::BeginSceneTask();
-  RunTask(address);
+  dlist::RunTask(address);
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
   capture::EndSceneTask();
 }
 
 void OpenCartridge() {
-  ClearSegments();
+  dlist::ClearSegments();
   if (rs.host.FullScreenAtClose) {
     // Window and context were kept in full screen; only the menu, which
     // the host put back, comes off again.
@@ -110,7 +110,7 @@ void CloseCartridge() {
   settings::SavePrompt(rs.settings.MicrocodeFamily);
   try {
     texture::FreeTextures();
-    ResetEngineState();
+    dlist::ResetEngineState();
     ReleaseOutput();
   } catch (...) {
     // Closing a cartridge must never fail towards the host.

@@ -18,7 +18,7 @@ inline void Execute(void (*handler)(), uint32_t w0, uint32_t w1) {
 
 // The handler a family's table holds for the opcode in w0.
 inline void ExecuteRow(int family, uint32_t w0, uint32_t w1) {
-  Execute(FamilyTableFor(family)->handlers[w0 >> 24], w0, w1);
+  Execute(dlist::FamilyTableFor(family)->handlers[w0 >> 24], w0, w1);
 }
 
 inline std::vector<int32_t> Queued() {

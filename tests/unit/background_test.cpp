@@ -145,7 +145,7 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
   Draw(4, 4, 2);
   EXPECT_TRUE(rs.framebuffer.BackgroundStore[3].created);
   EXPECT_NE(rs.framebuffer.BackgroundStore[3].name, slot0.name);
-  ResetEngineState();
+  dlist::ResetEngineState();
   for (const BackgroundTexture &texture : rs.framebuffer.BackgroundStore)
     EXPECT_FALSE(texture.created);
 }

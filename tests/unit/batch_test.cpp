@@ -290,7 +290,7 @@ TEST_F(BatchDraw, TextureCoordinatesByFamilyAndGeneration) {
   };
   for (const Case &c : cases) {
     rs.settings.MicrocodeFamily = c.family;
-    SelectFamily(c.family);
+    dlist::SelectFamily(c.family);
     rs.vertices.GeometryMode = c.generated ? kGeometryTextureGen : 0;
     QueueHalfScreen({1, 1, 1, 1});
     for (uint32_t i = 0; i < 3; ++i) {
@@ -471,7 +471,7 @@ TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
   const float alphas[3] = {0.0f, 0.5f, 1.0f};
   for (int family : {0, 6}) {
     rs.settings.MicrocodeFamily = family;
-    SelectFamily(family);
+    dlist::SelectFamily(family);
     VertexArrayStore &arrays = rs.scratch.VertexArrays;
     std::fill(std::begin(arrays.fog), std::end(arrays.fog), -1.0f);
     // Entries 0 to 2 draw vertices 5, 9 and 7.

@@ -25,8 +25,8 @@ class ColorImages : public OutputTest {
 };
 
 TEST(ColorImageCommand, IsOpcodeFFInEveryFamily) {
-  for (int family = 0; family < kFamilyCount; ++family) {
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xFF], &framebuffer::SetColorImage)
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
+    EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xFF], &framebuffer::SetColorImage)
         << "family " << family;
   }
 }

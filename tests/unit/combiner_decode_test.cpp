@@ -73,7 +73,7 @@ using SetCombineCommand = EngineTest;
 
 // Texture 0 times shade in both cycles, colour and alpha, as games encode it.
 TEST_F(SetCombineCommand, RunsFromTheDisplayListInEveryFamily) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     rs.combiner.keys = {};
     List(family, 0x1000).raw(0xFC121824, 0xFF33FFFF).enddl();
     RunList(family, 0x1000);

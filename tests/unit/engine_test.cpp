@@ -16,7 +16,7 @@ namespace {
 using DisplayListEngine = EngineTest;
 
 TEST_F(DisplayListEngine, EndAtFirstCommandRunsOneCommandInEveryFamily) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     List(family, 0x1000).enddl().spnoop().spnoop();
     RunList(family, 0x1000);
     EXPECT_EQ(rs.engine.task.CommandsRun, 1u) << "family " << family;
@@ -117,7 +117,7 @@ TEST_F(DisplayListEngine, EachTaskPublishesItsFamilysTraits) {
   EXPECT_FALSE(rs.engine.Traits.SamplesFrameAsTexture);
   EXPECT_TRUE(rs.engine.Traits.SqueezesRectangles);
   EXPECT_TRUE(rs.engine.Traits.TrianglesCarryCoords);
-  SelectFamily(kFamilyCount);
+  dlist::SelectFamily(dlist::kFamilyCount);
   EXPECT_EQ(rs.engine.Table, nullptr);
   EXPECT_FALSE(rs.engine.Traits.SqueezesRectangles);
   EXPECT_FALSE(rs.engine.Traits.TrianglesCarryCoords);
@@ -141,7 +141,8 @@ TEST(BatchPolicy, FlushesByFamilyOpcodeAndCount) {
       {8, 0x05, 201, true}, {8, 0xD7, 3, false},  {8, 0x05, 3, false},   {8, 0xFF, 3, true},
   };
   for (const PolicyCase &c : cases) {
-    EXPECT_EQ(BatchPolicyFlushes(*FamilyTableFor(c.family), c.opcode, c.queued), c.flushes)
+    EXPECT_EQ(dlist::BatchPolicyFlushes(*dlist::FamilyTableFor(c.family), c.opcode, c.queued),
+              c.flushes)
         << "family " << c.family << " opcode " << std::hex << int{c.opcode} << std::dec
         << " queued " << c.queued;
   }
@@ -249,7 +250,7 @@ TEST_F(DisplayListEngine, ResetAtCartridgeCloseRestoresTheLoadDefaults) {
   rs.batch.count = 9;
   rs.batch.VertexArraysReady = 1;
   rs.textures.Tiles[4].load_kind = RDP_LOADTILE;
-  ResetEngineState();
+  dlist::ResetEngineState();
   EXPECT_EQ(rs.matrices.ModelviewStack[3].m[0], 1.0f);
   EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
   EXPECT_TRUE(rs.matrices.CombinedDirty);

@@ -208,7 +208,7 @@ TEST_F(FamilyZero, OtherModeHighReplacesTheFieldSetsCycleTypeAndDepthWrites) {
 }
 
 TEST_F(FamilyZero, TableRowsReachTheirHandlers) {
-  const FamilyTable &table = *FamilyTableFor(0);
+  const dlist::FamilyTable &table = *dlist::FamilyTableFor(0);
   EXPECT_EQ(table.handlers[0xBF], geometry::Triangle1_Family0);
   EXPECT_EQ(table.handlers[0xB1], geometry::Triangle2Or4_Family0);
   EXPECT_EQ(table.handlers[0xB5], geometry::Line3D_Family0);
@@ -219,7 +219,7 @@ TEST_F(FamilyZero, TableRowsReachTheirHandlers) {
   EXPECT_EQ(table.handlers[0x09], geometry::SpriteOutline_Family0);
   for (uint32_t opcode :
        {0x00u, 0x02u, 0x05u, 0x08u, 0x0Au, 0x80u, 0xAFu, 0xB0u, 0xB2u, 0xB3u, 0xB4u, 0xBEu}) {
-    EXPECT_EQ(table.handlers[opcode], EmptyCommand) << std::hex << opcode;
+    EXPECT_EQ(table.handlers[opcode], dlist::EmptyCommand) << std::hex << opcode;
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(TriangleFamilies, IndexBytesDecodeAsEachFamilyScalesThem) {
     rs.batch.count = 0;
     rs.engine.w0 = c.w0;
     rs.engine.w1 = c.w1;
-    FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
+    dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
     EXPECT_EQ(Queued(), c.indices)
         << "family " << c.family << std::hex << " " << c.w0 << " " << c.w1;
   }
@@ -167,11 +167,11 @@ TEST_F(BranchZ, NotTakenWhenSixteenLevelsAreInUse) {
   rs.engine.BranchAddress = kCalledAt;
   rs.engine.StackDepth = 15;
   rs.engine.DisplayListStack[15] = kListAt;
-  BranchZCommand();
+  dlist::BranchZCommand();
   EXPECT_EQ(rs.engine.StackDepth, 15);
   EXPECT_EQ(rs.engine.DisplayListStack[15], kListAt);
   rs.engine.StackDepth = 14;
-  BranchZCommand();
+  dlist::BranchZCommand();
   EXPECT_EQ(rs.engine.StackDepth, 15);
   EXPECT_EQ(rs.engine.DisplayListStack[15], kCalledAt);
 }
@@ -223,7 +223,7 @@ TEST_F(TriangleFamilies, OtherModeHighLeavesTheDepthWriteMaskInFamiliesOneToThre
     glDepthMask(GL_TRUE);
     rs.engine.w0 = 0xBA001402;
     rs.engine.w1 = 0xFFEFFFFF;
-    FamilyTableFor(family)->handlers[0xBA]();
+    dlist::FamilyTableFor(family)->handlers[0xBA]();
     EXPECT_EQ(rs.rdp.OtherModeH, 0x200000u) << "family " << family;
     EXPECT_EQ(rs.rdp.CycleType, 2) << "family " << family;
     GLboolean mask = GL_FALSE;
@@ -236,23 +236,23 @@ TEST(FamilyTables, RowsOfFamiliesOneToFourAndEight) {
   struct Row {
     int family;
     uint8_t opcode;
-    CommandHandler handler;
+    dlist::CommandHandler handler;
   };
   const Row rows[] = {
-      {1, 0xB0, BranchZCommand},
-      {1, 0xB4, RecordBranchAddress},
-      {1, 0xDF, EndDisplayListCommand},
-      {1, 0xB3, EmptyCommand},
-      {1, 0xBE, EmptyCommand},
-      {1, 0x05, EmptyCommand},
-      {2, 0xE1, RecordBranchAddress},
+      {1, 0xB0, dlist::BranchZCommand},
+      {1, 0xB4, dlist::RecordBranchAddress},
+      {1, 0xDF, dlist::EndDisplayListCommand},
+      {1, 0xB3, dlist::EmptyCommand},
+      {1, 0xBE, dlist::EmptyCommand},
+      {1, 0x05, dlist::EmptyCommand},
+      {2, 0xE1, dlist::RecordBranchAddress},
       {2, 0xD5, geometry::CallListWithCount},
-      {2, 0xB2, EmptyCommand},
-      {2, 0xB3, EmptyCommand},
-      {2, 0xB4, EmptyCommand},
-      {2, 0xD6, EmptyCommand},
-      {2, 0xDD, EmptyCommand},
-      {2, 0xE0, EmptyCommand},
+      {2, 0xB2, dlist::EmptyCommand},
+      {2, 0xB3, dlist::EmptyCommand},
+      {2, 0xB4, dlist::EmptyCommand},
+      {2, 0xD6, dlist::EmptyCommand},
+      {2, 0xDD, dlist::EmptyCommand},
+      {2, 0xE0, dlist::EmptyCommand},
       // The later layout's commands, as family 4 has them.
       {2, 0x05, geometry::LoadObjectMatrix},
       {2, 0xD9, geometry::GeometryMode_Family4},
@@ -260,19 +260,19 @@ TEST(FamilyTables, RowsOfFamiliesOneToFourAndEight) {
       {2, 0xDC, geometry::MoveMemoryOrObjectMatrix_Family4},
       {2, 0xE2, geometry::SetOtherModeL_Family4},
       {2, 0xE3, geometry::SetOtherModeH_Family4},
-      {3, 0xB4, RecordBranchAddress},
-      {3, 0xAF, EmptyCommand},
-      {3, 0xB0, EmptyCommand},
-      {3, 0xB2, EmptyCommand},
-      {3, 0xB3, EmptyCommand},
-      {3, 0xDF, EmptyCommand},
+      {3, 0xB4, dlist::RecordBranchAddress},
+      {3, 0xAF, dlist::EmptyCommand},
+      {3, 0xB0, dlist::EmptyCommand},
+      {3, 0xB2, dlist::EmptyCommand},
+      {3, 0xB3, dlist::EmptyCommand},
+      {3, 0xDF, dlist::EmptyCommand},
       // The recorded branch of the later layout.
-      {4, 0x04, BranchZCommand},
-      {4, 0xE1, RecordBranchAddress},
-      {8, 0xE1, RecordBranchAddress},
+      {4, 0x04, dlist::BranchZCommand},
+      {4, 0xE1, dlist::RecordBranchAddress},
+      {8, 0xE1, dlist::RecordBranchAddress},
   };
   for (const Row &row : rows) {
-    EXPECT_EQ(FamilyTableFor(row.family)->handlers[row.opcode], row.handler)
+    EXPECT_EQ(dlist::FamilyTableFor(row.family)->handlers[row.opcode], row.handler)
         << "family " << row.family << std::hex << " opcode " << int{row.opcode};
   }
 }

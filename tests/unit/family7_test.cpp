@@ -34,7 +34,7 @@ constexpr uint32_t kMatricesAt = 0x60000;
 void Execute(uint32_t w0, uint32_t w1) {
   rs.engine.w0 = w0;
   rs.engine.w1 = w1;
-  FamilyTableFor(7)->handlers[w0 >> 24]();
+  dlist::FamilyTableFor(7)->handlers[w0 >> 24]();
 }
 
 std::vector<int32_t> Queued() {
@@ -453,7 +453,7 @@ TEST_F(FamilySeven, AcceptedCommandsWithoutEffectChangeNothing) {
     rs.engine.w0 = opcode << 24 | 0x123456;
     rs.engine.w1 = 0x02000040;
     const std::vector<unsigned char> before = Snapshot();
-    FamilyTableFor(7)->handlers[opcode]();
+    dlist::FamilyTableFor(7)->handlers[opcode]();
     EXPECT_TRUE(Snapshot() == before) << std::hex << opcode;
   }
 }

@@ -108,11 +108,11 @@ TEST(FogWord, EveryFamilyDecodesTheSignedHalves) {
     ResetRenderState();
     rs.engine.w0 = c.w0;
     rs.engine.w1 = 0x1400ED44;  // 5120 and -4796
-    FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
+    dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
     EXPECT_EQ(rs.vertices.FogMultiplier, 5120) << "family " << c.family << std::hex << " " << c.w0;
     EXPECT_EQ(rs.vertices.FogOffset, -4796) << "family " << c.family << std::hex << " " << c.w0;
     rs.engine.w1 = 0x8000007F;
-    FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
+    dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
     EXPECT_EQ(rs.vertices.FogMultiplier, -32768) << "family " << c.family;
     EXPECT_EQ(rs.vertices.FogOffset, 127) << "family " << c.family;
   }
@@ -120,7 +120,7 @@ TEST(FogWord, EveryFamilyDecodesTheSignedHalves) {
   ResetRenderState();
   rs.engine.w0 = 0xBC000004;  // G_MW_CLIP
   rs.engine.w1 = 0x1400ED44;
-  FamilyTableFor(0)->handlers[0xBC]();
+  dlist::FamilyTableFor(0)->handlers[0xBC]();
   EXPECT_EQ(rs.vertices.FogMultiplier, 0);
   EXPECT_EQ(rs.vertices.FogOffset, 0);
 }

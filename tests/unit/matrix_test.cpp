@@ -129,7 +129,7 @@ TEST_F(MatrixCommands, ParameterBitsSelectTheOperationInEveryLayout) {
     rs.matrices.CombinedDirty = 0;
     rs.engine.w0 = c.w0;
     rs.engine.w1 = kMatrixAt;
-    FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
+    dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
     EXPECT_EQ(Classify(), c.expected) << "family " << c.family << " w0 " << std::hex << c.w0;
   }
 }
@@ -182,7 +182,7 @@ TEST_F(MatrixCommands, PopOnlyWhereTheFamilyAcceptsTheWord) {
     rs.vertices.LightsDirty = 0;
     rs.engine.w0 = uint32_t{c.opcode} << 24;
     rs.engine.w1 = c.w1;
-    FamilyTableFor(c.family)->handlers[c.opcode]();
+    dlist::FamilyTableFor(c.family)->handlers[c.opcode]();
     const char *what = c.pops ? "pops" : "does not pop";
     EXPECT_EQ(rs.matrices.ModelviewIndex, c.pops ? 1 : 2) << c.family << " " << what;
     EXPECT_EQ(rs.matrices.CombinedDirty, c.pops ? 1u : 0u) << c.family << " " << what;
@@ -205,7 +205,7 @@ TEST_F(MatrixCommands, MatrixCommandsMarkLightDirectionsExceptInFamilies6And7) {
                                                    : 0x01090040;
     rs.engine.w0 = w0;
     rs.engine.w1 = kMatrixAt;
-    FamilyTableFor(family)->handlers[w0 >> 24]();
+    dlist::FamilyTableFor(family)->handlers[w0 >> 24]();
     EXPECT_EQ(rs.vertices.LightsDirty, family == 7 ? 0u : 1u) << "family " << family;
   }
 }
@@ -240,7 +240,7 @@ TEST_F(MatrixCommands, MatrixWordPatchesIntegerOrFractionHalves) {
     rs.matrices.CombinedDirty = 0;
     rs.engine.w0 = c.w0;
     rs.engine.w1 = c.w1;
-    FamilyTableFor(4)->handlers[0xDB]();
+    dlist::FamilyTableFor(4)->handlers[0xDB]();
     EXPECT_EQ(rs.matrices.CombinedMatrix.m[4], c.e4);
     EXPECT_EQ(rs.matrices.CombinedMatrix.m[5], c.e5);
     EXPECT_EQ(rs.matrices.CombinedMatrix.m[3], 0.0f);
@@ -265,7 +265,7 @@ TEST_F(MatrixCommands, MatrixWordBringsAStaleMatrixUpToDateFirst) {
   rs.vertices.LightsDirty = 0;
   rs.engine.w0 = 0xDB000000;  // e = 0, integer half
   rs.engine.w1 = 0x00050000;
-  FamilyTableFor(8)->handlers[0xBC]();
+  dlist::FamilyTableFor(8)->handlers[0xBC]();
   Elements expected = kA;
   expected[0] = 5.0f;
   expected[1] = 0.0f;
@@ -279,14 +279,14 @@ TEST_F(MatrixCommands, MicrocodeLoadResetsIndexFirstEntryAndProjection) {
   rs.matrices.ModelviewStack[5] = ToMatrix(kA);
   rs.matrices.Projection = ToMatrix(kB);
   rs.engine.w0 = 0xAF000000;
-  FamilyTableFor(1)->handlers[0xAF]();
+  dlist::FamilyTableFor(1)->handlers[0xAF]();
   EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
   EXPECT_EQ(ToElements(rs.matrices.ModelviewStack[0]), kIdentity);
   EXPECT_EQ(ToElements(rs.matrices.ModelviewStack[5]), kA);
   EXPECT_EQ(ToElements(rs.matrices.Projection), kIdentity);
   // Family 3 has no microcode load.
   rs.matrices.ModelviewIndex = 5;
-  FamilyTableFor(3)->handlers[0xAF]();
+  dlist::FamilyTableFor(3)->handlers[0xAF]();
   EXPECT_EQ(rs.matrices.ModelviewIndex, 5);
 }
 

@@ -23,7 +23,7 @@ using MoveCommands = EngineTest;
 void Execute(int family, uint32_t w0, uint32_t w1) {
   rs.engine.w0 = w0;
   rs.engine.w1 = w1;
-  FamilyTableFor(family)->handlers[w0 >> 24]();
+  dlist::FamilyTableFor(family)->handlers[w0 >> 24]();
 }
 
 TEST_F(MoveCommands, ViewportIsEightQuarterPixelValues) {

@@ -264,7 +264,7 @@ TEST_F(RdpCommands, FullSyncSetsTheDisplayProcessorBitWithoutCallingTheHost) {
 // The shared range is the same in all nine tables (above the geometry
 // commands some families put at 0xD3-0xE3).
 TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     SCOPED_TRACE("family " + std::to_string(family));
     const uint32_t color = 0x01020300 + static_cast<uint32_t>(family);
     Run(family, {{0xEF200000, 0x00000010},
@@ -296,8 +296,8 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
     EXPECT_EQ(rs.rdp.DepthImageAddress, color & 0x7FFFFF);
     EXPECT_EQ(rs.rdp.textureImage.address, color & 0x7FFFFF);
     EXPECT_EQ(rs.engine.task.CommandsRun, 20u);
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xE9], rdp::FullSyncCommand);
-    EXPECT_EQ(FamilyTableFor(family)->handlers[0xED], rdp::SetScissorCommand);
+    EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xE9], rdp::FullSyncCommand);
+    EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xED], rdp::SetScissorCommand);
   }
 }
 

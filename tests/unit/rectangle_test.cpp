@@ -88,13 +88,13 @@ TEST_F(RectangleMath, FamilySixSqueezesYAboutTheMiddleOfTheScreen) {
   rs.screen.ScreenWidth = 320.0f;
   rs.screen.ScreenHeight = 240.0f;  // k = 0.75, o = 120
   rs.settings.MicrocodeFamily = 6;
-  SelectFamily(6);
+  dlist::SelectFamily(6);
   rdp::RectangleCorners c = rdp::CornersOf(40, 120 << 2, 80, 0);
   EXPECT_FLOAT_EQ(c.y0, 120.0f);
   EXPECT_FLOAT_EQ(c.y1, 120.0f * (1.0f - 0.75f));
   EXPECT_FLOAT_EQ(c.x0, 10.0f);  // x untouched
   rs.settings.MicrocodeFamily = 0;
-  SelectFamily(0);
+  dlist::SelectFamily(0);
   c = rdp::CornersOf(40, 120 << 2, 80, 0);
   EXPECT_FLOAT_EQ(c.y1, 0.0f);
 }

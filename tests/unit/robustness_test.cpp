@@ -54,7 +54,7 @@ class HostileLists : public EngineTest {
 };
 
 TEST_F(HostileLists, ListThatCallsItselfEndsOnceTheStackIsFull) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     List(family, 0x1000).dl(0x1000).enddl();
     ASSERT_TRUE(Ends(family, 0x1000));
     EXPECT_LE(rs.engine.task.CommandsRun, 32u) << "family " << family;
@@ -63,14 +63,14 @@ TEST_F(HostileLists, ListThatCallsItselfEndsOnceTheStackIsFull) {
 }
 
 TEST_F(HostileLists, ListThatBranchesToItselfEndsAtTheCommandBound) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     List(family, 0x1000).branch(0x1000);
     ASSERT_TRUE(Ends(family, 0x1000));
   }
 }
 
 TEST_F(HostileLists, ChainOfFortyCallsEndsWithTheStackInRange) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     for (uint32_t level = 0; level < 40; ++level) {
       List(family, 0x10000 + 0x100 * level).dl(0x10000 + 0x100 * (level + 1)).enddl();
     }
@@ -84,7 +84,7 @@ TEST_F(HostileLists, ListRunningIntoTheEndOfRdramWrapsToEmptyMemoryAndEnds) {
   // No-op commands whose second word is nonzero, up to the last byte of the
   // 8 MiB: the next fetch wraps to address 0, where memory is empty.
   for (uint32_t a = 0x7FFF00; a < 0x800000; a += 8) List(0, a).raw(0x00000000, 1);
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     ASSERT_TRUE(Ends(family, 0x7FFF00));
     EXPECT_EQ(rs.engine.task.CommandsRun, 0x100u / 8 + 1) << "family " << family;
   }
@@ -121,7 +121,7 @@ TEST_F(HostileLists, VertexLoadsWithEveryFieldSetStayInTheirEntries) {
 class HostileCommands : public OutputTest {};
 
 TEST_F(HostileCommands, EveryOpcodeWithEveryBitSetEndsItsTask) {
-  for (int family = 0; family < kFamilyCount; ++family) {
+  for (int family = 0; family < dlist::kFamilyCount; ++family) {
     for (uint32_t opcode = 0; opcode < 256; ++opcode) {
       const uint32_t w0 = opcode << 24 | 0xFFFFFF;
       DisplayListEncoder(host.rdram, family, 0x7FFFF8).raw(w0, 0xFFFFFFFF);

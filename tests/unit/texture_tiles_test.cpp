@@ -174,7 +174,7 @@ TEST_F(TileCommands, EveryFamilyMapsTheTileAndLoadCommands) {
   } families[] = {{0, {0xBB}}, {1, {0xBB}}, {2, {0xBB, 0xD7}}, {3, {0xBB}},
                   {4, {0xD7}}, {5, {0xBB}}, {6, {0xBB}},       {8, {0xD7}}};
   for (const auto &f : families) {
-    const DispatchTable &t = FamilyTableFor(f.family)->handlers;
+    const dlist::DispatchTable &t = dlist::FamilyTableFor(f.family)->handlers;
     for (uint8_t opcode : f.texture) {
       EXPECT_EQ(t[opcode], &texture::TextureCommand)
           << "family " << f.family << " opcode " << int{opcode};
@@ -186,8 +186,8 @@ TEST_F(TileCommands, EveryFamilyMapsTheTileAndLoadCommands) {
     EXPECT_EQ(t[0xF5], &texture::SetTileCommand);
   }
   // The later layout's 0xBB is another command.
-  EXPECT_NE(FamilyTableFor(4)->handlers[0xBB], &texture::TextureCommand);
-  EXPECT_NE(FamilyTableFor(0)->handlers[0xD7], &texture::TextureCommand);
+  EXPECT_NE(dlist::FamilyTableFor(4)->handlers[0xBB], &texture::TextureCommand);
+  EXPECT_NE(dlist::FamilyTableFor(0)->handlers[0xD7], &texture::TextureCommand);
 
   Run(Commands(8).texture(0xFFFF, 0xFFFF, 6, 1));
   EXPECT_EQ(rs.textures.CurrentTileIndex, 6);

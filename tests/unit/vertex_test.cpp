@@ -362,7 +362,7 @@ TEST_F(VertexPipeline, ModifyVertexPatchesColourBytesOrTextureCoordinates) {
     const uint32_t entry = 7;
     rs.engine.w0 = (uint32_t{c.opcode} << 24) | (0x14 << 16) | (entry << 1);
     rs.engine.w1 = c.w1;
-    FamilyTableFor(c.family)->handlers[c.opcode]();
+    dlist::FamilyTableFor(c.family)->handlers[c.opcode]();
     EXPECT_EQ(rs.vertices.VertexBuffer[entry].s, c.s) << "family " << c.family;
     EXPECT_EQ(rs.vertices.VertexBuffer[entry].t, c.t) << "family " << c.family;
   }
@@ -371,7 +371,7 @@ TEST_F(VertexPipeline, ModifyVertexPatchesColourBytesOrTextureCoordinates) {
   v.r = 0.5f;
   rs.engine.w0 = 0xB2100006;
   rs.engine.w1 = 0x11223344;
-  FamilyTableFor(1)->handlers[0xB2]();
+  dlist::FamilyTableFor(1)->handlers[0xB2]();
   EXPECT_EQ(v.color[0], 0x11);
   EXPECT_EQ(v.color[3], 0x44);
   EXPECT_EQ(v.r, 0.5f);
@@ -385,7 +385,7 @@ TEST_F(VertexPipeline, VertexPatchesBeyondTheBufferWriteNothing) {
   for (uint32_t entry : {last, last + 1, 0x7FFFu}) {
     rs.engine.w0 = 0xB2140000 | (entry << 1);
     rs.engine.w1 = 0x00050005;
-    FamilyTableFor(1)->handlers[0xB2]();
+    dlist::FamilyTableFor(1)->handlers[0xB2]();
   }
   EXPECT_EQ(rs.vertices.VertexBuffer[last].s, 5.0f);
   // G_MW_POINTS: offsets 40 apart; 65504 names entry 1637.
@@ -425,7 +425,7 @@ TEST_F(VertexPipeline, PointsWordMovesTheScreenPositionWithTheMatrixAsItStands) 
     }
     rs.engine.w0 = c.w0;
     rs.engine.w1 = 0xFFF90009;  // x = -7 / 4 = -1, y = 9 / 4 = 2
-    FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
+    dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
     for (int i : {1, 77}) {
       const SpVertex &v = rs.vertices.VertexBuffer[i];
       if (i != c.entry) {

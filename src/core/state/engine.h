@@ -7,7 +7,9 @@
 
 namespace kova {
 
+namespace dlist {
 struct FamilyTable;
+}  // namespace dlist
 
 // What the current task has done, bounded so that no display list can run
 // for ever: commands, and the heavy work they ask for. Zeroed at task start.
@@ -30,8 +32,8 @@ struct EngineState {
   // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
   // across tasks.
   uint32_t BranchAddress = 0;
-  const FamilyTable *Table = nullptr;  // table of the current family
-  FamilyTraits Traits;                 // the current family's, from its table
+  const dlist::FamilyTable *Table = nullptr;  // table of the current family
+  FamilyTraits Traits;                        // the current family's, from its table
   TaskCounters task;
 };
 

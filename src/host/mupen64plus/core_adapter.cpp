@@ -94,7 +94,7 @@ void StoreCoreGfxInfo(const KovaM64GfxInfo &info) {
 
 int OpenCoreCartridge() {
   if (!started) return 0;
-  ClearSegments();
+  dlist::ClearSegments();
   texture::ClearTextureCacheTable();
   if (!PrepareOutput(SizeOutputForCore)) {
     // Nothing half made is kept: the next game starts from the beginning.
