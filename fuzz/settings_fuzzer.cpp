@@ -69,19 +69,20 @@ std::string ReadBack(std::string_view written) {
   return value;
 }
 
-std::string_view SpanText(const ini::Document &document, ini::Span span) {
+std::string_view SpanText(const settings::Document &document, settings::Span span) {
   return std::string_view(document.text).substr(span.offset, span.length);
 }
 
 // Every key of before that is not one of the written ones reads the same in
 // after.
 template <typename Written>
-void CheckKeysKept(const ini::Document &before, const ini::Document &after, Written written) {
-  for (const ini::Entry &entry : before.entries) {
+void CheckKeysKept(const settings::Document &before, const settings::Document &after,
+                   Written written) {
+  for (const settings::Entry &entry : before.entries) {
     const std::string_view section = SpanText(before, entry.section);
     const std::string_view key = SpanText(before, entry.key);
     if (written(section, key)) continue;
-    if (ini::Find(before, section, key) != ini::Find(after, section, key)) {
+    if (settings::Find(before, section, key) != settings::Find(after, section, key)) {
       Fail("a key changed that was not written", section, key);
     }
   }
@@ -89,11 +90,11 @@ void CheckKeysKept(const ini::Document &before, const ini::Document &after, Writ
 
 void CheckSetValue(const std::string &text, std::string_view section, std::string_view key,
                    std::string_view value) {
-  const ini::Document before = ini::Parse(text);
+  const settings::Document before = settings::Parse(text);
   std::string changed = text;
-  ini::SetValue(changed, section, key, value);
-  const ini::Document after = ini::Parse(changed);
-  const std::optional<std::string_view> read = ini::Find(after, section, key);
+  settings::SetValue(changed, section, key, value);
+  const settings::Document after = settings::Parse(changed);
+  const std::optional<std::string_view> read = settings::Find(after, section, key);
   if (!read || *read != ReadBack(value)) Fail("the written value does not read back", section, key);
   CheckKeysKept(before, after, [&](std::string_view s, std::string_view k) {
     return SameName(s, section) && SameName(k, key);
@@ -137,15 +138,15 @@ void CheckSettingsFile(const std::string &text) {
   ResetRenderState();
   InitiateGFX(Host().Info());
   const int32_t family = settings::IdentifyMicrocode();
-  const ini::Document original = ini::Parse(text);
-  const int32_t written = ini::ReadInteger(original, kCartridgeSection, "UCode", -1);
+  const settings::Document original = settings::Parse(text);
+  const int32_t written = settings::ReadInteger(original, kCartridgeSection, "UCode", -1);
   if (family != (written != -1 ? written : 4)) Fail("wrong family", kCartridgeSection, "UCode");
 
   rs.settings.SavePending = 1;
   settings::SaveSelection(family);
   settings::LearnChecksum();
-  const ini::Document saved = ini::Parse(test::ReadWholeFile(path));
-  if (ini::ReadInteger(saved, kCartridgeSection, "UCode", -2) != family) {
+  const settings::Document saved = settings::Parse(test::ReadWholeFile(path));
+  if (settings::ReadInteger(saved, kCartridgeSection, "UCode", -2) != family) {
     Fail("the saved family does not read back", kCartridgeSection, "UCode");
   }
   CheckKeysKept(original, saved, [](std::string_view s, std::string_view k) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
-namespace kova::ini {
+namespace kova::settings {
 
 namespace {
 
@@ -225,4 +225,4 @@ void SetValue(std::string &text, std::string_view section, std::string_view key,
   text.insert(insertAt, line);
 }
 
-}  // namespace kova::ini
+}  // namespace kova::settings

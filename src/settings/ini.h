@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kova::ini {
+namespace kova::settings {
 
 // A piece of the text: offset and length.
 struct Span {
@@ -61,4 +61,4 @@ void ReadText(const Document &document, std::string_view section, std::string_vi
 void SetValue(std::string &text, std::string_view section, std::string_view key,
               std::string_view value);
 
-}  // namespace kova::ini
+}  // namespace kova::settings

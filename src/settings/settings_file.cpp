@@ -39,7 +39,7 @@ struct ParsedFile {
   std::string path;
   platform::FileStamp stamp = {false, 0, 0};
   bool trusted = false;
-  ini::Document document;
+  Document document;
 };
 
 ParsedFile &LastParse() {
@@ -74,15 +74,15 @@ void WriteFileText(const std::string &path, const std::string &text) {
   std::fclose(file);
 }
 
-ini::Document ReadFresh() { return ini::Parse(ReadFileText(SettingsPath()).value_or("")); }
+Document ReadFresh() { return Parse(ReadFileText(SettingsPath()).value_or("")); }
 
-const ini::Document &ReadCached() {
+const Document &ReadCached() {
   ParsedFile &parsed = LastParse();
   std::string path = SettingsPath();
   const int64_t now = platform::FileClockNow();
   const platform::FileStamp stamp = platform::StampFile(path);
   if (parsed.trusted && stamp == parsed.stamp && path == parsed.path) return parsed.document;
-  parsed.document = ini::Parse(stamp.exists ? ReadFileText(path).value_or("") : std::string());
+  parsed.document = Parse(stamp.exists ? ReadFileText(path).value_or("") : std::string());
   parsed.trusted = !stamp.exists || stamp.modified < now - kSettledAge;
   parsed.stamp = stamp;
   parsed.path = std::move(path);
@@ -102,7 +102,7 @@ void WriteKeys(const char *section, std::initializer_list<KeyValue> keys) {
   const std::optional<std::string> original = ReadFileText(path);
   if (!original) return;
   std::string text = *original;
-  for (const KeyValue &entry : keys) ini::SetValue(text, section, entry.key, entry.value);
+  for (const KeyValue &entry : keys) SetValue(text, section, entry.key, entry.value);
   if (text != *original) WriteFileText(path, text);
 }
 
@@ -132,12 +132,12 @@ uint32_t LiveFogEmulation(uint32_t inFile) {
   return made != 0 ? (made & kFogChoiceOn) != 0 : inFile;
 }
 
-void ReadConfiguration(const ini::Document &file) {
+void ReadConfiguration(const Document &file) {
   SettingsState &s = rs.settings;
-  s.WindowModeNo = ini::ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
-  s.FullScreenNo = ini::ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
-  s.DumpTexture = ini::ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
-  s.VRMLOutput = ini::ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
+  s.WindowModeNo = ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
+  s.FullScreenNo = ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
+  s.DumpTexture = ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
+  s.VRMLOutput = ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
 }
 
 void WriteConfiguration() {
@@ -161,18 +161,18 @@ void UseSettingsFolder(const std::string &folder) {
 }
 
 void ReadAllSettings() {
-  const ini::Document &file = ReadCached();
+  const Document &file = ReadCached();
   SettingsState &s = rs.settings;
-  s.MicrocodeFamily = ini::ReadInteger(file, s.SectionName, "UCode", -1);
-  s.FrameBuffer = ini::ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
-  s.FogEmulation = LiveFogEmulation(ini::ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0);
-  s.ForceDepth = ini::ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
-  ini::ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
+  s.MicrocodeFamily = ReadInteger(file, s.SectionName, "UCode", -1);
+  s.FrameBuffer = ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
+  s.FogEmulation = LiveFogEmulation(ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0);
+  s.ForceDepth = ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
+  ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
   ReadConfiguration(file);
   // Read by the emulation thread only: the dialog's reads leave it alone.
-  s.CaptureFrames = ini::ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
+  s.CaptureFrames = ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
   s.TextureCacheMB =
-      ini::ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
+      ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
 }
 
 void ChooseFogEmulation(bool on) {
@@ -190,16 +190,15 @@ void ForgetFogEmulationChoice() {
 }
 
 int32_t ReadCartridgeFamily() {
-  return ini::ReadInteger(ReadCached(), rs.settings.SectionName, "UCode", -1);
+  return ReadInteger(ReadCached(), rs.settings.SectionName, "UCode", -1);
 }
 
 int32_t ReadLearntFamily() {
-  return ini::ReadInteger(ReadCached(), kChecksumSection, rs.settings.ChecksumKey, -1);
+  return ReadInteger(ReadCached(), kChecksumSection, rs.settings.ChecksumKey, -1);
 }
 
 int32_t ReadWindowMode() {
-  rs.settings.WindowModeNo =
-      ini::ReadInteger(ReadFresh(), kConfigurationSection, "WindowModeNo", 0);
+  rs.settings.WindowModeNo = ReadInteger(ReadFresh(), kConfigurationSection, "WindowModeNo", 0);
   return rs.settings.WindowModeNo;
 }
 

@@ -11,8 +11,8 @@ namespace kova::test {
 namespace {
 
 std::optional<std::string> Lookup(const std::string &text, const char *section, const char *key) {
-  const ini::Document document = ini::Parse(text);
-  const std::optional<std::string_view> value = ini::Find(document, section, key);
+  const settings::Document document = settings::Parse(text);
+  const std::optional<std::string_view> value = settings::Find(document, section, key);
   if (!value) return std::nullopt;
   return std::string(*value);
 }
@@ -94,20 +94,20 @@ TEST(IniRead, IntegersReadLikeTheProfileIntegerReader) {
       {"-2147483648", INT32_MIN},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(ini::ParseInteger(c.text, -99), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(settings::ParseInteger(c.text, -99), c.value) << '"' << c.text << '"';
   }
-  const ini::Document document = ini::Parse("[s]\r\nq=\"-4\"\r\n");
-  EXPECT_EQ(ini::ReadInteger(document, "s", "q", 0), -4);
-  EXPECT_EQ(ini::ReadInteger(document, "s", "absent", 17), 17);
+  const settings::Document document = settings::Parse("[s]\r\nq=\"-4\"\r\n");
+  EXPECT_EQ(settings::ReadInteger(document, "s", "q", 0), -4);
+  EXPECT_EQ(settings::ReadInteger(document, "s", "absent", 17), 17);
 }
 
 TEST(IniRead, TextIsCutToTheBufferAndFallsBackWhenAbsent) {
-  const ini::Document document = ini::Parse("[s]\nlong=" + std::string(2000, 'c') + "\n");
+  const settings::Document document = settings::Parse("[s]\nlong=" + std::string(2000, 'c') + "\n");
   char buffer[1024];
   std::memset(buffer, 'x', sizeof buffer);
-  ini::ReadText(document, "s", "long", "", buffer, sizeof buffer);
+  settings::ReadText(document, "s", "long", "", buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer), std::string(1023, 'c'));
-  ini::ReadText(document, "s", "absent", "fallback", buffer, sizeof buffer);
+  settings::ReadText(document, "s", "absent", "fallback", buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "fallback");
 }
 
@@ -147,20 +147,20 @@ TEST(IniWrite, ChangesOnlyWhatTheKeyNeeds) {
   };
   for (const Case &c : cases) {
     std::string text = c.before;
-    ini::SetValue(text, c.section, c.key, c.value);
+    settings::SetValue(text, c.section, c.key, c.value);
     EXPECT_EQ(text, c.after) << c.name;
   }
 }
 
 TEST(IniWrite, WrittenValuesReadBack) {
   std::string text = "[A]\r\nx=1\r\n";
-  ini::SetValue(text, "B", "Comments", "free text; with = signs");
-  ini::SetValue(text, "A", "x", "-1");
-  ini::SetValue(text, "B", "UCode", "4");
-  const ini::Document document = ini::Parse(text);
-  EXPECT_EQ(ini::ReadInteger(document, "A", "x", 0), -1);
-  EXPECT_EQ(ini::ReadInteger(document, "B", "UCode", 0), 4);
-  EXPECT_EQ(ini::Find(document, "B", "Comments"), "free text; with = signs");
+  settings::SetValue(text, "B", "Comments", "free text; with = signs");
+  settings::SetValue(text, "A", "x", "-1");
+  settings::SetValue(text, "B", "UCode", "4");
+  const settings::Document document = settings::Parse(text);
+  EXPECT_EQ(settings::ReadInteger(document, "A", "x", 0), -1);
+  EXPECT_EQ(settings::ReadInteger(document, "B", "UCode", 0), 4);
+  EXPECT_EQ(settings::Find(document, "B", "Comments"), "free text; with = signs");
 }
 
 }  // namespace

@@ -253,14 +253,14 @@ bool WrittenBySave(std::string_view section, std::string_view key) {
 }
 
 ::testing::AssertionResult KeysKept(const std::string &before, const std::string &after) {
-  const ini::Document original = ini::Parse(before);
-  const ini::Document changed = ini::Parse(after);
+  const settings::Document original = settings::Parse(before);
+  const settings::Document changed = settings::Parse(after);
   const std::string_view text = original.text;
-  for (const ini::Entry &entry : original.entries) {
+  for (const settings::Entry &entry : original.entries) {
     const std::string_view section = text.substr(entry.section.offset, entry.section.length);
     const std::string_view key = text.substr(entry.key.offset, entry.key.length);
     if (WrittenBySave(section, key)) continue;
-    if (ini::Find(original, section, key) != ini::Find(changed, section, key)) {
+    if (settings::Find(original, section, key) != settings::Find(changed, section, key)) {
       return ::testing::AssertionFailure() << "[" << section << "] " << key << " changed";
     }
   }
