@@ -24,15 +24,15 @@ constexpr size_t kReservedPageBytes = size_t{32} << 20;
 SceneRecording &Recording() { return rs.capture.Scene.Recording; }
 
 // The registers in the scene file's order, which is the host record's.
-void ReadVideoRegisters(uint32_t (&video)[scenefile::kVideoRegisterCount]) {
+void ReadVideoRegisters(uint32_t (&video)[kVideoRegisterCount]) {
   const HostState &h = rs.host;
-  const uint32_t *const registers[scenefile::kVideoRegisterCount] = {
+  const uint32_t *const registers[kVideoRegisterCount] = {
       h.VI_STATUS_REG,         h.VI_ORIGIN_REG,  h.VI_WIDTH_REG,   h.VI_INTR_REG,
       h.VI_V_CURRENT_LINE_REG, h.VI_TIMING_REG,  h.VI_V_SYNC_REG,  h.VI_H_SYNC_REG,
       h.VI_LEAP_REG,           h.VI_H_START_REG, h.VI_V_START_REG, h.VI_V_BURST_REG,
       h.VI_X_SCALE_REG,        h.VI_Y_SCALE_REG,
   };
-  for (uint32_t i = 0; i < scenefile::kVideoRegisterCount; ++i) {
+  for (uint32_t i = 0; i < kVideoRegisterCount; ++i) {
     video[i] = mem::ReadRegister(registers[i]);
   }
 }
@@ -68,7 +68,7 @@ void NotePendingStart() {
   ReadVideoRegisters(r.Pending.video);
   r.Pending.family = rs.settings.MicrocodeFamily;
   const mem::View dmem = mem::Dmem();
-  r.PendingDmem.assign(scenefile::kDmemBytes, 0);
+  r.PendingDmem.assign(kDmemBytes, 0);
   if (dmem.base != nullptr) std::memcpy(r.PendingDmem.data(), dmem.base, dmem.size);
 }
 
@@ -106,15 +106,15 @@ bool RecordChangedPages() {
   const uint32_t bytes = rdram.base != nullptr ? std::min(rdram.size, r.RdramBytes) : 0;
   const size_t pagesBefore = r.PageNumbers.size();
   const size_t bytesBefore = r.ChangedPages.size();
-  for (uint32_t at = 0; at < bytes; at += scenefile::kPageSize) {
-    const uint32_t length = std::min(scenefile::kPageSize, bytes - at);
+  for (uint32_t at = 0; at < bytes; at += kPageSize) {
+    const uint32_t length = std::min(kPageSize, bytes - at);
     uint8_t *kept = r.CurrentRdram.data() + at;
     if (std::memcmp(kept, rdram.base + at, length) == 0) continue;
     std::memcpy(kept, rdram.base + at, length);
-    r.PageNumbers.push_back(at / scenefile::kPageSize);
+    r.PageNumbers.push_back(at / kPageSize);
     r.ChangedPages.insert(r.ChangedPages.end(), rdram.base + at, rdram.base + at + length);
   }
-  if (r.ChangedPages.size() + r.DmemCopies.size() + scenefile::kDmemBytes <= kMaxCaptureBytes) {
+  if (r.ChangedPages.size() + r.DmemCopies.size() + kDmemBytes <= kMaxCaptureBytes) {
     return true;
   }
   // The file is written without this task; the snapshot is not used again.

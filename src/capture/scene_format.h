@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-namespace kova::scenefile {
+namespace kova::capture {
 
 inline constexpr uint8_t kMagic[8] = {'K', 'O', 'V', 'A', 'S', 'C', 'N', 0};
 inline constexpr uint32_t kBuiltSceneVersion = 1;
@@ -40,4 +40,4 @@ inline constexpr uint32_t kMaxNameBytes = 64;
 inline constexpr uint32_t kMaxDescriptionBytes = 1024;
 inline constexpr uint32_t kMaxSettingBytes = 255;
 
-}  // namespace kova::scenefile
+}  // namespace kova::capture

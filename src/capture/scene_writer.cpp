@@ -92,7 +92,7 @@ void PutConsoleOrder(CompressedFile &f, const uint8_t *host, size_t size,
 
 // Control characters would break the settings file the replay writes.
 std::string SettingText(const char *text) {
-  std::string value(text, strnlen(text, scenefile::kMaxSettingBytes));
+  std::string value(text, strnlen(text, kMaxSettingBytes));
   for (char &c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = ' ';
@@ -136,12 +136,12 @@ std::string Description(const SceneRecording &r) {
     text += "; the frames were " + std::to_string(r.FrameWidth) + " x " +
             std::to_string(r.FrameHeight) + ", a size no window mode has";
   }
-  return text.substr(0, scenefile::kMaxDescriptionBytes);
+  return text.substr(0, kMaxDescriptionBytes);
 }
 
 // Letters, digits, '-' and '_', as a scene name must be.
 std::string SceneName(const std::string &fileStem) {
-  std::string name = fileStem.substr(0, scenefile::kMaxNameBytes);
+  std::string name = fileStem.substr(0, kMaxNameBytes);
   for (char &c : name) {
     const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!plain && c != '-') c = '_';
@@ -193,7 +193,7 @@ void PutPayload(CompressedFile &f, const SceneRecording &r, const std::string &n
   PutWord(f, r.FramesPresented);
 
   const size_t rdramBytes = std::min<size_t>(r.InitialRdram.size(), r.RdramBytes) & ~size_t{3};
-  PutWord(f, scenefile::kPageSize);
+  PutWord(f, kPageSize);
   PutWord(f, static_cast<uint32_t>(rdramBytes));
   PutConsoleOrder(f, r.InitialRdram.data(), rdramBytes);
   // From here on the initial snapshot follows the pages as they change.
@@ -202,12 +202,12 @@ void PutPayload(CompressedFile &f, const SceneRecording &r, const std::string &n
   for (size_t t = 0; t < r.Tasks.size(); ++t) {
     const CapturedTask &task = r.Tasks[t];
     for (uint32_t value : task.video) PutWord(f, value);
-    PutConsoleOrder(f, r.DmemCopies.data() + t * scenefile::kDmemBytes, scenefile::kDmemBytes);
+    PutConsoleOrder(f, r.DmemCopies.data() + t * kDmemBytes, kDmemBytes);
     PutWord(f, task.pageCount);
     size_t bytes = task.pageBytes;
     for (uint32_t p = task.firstPage; p < task.firstPage + task.pageCount; ++p) {
-      const size_t at = size_t{r.PageNumbers[p]} * scenefile::kPageSize;
-      const size_t length = std::min<size_t>(scenefile::kPageSize, rdramBytes - at);
+      const size_t at = size_t{r.PageNumbers[p]} * kPageSize;
+      const size_t length = std::min<size_t>(kPageSize, rdramBytes - at);
       PutWord(f, r.PageNumbers[p]);
       PutConsoleOrder(f, r.ChangedPages.data() + bytes, length, running.data() + at);
       bytes += length;
@@ -224,9 +224,9 @@ bool WriteFile(const std::string &path, const SceneRecording &r, const std::stri
     return false;
   }
   uint8_t start[24] = {};
-  std::memcpy(start, scenefile::kMagic, sizeof scenefile::kMagic);
-  start[8] = scenefile::kCapturedSceneVersion;
-  start[12] = scenefile::kCompressionZlib;
+  std::memcpy(start, kMagic, sizeof kMagic);
+  start[8] = kCapturedSceneVersion;
+  start[12] = kCompressionZlib;
   bool written = std::fwrite(start, 1, sizeof start, f.file) == sizeof start &&
                  deflateInit(&f.zlib, Z_DEFAULT_COMPRESSION) == Z_OK;
   if (written) {

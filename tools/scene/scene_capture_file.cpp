@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kInflateStep = size_t{1} << 20;
 // A task's smallest encoding: registers, DMEM, page count.
-constexpr size_t kMinTaskBytes = scenefile::kVideoRegisterCount * 4 + scenefile::kDmemBytes + 4;
+constexpr size_t kMinTaskBytes = capture::kVideoRegisterCount * 4 + capture::kDmemBytes + 4;
 // A page's smallest encoding: its number and the 4 bytes of a last page.
 constexpr size_t kMinPageBytes = 8;
 
@@ -73,15 +73,14 @@ MemoryWrite RdramWrite(const std::vector<uint8_t> &image, uint32_t at, uint32_t 
 bool ReadTask(Reader &in, size_t index, std::vector<uint8_t> &rdram, SceneTask &task) {
   const std::string where = "task " + std::to_string(index) + ": ";
   const uint8_t *data = nullptr;
-  if (!ReadVideoRegisters(in, task.video) || !in.Take("DMEM", scenefile::kDmemBytes, data)) {
+  if (!ReadVideoRegisters(in, task.video) || !in.Take("DMEM", capture::kDmemBytes, data)) {
     return false;
   }
-  task.writes.push_back(
-      {Target::Dmem, 0, std::vector<uint8_t>(data, data + scenefile::kDmemBytes)});
+  task.writes.push_back({Target::Dmem, 0, std::vector<uint8_t>(data, data + capture::kDmemBytes)});
   uint32_t pages = 0;
   if (!in.Count("changed page count", kMinPageBytes, pages)) return false;
   const auto rdramBytes = static_cast<uint32_t>(rdram.size());
-  const uint32_t pagesInRdram = (rdramBytes + scenefile::kPageSize - 1) / scenefile::kPageSize;
+  const uint32_t pagesInRdram = (rdramBytes + capture::kPageSize - 1) / capture::kPageSize;
   uint32_t previous = 0;
   for (uint32_t i = 0; i < pages; ++i) {
     uint32_t page = 0;
@@ -91,8 +90,8 @@ bool ReadTask(Reader &in, size_t index, std::vector<uint8_t> &rdram, SceneTask &
                      " is not a rising page number below " + std::to_string(pagesInRdram));
     }
     previous = page;
-    const uint32_t at = page * scenefile::kPageSize;
-    const uint32_t length = std::min(scenefile::kPageSize, rdramBytes - at);
+    const uint32_t at = page * capture::kPageSize;
+    const uint32_t length = std::min(capture::kPageSize, rdramBytes - at);
     if (!in.Take("page bytes", length, data)) return false;
     for (uint32_t k = 0; k < length; ++k) rdram[at + k] ^= data[k];
     task.writes.push_back(RdramWrite(rdram, at, length));
@@ -108,11 +107,11 @@ bool ReadPayload(Reader &in, Scene &scene) {
   uint32_t pageSize = 0;
   uint32_t rdramBytes = 0;
   if (!in.Word("page size", pageSize) || !in.Word("RDRAM length", rdramBytes)) return false;
-  if (pageSize != scenefile::kPageSize) {
+  if (pageSize != capture::kPageSize) {
     return in.Fail("page size " + std::to_string(pageSize) + ", this program reads " +
-                   std::to_string(scenefile::kPageSize));
+                   std::to_string(capture::kPageSize));
   }
-  if (rdramBytes == 0 || rdramBytes % 4 != 0 || rdramBytes > scenefile::kMaxRdramBytes) {
+  if (rdramBytes == 0 || rdramBytes % 4 != 0 || rdramBytes > capture::kMaxRdramBytes) {
     return in.Fail("RDRAM of " + std::to_string(rdramBytes) +
                    " bytes: not a whole number of words up to 8 MiB");
   }
@@ -141,13 +140,13 @@ bool DecodeCapturedScene(Reader &in, Scene &scene) {
       !in.Word("payload length", high)) {
     return false;
   }
-  if (compression != scenefile::kCompressionZlib) {
+  if (compression != capture::kCompressionZlib) {
     return in.Fail("unknown compression " + std::to_string(compression));
   }
   const uint64_t length = uint64_t{high} << 32 | low;
-  if (length > scenefile::kMaxPayloadBytes) {
+  if (length > capture::kMaxPayloadBytes) {
     return in.Fail("a payload of " + std::to_string(length) + " bytes, more than the " +
-                   std::to_string(scenefile::kMaxPayloadBytes >> 20) + " MiB a scene may hold");
+                   std::to_string(capture::kMaxPayloadBytes >> 20) + " MiB a scene may hold");
   }
   std::vector<uint8_t> payload;
   if (!Inflate(in, length, payload)) return false;

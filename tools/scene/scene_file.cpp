@@ -15,7 +15,7 @@ namespace {
 
 // The smallest encodings, to bound counts by the bytes left.
 constexpr size_t kMinSettingBytes = 3 * 4;
-constexpr size_t kMinTaskBytes = scenefile::kVideoRegisterCount * 4 + 4;
+constexpr size_t kMinTaskBytes = capture::kVideoRegisterCount * 4 + 4;
 constexpr size_t kMinWriteBytes = 3 * 4;
 
 void PutWord(std::vector<uint8_t> &out, uint32_t word) {
@@ -28,9 +28,9 @@ void PutString(std::vector<uint8_t> &out, const std::string &text) {
 }
 
 bool ReadSetting(Reader &in, SceneSetting &setting) {
-  if (!in.String("setting section", scenefile::kMaxSettingBytes, setting.section) ||
-      !in.String("setting key", scenefile::kMaxSettingBytes, setting.key) ||
-      !in.String("setting value", scenefile::kMaxSettingBytes, setting.value)) {
+  if (!in.String("setting section", capture::kMaxSettingBytes, setting.section) ||
+      !in.String("setting key", capture::kMaxSettingBytes, setting.key) ||
+      !in.String("setting value", capture::kMaxSettingBytes, setting.value)) {
     return false;
   }
   const std::string problem = SettingProblem(setting);
@@ -77,8 +77,8 @@ bool ReadTask(Reader &in, size_t index, SceneTask &task) {
 }  // namespace
 
 std::vector<uint8_t> EncodeScene(const Scene &scene) {
-  std::vector<uint8_t> out(std::begin(scenefile::kMagic), std::end(scenefile::kMagic));
-  PutWord(out, scenefile::kBuiltSceneVersion);
+  std::vector<uint8_t> out(std::begin(capture::kMagic), std::end(capture::kMagic));
+  PutWord(out, capture::kBuiltSceneVersion);
   PutString(out, scene.name);
   PutString(out, scene.description);
   out.insert(out.end(), scene.header.begin(), scene.header.end());
@@ -103,11 +103,11 @@ std::vector<uint8_t> EncodeScene(const Scene &scene) {
 }
 
 bool ReadSceneStart(Reader &in, Scene &scene) {
-  if (!in.String("name", scenefile::kMaxNameBytes, scene.name)) return false;
+  if (!in.String("name", capture::kMaxNameBytes, scene.name)) return false;
   if (!ValidSceneName(scene.name)) {
     return in.Fail("scene name \"" + scene.name + "\" is not 1 to 64 letters, digits, - or _");
   }
-  if (!in.String("description", scenefile::kMaxDescriptionBytes, scene.description)) return false;
+  if (!in.String("description", capture::kMaxDescriptionBytes, scene.description)) return false;
   const uint8_t *header = nullptr;
   if (!in.Take("cartridge header", kHeaderSize, header)) return false;
   std::memcpy(scene.header.data(), header, kHeaderSize);
@@ -130,18 +130,18 @@ bool ReadVideoRegisters(Reader &in, VideoRegisters &video) {
 bool DecodeScene(std::span<const uint8_t> bytes, Scene &scene, std::string &reason) {
   scene = {};
   Reader in{bytes, 0, reason};
-  if (bytes.size() < sizeof scenefile::kMagic ||
-      std::memcmp(bytes.data(), scenefile::kMagic, sizeof scenefile::kMagic) != 0) {
+  if (bytes.size() < sizeof capture::kMagic ||
+      std::memcmp(bytes.data(), capture::kMagic, sizeof capture::kMagic) != 0) {
     return in.Fail("not a scene file (no KOVASCN mark)");
   }
-  in.offset = sizeof scenefile::kMagic;
+  in.offset = sizeof capture::kMagic;
   uint32_t version = 0;
   if (!in.Word("version", version)) return false;
-  if (version == scenefile::kCapturedSceneVersion) return DecodeCapturedScene(in, scene);
-  if (version != scenefile::kBuiltSceneVersion) {
+  if (version == capture::kCapturedSceneVersion) return DecodeCapturedScene(in, scene);
+  if (version != capture::kBuiltSceneVersion) {
     return in.Fail("scene file version " + std::to_string(version) + ", this program reads " +
-                   std::to_string(scenefile::kBuiltSceneVersion) + " and " +
-                   std::to_string(scenefile::kCapturedSceneVersion));
+                   std::to_string(capture::kBuiltSceneVersion) + " and " +
+                   std::to_string(capture::kCapturedSceneVersion));
   }
   if (!ReadSceneStart(in, scene)) return false;
   uint32_t count = 0;
@@ -195,7 +195,7 @@ bool WriteSceneFile(const std::string &path, const Scene &scene, std::string &er
 }
 
 bool ValidSceneName(std::string_view name) {
-  if (name.empty() || name.size() > scenefile::kMaxNameBytes) return false;
+  if (name.empty() || name.size() > capture::kMaxNameBytes) return false;
   for (char c : name) {
     const bool letterOrDigit =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');

@@ -64,7 +64,7 @@ struct Reader {
 };
 
 // The registers in file order, which is the host record's order.
-inline constexpr uint32_t VideoRegisters::*kVideoFields[scenefile::kVideoRegisterCount] = {
+inline constexpr uint32_t VideoRegisters::*kVideoFields[capture::kVideoRegisterCount] = {
     &VideoRegisters::VI_STATUS_REG,         &VideoRegisters::VI_ORIGIN_REG,
     &VideoRegisters::VI_WIDTH_REG,          &VideoRegisters::VI_INTR_REG,
     &VideoRegisters::VI_V_CURRENT_LINE_REG, &VideoRegisters::VI_TIMING_REG,
