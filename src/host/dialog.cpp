@@ -13,7 +13,7 @@
 #include "settings/plugin_name.h"
 #include "settings/settings_file.h"
 
-namespace kova::settings {
+namespace kova::host {
 
 const char *const kFamilyNames[9] = {
     "0 - Ex. Mario64, Demos",
@@ -130,7 +130,7 @@ void InitializeDialog(void *window, void *const pages[3]) {
   std::copy(pages, pages + 3, d.Pages);
 
   d.ListSelection = std::max(s.LastIdentifiedFamily, 0);
-  ReadGlobalOptions();
+  settings::ReadGlobalOptions();
   d.PendingDumpTexture = PendingFlag(s.DumpTexture);
   d.PendingVRMLOutput = PendingFlag(s.VRMLOutput);
   d.PendingWindowModeNo = s.WindowModeNo;
@@ -144,7 +144,8 @@ void InitializeDialog(void *window, void *const pages[3]) {
   for (const CheckBox &box : kCheckBoxes) {
     platform::SetDialogCheck(window, box.control, d.*box.pending != 0);
   }
-  FillList(window, kControlWindowMode, {std::begin(kWindowModeNames), std::end(kWindowModeNames)},
+  FillList(window, kControlWindowMode,
+           {std::begin(settings::kWindowModeNames), std::end(settings::kWindowModeNames)},
            d.PendingWindowModeNo);
   const std::vector<std::string> modes = DisplayModeLines();
   std::vector<const char *> modeTexts;
@@ -160,7 +161,7 @@ void InitializeDialog(void *window, void *const pages[3]) {
                             {0, kGammaSliderHigh, 4, kGammaSliderHigh / 2, d.SliderPosition});
 
   char name[sizeof s.HeaderCopy + 1];
-  InternalName(name, sizeof name);
+  settings::InternalName(name, sizeof name);
   CopyComments(d.PendingComments, s.Comments);
   platform::SetDialogText(window, kControlSectionName, s.SectionName);
   platform::SetDialogText(window, kControlInternalName, name);
@@ -187,14 +188,14 @@ void DialogCommand(int32_t control) {
       ApplyDialog();
       rs.output.Gamma = d.PendingGamma;
       ChooseListedFamily();
-      SavePrompt(d.ListSelection);
+      settings::SavePrompt(d.ListSelection);
       Publish(rs.settings.SavePending, 0u);
       ApplyDialog();
       CloseAndSizeOutput();
       break;
     case kControlSaveGlobal:
       rs.output.Gamma = d.PendingGamma;
-      SaveGlobalOptions();
+      settings::SaveGlobalOptions();
       CloseAndSizeOutput();
       break;
     case kControlCancel:
@@ -242,7 +243,7 @@ void ApplyDialog() {
   Publish(s.DumpTexture, static_cast<uint32_t>(d.PendingDumpTexture != 0));
   Publish(s.VRMLOutput, static_cast<uint32_t>(d.PendingVRMLOutput != 0));
   Publish(s.FrameBuffer, static_cast<uint32_t>(d.PendingFrameBuffer != 0));
-  ChooseFogEmulation(d.PendingFogEmulation != 0);
+  settings::ChooseFogEmulation(d.PendingFogEmulation != 0);
   Publish(s.ForceDepth, static_cast<uint32_t>(d.PendingForceDepth != 0));
   CopyComments(s.Comments, d.PendingComments);
 }
@@ -252,4 +253,4 @@ void CloseDialog() {
   ForgetDialog();
 }
 
-}  // namespace kova::settings
+}  // namespace kova::host

@@ -10,7 +10,7 @@
 
 #include "platform/dialog_ids.h"
 
-namespace kova::settings {
+namespace kova::host {
 
 // Control ids of the dialog resources.
 enum DialogControl : int32_t {
@@ -66,4 +66,4 @@ void CloseDialog();
 // Where the settings file is and how to write in it what the dialog sets.
 std::string ConfigurationHelpText();
 
-}  // namespace kova::settings
+}  // namespace kova::host

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
-namespace kova::settings {
+namespace kova::host {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr char kIndent[] = "\n                    ";
 
 std::string ConfigurationHelpText() {
   std::string text = "There is no configuration window here: edit the settings file\n  ";
-  text += SettingsPath();
+  text += settings::SettingsPath();
   text += "\nwhich is read again at every graphics task.\n\nIn the cartridge's section, ";
   const char *section = rs.settings.SectionName;
   if (section[0] != '\0') {
@@ -45,7 +45,7 @@ std::string ConfigurationHelpText() {
     text += ' ';
     text += std::to_string(i);
     text += ' ';
-    text += kWindowModeNames[i];
+    text += settings::kWindowModeNames[i];
   }
   text += "\n  FullScreenNo=<n> full-screen display mode:";
   const std::vector<std::string> modes = DisplayModeLines();
@@ -65,4 +65,4 @@ std::string ConfigurationHelpText() {
   return text;
 }
 
-}  // namespace kova::settings
+}  // namespace kova::host

@@ -28,7 +28,7 @@ KOVA_EXPORT int32_t GetFullScreenStatus(void) {
   return static_cast<int32_t>(rs.host.FullScreenActive);
 }
 KOVA_EXPORT void CaptureScreen(const char *folder) { capture::RequestScreenshot(folder); }
-KOVA_EXPORT void DllConfig(void *) { settings::OpenConfigurationDialog(); }
+KOVA_EXPORT void DllConfig(void *) { host::OpenConfigurationDialog(); }
 KOVA_EXPORT void DllAbout(void *) { host::ShowAboutBox(); }
 KOVA_EXPORT void DllTest(void *) { host::ShowTestBox(); }
 

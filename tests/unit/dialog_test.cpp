@@ -15,7 +15,7 @@
 namespace kova::test {
 namespace {
 
-using namespace settings;
+using namespace host;
 
 constexpr char kSection[] = "[033F4C13-319EE7A7-C:45]\r\n";
 
@@ -349,7 +349,7 @@ TEST_F(Dialog, WithoutAWindowSystemDllConfigExplainsTheSettingsFile) {
 }
 
 TEST(DialogLists, OneLinePerDisplayModeInTheSystemsOrder) {
-  const std::vector<std::string> lines = settings::DisplayModeLines();
+  const std::vector<std::string> lines = host::DisplayModeLines();
   platform::DisplayMode mode;
   ASSERT_TRUE(platform::EnumDisplayMode(0, mode));
   ASSERT_FALSE(platform::EnumDisplayMode(static_cast<int32_t>(lines.size()), mode));

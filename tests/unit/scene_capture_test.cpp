@@ -198,7 +198,7 @@ TEST_F(SceneCaptureTest, ANumberLeftInTheFileCapturesOnlyOnce) {
 TEST_F(SceneCaptureTest, TheDialogsButtonCapturesTheNextFrameBesideEarlierCaptures) {
   fs::create_directory(executable.path / "Captures");
   WriteWholeFile((executable.path / "Captures" / "GAME_ONE_0000.kscene").string(), "earlier");
-  settings::DialogCommand(settings::kControlCaptureScene);
+  host::DialogCommand(host::kControlCaptureScene);
   EXPECT_EQ(rs.capture.Scene.Requested, 1u);
   Task(true);
   Task(true);
