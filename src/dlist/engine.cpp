@@ -180,7 +180,6 @@ void ResetEngineState() {
   rs.engine.TaskEnded = 1;
   rs.vertices.LightCount = 1;
   rs.textures.CurrentTileIndex = 0;
-  rs.textures.LoadTileIndex = 7;
   rs.batch.count = 0;
   rs.matrices.ModelviewIndex = 0;
   glMatrixMode(GL_PROJECTION);

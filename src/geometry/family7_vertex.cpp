@@ -51,7 +51,6 @@ void GenerateTexture(SpVertex &v, uint32_t entry) {
   const Vec3 t = DirectionByModelview({Signed8(n), Signed8(n + 1), Signed8(n + 2)});
   v.nx = t.x;
   v.ny = t.y;
-  v.nz = t.z;
   v.s = 0.5f * t.x + 0.5f;
   v.t = 0.5f - 0.5f * t.y;
 }

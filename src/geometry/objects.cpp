@@ -27,7 +27,6 @@ constexpr int32_t kYuvRows = 16;
 constexpr int32_t kYuvWordsPerRow = 8;
 
 int32_t Signed16(uint32_t address) { return static_cast<int16_t>(mem::Rdram16(address)); }
-float Scale(uint32_t address) { return mem::Rdram16(address) / 1024.0f; }
 
 void SetObjectPosition(int32_t x, int32_t y) {
   rs.matrices.ObjectPosition = {static_cast<float>(x), static_cast<float>(y)};
@@ -72,22 +71,13 @@ void LoadObjectMatrix() {
   const uint32_t a = (w0 >> 16) & 0xFF;
   const uint32_t b = w0 & 0xFFFF;
   const uint32_t record = ResolveSegment(rs.engine.w1);
-  ObjectMatrix &matrix = rs.matrices.objectMatrix;
+  // Only the position is drawn with: the YUV block is placed by it. The
+  // matrix coefficients and scales have no use here.
   if (b == 0 && a == 23) {  // 24 bytes: A, B, C, D in 16.16, position, scales
-    for (uint32_t i = 0; i < 4; ++i) {
-      matrix.coefficients[i] = static_cast<int32_t>(mem::Rdram32(record + 4 * i)) / 65536.0f;
-    }
     SetObjectPosition(Signed16(record + 16) >> 2, Signed16(record + 18) >> 2);
-    matrix.scaleX = Scale(record + 20);
-    matrix.scaleY = Scale(record + 22);
   } else if (b == 2 && a == 7) {  // 8 bytes: position, scales
     SetObjectPosition(Signed16(record) >> 2, Signed16(record + 2) >> 2);
-    matrix.scaleX = Scale(record + 4);
-    matrix.scaleY = Scale(record + 6);
-  } else {
-    return;
   }
-  matrix.address = record;
 }
 
 // The record holds the palette's address at byte 4, its entry count less

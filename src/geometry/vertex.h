@@ -106,7 +106,6 @@ inline Vec3 RawNormal(const SpVertex &v) {
   const Vec3 n = Normalise(RawNormal(v));
   v.nx = n.x;
   v.ny = n.y;
-  v.nz = n.z;
   if (lights != nullptr) {
     const Vec4 c = Illuminate(*lights, n);
     v.r = c.x;

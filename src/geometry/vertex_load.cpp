@@ -58,7 +58,6 @@ void GenerateTexture(SpVertex &v) {
   const Vec3 t = TransformDirection(rs.matrices.CombinedMatrix, RawNormal(v));
   v.nx = t.x;
   v.ny = t.y;
-  v.nz = t.z;
   const float length = Length(t);
   if (length == 0.0f) {
     v.s = 0.5f;
@@ -149,7 +148,6 @@ void NormalAndColour(SpVertex &v) {
 
 void LoadVertices_Family0() {
   const uint32_t w0 = rs.engine.w0;
-  rs.textures.LoadTileIndex = 0;
   LoadVertices(VertexAddress(), (w0 >> 16) & 0xF, ((w0 >> 20) & 0xF) + 1, kStandard);
 }
 

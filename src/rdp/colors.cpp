@@ -9,7 +9,6 @@ void SetComponents(RdpColor &color, float red, float green, float blue, float al
   const float values[4] = {red, green, blue, alpha};
   for (int i = 0; i < 4; ++i) {
     color.components[i] = values[i];
-    color.complements[i] = 1.0f - values[i];
   }
 }
 
@@ -50,12 +49,8 @@ void SetEnvColorCommand() { SetRgba8888(rs.rdp.EnvColor); }
 
 void SetPrimColorCommand() {
   SetRgba8888(rs.rdp.PrimColor);
-  // The minimum level of detail in w0 bits 8-12 has no use here.
-  const float fraction = static_cast<float>(rs.engine.w0 & 255) / 255.0f;
-  rs.rdp.PrimLodFrac[0] = fraction;
-  rs.rdp.PrimLodFrac[1] = 1.0f - fraction;
-  rs.rdp.PrimLodFrac[2] = fraction;
-  rs.rdp.PrimLodFrac[3] = 1.0f - fraction;
+  // The level-of-detail fraction in w0's low byte and the minimum level in
+  // bits 8-12 have no use here: textures are drawn at one level.
 }
 
 }  // namespace kova::rdp

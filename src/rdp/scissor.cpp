@@ -13,8 +13,8 @@ void SetScissorCommand() {
   box.uly       =  w0        & 0xFFF;
   box.lrx       = (w1 >> 12) & 0xFFF;
   box.lry       =  w1        & 0xFFF;
-  box.interlace = (w1 >> 24) & 3;
   // clang-format on
+  // The interlace mode in w1 bits 24-25 has no use here: every line is drawn.
   box.left = box.ulx;
   box.bottom = box.lry;
   box.width = box.lrx - box.ulx;  // wraps for an inverted box

@@ -37,7 +37,6 @@ void SetOtherModeCommand() {
 void SetPrimDepthCommand() {
   // The depth delta in the low half has no use here.
   const uint32_t depth = (rs.engine.w1 >> 16) & 0x7FFF;
-  rs.rdp.primDepth.depth = depth;
   rs.rdp.primDepth.floatDepth = static_cast<float>(depth) / 32768.0f;
 }
 

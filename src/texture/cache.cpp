@@ -346,7 +346,6 @@ void StoreUpload(const BindRequest &request, const Upload &upload, uint32_t link
   entry.CoordTileT = textures.CoordTileT;
   entry.clampS = upload.clampS;
   entry.clampT = upload.clampT;
-  entry.textureNumber = rs.capture.TextureDumpNumber;
   entry.bytes = 4 * upload.width * upload.height;
   CountPixels(uint64_t{upload.width} * upload.height);
   textures.cache.ResidentBytes += entry.bytes;

@@ -24,7 +24,6 @@ void RecomputePaletteChecksums() {
   tlut.PaletteCrcComplement = ~whole;
   for (uint32_t bank = 0; bank < 16; ++bank) {
     tlut.BankCrc[bank] = banks[bank];
-    tlut.BankCrcComplement[bank] = ~banks[bank];
   }
   for (uint32_t slot = 0; slot < 256; ++slot) {
     const uint16_t value = tlut.slots[slot];

@@ -105,13 +105,12 @@ void SetTileSizeCommand() {
 
 namespace {
 
-// G_TEXTURE: the named tile becomes current and takes the on byte; the two
-// scales go to the first scaledTiles tiles.
+// G_TEXTURE: the named tile becomes current (its on byte has no use here);
+// the two scales go to the first scaledTiles tiles.
 void ApplyTextureCommand(uint32_t scaledTiles) {
   const uint32_t w0 = rs.engine.w0;
   const uint32_t w1 = rs.engine.w1;
   const uint32_t index = (w0 >> 8) & 7;
-  rs.textures.Tiles[index].on = w0 & 0xFF;
   rs.textures.CurrentTileIndex = static_cast<int32_t>(index);
   const float scaleS = TextureScale(w1 >> 16);
   const float scaleT = TextureScale(w1 & 0xFFFF);

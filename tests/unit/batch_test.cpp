@@ -27,7 +27,6 @@ using Rgba = std::array<float, 4>;
 void SetColour(RdpColor &colour, Rgba c) {
   for (int i = 0; i < 4; ++i) {
     colour.components[i] = c[i];
-    colour.complements[i] = 1.0f - c[i];
   }
 }
 

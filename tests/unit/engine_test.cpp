@@ -258,7 +258,6 @@ TEST_F(DisplayListEngine, ResetAtCartridgeCloseRestoresTheLoadDefaults) {
   EXPECT_EQ(rs.batch.VertexArraysReady, 0u);
   EXPECT_EQ(rs.textures.Tiles[4].load_kind, RDPTD_LOAD_NOT_SET);
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
-  EXPECT_EQ(rs.textures.LoadTileIndex, 7);
   EXPECT_EQ(rs.vertices.LightCount, 1);
   EXPECT_TRUE(rs.engine.TaskEnded);
   for (uint32_t base : rs.engine.SegmentTable) EXPECT_EQ(base, 0xFFFFFFFFu);

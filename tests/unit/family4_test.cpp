@@ -253,11 +253,6 @@ TEST_F(FamilyFour, ObjectMatrixLoadsOnlyForTheirExactWords) {
   Execute(geometry::LoadObjectMatrix, 0x05170000, kRecordAt);
   EXPECT_EQ(rs.matrices.ObjectPosition.x, -5);
   EXPECT_EQ(rs.matrices.ObjectPosition.y, 25);
-  const ObjectMatrix &m = rs.matrices.objectMatrix;
-  EXPECT_EQ(std::vector<float>(m.coefficients, m.coefficients + 4),
-            (std::vector<float>{1.5f, -2.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(m.scaleX, 1.0f);
-  EXPECT_EQ(m.scaleY, 0.5f);
 }
 
 // The YUV block reads 16 rows from the texture image at kDataAt and writes

@@ -327,7 +327,6 @@ TEST_F(FamilySeven, TextureCommandScalesTilesZeroToSixAndLeavesTileSeven) {
     EXPECT_EQ(factors.scaleT, 5.0f);
     EXPECT_EQ(factors.widthFactor, 5.0f);
     EXPECT_NE(rs.textures.TileCoordScale[6].scaleS, 5.0f);
-    EXPECT_EQ(rs.textures.Tiles[7].on, 1);
     EXPECT_EQ(rs.textures.CurrentTileIndex, 7);
   }
 }

@@ -58,7 +58,6 @@ void ExpectColor(const RdpColor &color, uint32_t raw, std::initializer_list<floa
   int i = 0;
   for (float component : rgba) {
     EXPECT_FLOAT_EQ(color.components[i], component) << "component " << i;
-    EXPECT_FLOAT_EQ(color.complements[i], 1.0f - component) << "complement " << i;
     ++i;
   }
 }
@@ -93,24 +92,10 @@ TEST_F(RdpCommands, EightBitColorsGoToTheirOwnRecords) {
   EXPECT_EQ(rs.rdp.FillColor.raw, 0u);
 }
 
-TEST_F(RdpCommands, PrimColorSetsTheLodFraction) {
-  for (uint32_t low : {0xFFu, 0x80u, 0x1F00u}) {
-    SCOPED_TRACE(Hex(low));
-    Run({{0xFA000000 | low, 0}});
-    const float f = static_cast<float>(low & 0xFF) / 255;  // the minimum level is dropped
-    EXPECT_FLOAT_EQ(rs.rdp.PrimLodFrac[0], f);
-    EXPECT_FLOAT_EQ(rs.rdp.PrimLodFrac[1], 1 - f);
-    EXPECT_FLOAT_EQ(rs.rdp.PrimLodFrac[2], f);
-    EXPECT_FLOAT_EQ(rs.rdp.PrimLodFrac[3], 1 - f);
-  }
-}
-
 TEST_F(RdpCommands, PrimDepthKeepsFifteenBits) {
   Run({{0xEE000000, 0xFFFF0000}});
-  EXPECT_EQ(rs.rdp.primDepth.depth, 0x7FFFu);
   EXPECT_FLOAT_EQ(rs.rdp.primDepth.floatDepth, 32767.0f / 32768);
   Run({{0xEE000000, 0x4000FFFF}});  // the delta is not kept
-  EXPECT_EQ(rs.rdp.primDepth.depth, 0x4000u);
   EXPECT_FLOAT_EQ(rs.rdp.primDepth.floatDepth, 0.5f);
 }
 
@@ -230,14 +215,13 @@ TEST_F(RdpCommands, ScissorOnTheRenderTarget) {
   }
 }
 
-TEST_F(RdpCommands, ScissorKeepsTheBoxAndInterlaceField) {
+TEST_F(RdpCommands, ScissorKeepsTheBox) {
   Run({{0xED00A014, 0x030C8064}});
   const ScissorBox &box = rs.rdp.scissor;
   EXPECT_EQ(box.ulx, 10u);
   EXPECT_EQ(box.uly, 20u);
   EXPECT_EQ(box.lrx, 200u);
   EXPECT_EQ(box.lry, 100u);
-  EXPECT_EQ(box.interlace, 3u);
   EXPECT_EQ(box.width, 190u);
   EXPECT_EQ(box.height, 80u);
   // Re-applied later, after a render-target switch.
@@ -292,7 +276,7 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
                               &rs.rdp.PrimColor, &rs.rdp.EnvColor}) {
       EXPECT_EQ(c->raw, color);
     }
-    EXPECT_EQ(rs.rdp.primDepth.depth, (color >> 8) & 0x7FFF);
+    EXPECT_FLOAT_EQ(rs.rdp.primDepth.floatDepth, static_cast<float>((color >> 8) & 0x7FFF) / 32768);
     EXPECT_EQ(rs.rdp.DepthImageAddress, color & 0x7FFFFF);
     EXPECT_EQ(rs.rdp.textureImage.address, color & 0x7FFFFF);
     EXPECT_EQ(rs.engine.task.CommandsRun, 20u);

@@ -19,7 +19,6 @@ namespace {
 void SetColour(RdpColor &colour, std::array<float, 4> c) {
   for (int i = 0; i < 4; ++i) {
     colour.components[i] = c[i];
-    colour.complements[i] = 1.0f - c[i];
   }
 }
 

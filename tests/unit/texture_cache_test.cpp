@@ -539,7 +539,6 @@ TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
   ASSERT_EQ(Bind(kColourAndAlpha), 1);  // a hit writes nothing
   rs.settings.DumpTexture = 0;
 
-  EXPECT_EQ(rs.textures.cache.Entries.back().textureNumber, 7);
   EXPECT_EQ(rs.capture.TextureDumpNumber, 8);
   EXPECT_EQ(rs.textures.Tiles[2].slot, 2);
   const std::filesystem::path folder = temp.path / "Textures";

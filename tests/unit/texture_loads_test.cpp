@@ -113,7 +113,6 @@ TEST_F(TextureLoads, BlockLoadIntoTheUpperHalfAlsoFillsAPaletteBank) {
   EXPECT_EQ(rs.textures.Tmem[8 * 304], 0x80);  // the bytes land in Tmem as well
   EXPECT_EQ(tlut.PaletteRgbaTable[49], texture::Rgba5551(PaletteEntry(0)));
   EXPECT_NE(tlut.BankCrc[3], 0u);
-  EXPECT_EQ(tlut.BankCrcComplement[3], ~tlut.BankCrc[3]);
   EXPECT_EQ(tlut.BankCrc[2], 0u);
 
   // From texel 8 (10.2 column 2): two entries in, two fewer loaded.

@@ -121,8 +121,6 @@ TEST_F(TileCommands, TextureScalesEveryTileAndSelectsTheCurrentOne) {
     }
   }
   EXPECT_EQ(rs.textures.CurrentTileIndex, 5);
-  EXPECT_EQ(rs.textures.Tiles[5].on, 0x81);
-  EXPECT_EQ(rs.textures.Tiles[4].on, 0);
 }
 
 TEST_F(TileCommands, CoordinateFactorsFollowShiftsAndMirrors) {

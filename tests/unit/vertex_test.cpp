@@ -113,7 +113,7 @@ TEST_F(VertexPipeline, StandardVertexIsTransformedAndKeepsItsFields) {
   // The same bytes as a signed normal (51, 102, -52), normalised.
   const float length = std::sqrt(51.0f * 51 + 102 * 102 + 52 * 52);
   EXPECT_FLOAT_EQ(v.nx, 51 / length);
-  EXPECT_FLOAT_EQ(v.nz, -52 / length);
+  EXPECT_FLOAT_EQ(v.ny, 102 / length);
 }
 
 TEST_F(VertexPipeline, FamilyThreeNegatesClipYAndTheLaterLayoutRaisesClipZ) {
@@ -154,13 +154,6 @@ TEST_F(VertexPipeline, FamilyFiveTakesColoursFromTheTableAndKeepsTheFlag) {
   EXPECT_EQ(v.g, 0.0f);
   EXPECT_EQ(v.b, 0.2f);
   EXPECT_EQ(v.a, 0.4f);
-}
-
-TEST_F(VertexPipeline, FamilyZeroVertexLoadSelectsTileZeroForLoads) {
-  rs.textures.LoadTileIndex = 7;
-  List(0, kListAt).vtx(0, 1, kVerticesAt).enddl();
-  RunList(0, kListAt);
-  EXPECT_EQ(rs.textures.LoadTileIndex, 0);
 }
 
 struct Colour {
@@ -218,7 +211,7 @@ TEST_F(Lighting, ZeroNormalGetsTheAmbientOnly) {
   const Colour c = LitColour(0, {0, 0, 127});
   EXPECT_FLOAT_EQ(c.r, 0.2f);
   EXPECT_EQ(rs.vertices.VertexBuffer[0].nx, 0.0f);
-  EXPECT_EQ(rs.vertices.VertexBuffer[0].nz, 0.0f);
+  EXPECT_EQ(rs.vertices.VertexBuffer[0].ny, 0.0f);
 }
 
 TEST_F(Lighting, DirectionsFollowTheModelviewAndAreRecomputedOnlyWhenMarked) {

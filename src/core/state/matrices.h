@@ -14,14 +14,6 @@ inline constexpr Matrix4 kIdentityMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
 
 inline constexpr uint32_t kModelviewDepth = 16;
 
-// The last object-matrix load. Only the position is read, by the YUV block.
-struct ObjectMatrix {
-  float coefficients[4] = {};  // A, B, C, D of the full record, 16.16
-  float scaleX = 0.0f;         // 6.10
-  float scaleY = 0.0f;
-  uint32_t address = 0;  // RDRAM address of the record
-};
-
 struct Position2D {
   float x = 0.0f;  // N64 pixels
   float y = 0.0f;
@@ -37,8 +29,7 @@ struct MatrixState {
   Matrix4 MatrixSlots[4] = {};
   uint8_t CurrentMatrixSlot = 0;  // may be set above 3 by a word command
   // The object commands of the later layout.
-  Position2D ObjectPosition;
-  ObjectMatrix objectMatrix;
+  Position2D ObjectPosition;  // of the last object-matrix load, read by the YUV block
 };
 
 }  // namespace kova

@@ -19,14 +19,12 @@ inline constexpr int kBlenderWordShift = 16;
 
 // One of the five rasteriser colours (fill, fog, blend, primitive, environment).
 struct RdpColor {
-  uint32_t raw = 0;           // the command's w1 as received
-  float components[4] = {};   // red, green, blue, alpha in 0.0 to 1.0
-  float complements[4] = {};  // 1.0 minus each component
+  uint32_t raw = 0;          // the command's w1 as received
+  float components[4] = {};  // red, green, blue, alpha in 0.0 to 1.0
 };
 
 // Depth used by rectangles whose depth source is the primitive depth.
 struct PrimDepth {
-  uint32_t depth = 0;       // 15 bits
   float floatDepth = 0.0f;  // depth / 32768
 };
 
@@ -45,7 +43,6 @@ struct ScissorBox {
   uint32_t uly = 0;
   uint32_t lrx = 0;
   uint32_t lry = 0;
-  uint32_t interlace = 0;  // 2 bits: draw every line, or odd or even lines only
   // What the OpenGL scissor is computed from, in 10.2 units; OpenGL counts
   // rows from the bottom, so the box is placed by its lower edge.
   uint32_t left = 0;    // ulx
@@ -63,7 +60,6 @@ struct RdpState {
   RdpColor BlendColor;
   RdpColor PrimColor;
   RdpColor EnvColor;
-  float PrimLodFrac[4] = {};  // f, 1 - f, f, 1 - f
   PrimDepth primDepth;
   uint32_t DepthImageAddress = 0;  // RDRAM byte address
   TextureImage textureImage;

@@ -66,7 +66,6 @@ struct TileDescriptor {
   uint8_t shift_s = 0;
   uint32_t width = 0;  // texel columns decoded for the tile
   uint32_t height = 0;
-  uint8_t on = 0;  // low byte of the last G_TEXTURE for this tile
   float scale_s = 0.0f;
   float scale_t = 0.0f;
   int32_t load_kind = 0;  // a TileLoadKind once a cartridge has closed
@@ -94,7 +93,6 @@ struct PaletteStore {
   uint16_t slots[256] = {};
   uint32_t BankCrc[16] = {};  // one checksum per bank of 16 slots
   uint32_t PaletteCrc = 0;    // over all 256 slots
-  uint32_t BankCrcComplement[16] = {};
   uint32_t PaletteCrcComplement = 0;
   Texel PaletteRgbaTable[256] = {};  // per slot, RGBA 5551 entries
   Texel PaletteIaTable[256] = {};    // per slot, IA 8.8 entries
@@ -151,8 +149,7 @@ struct CachedTexture {
   uint32_t CoordTileT = 0;
   float CoordDivisorS = 1.0f;
   float CoordDivisorT = 1.0f;
-  int32_t textureNumber = 0;  // texture-dump number when the entry was made
-  uint32_t clampS = 0;        // wrap flags of the upload
+  uint32_t clampS = 0;  // wrap flags of the upload
   uint32_t clampT = 0;
   uint32_t next = 0;   // 1 + index of the next entry of the chain; 0 ends it
   uint32_t bytes = 0;  // texels uploaded, four bytes each
@@ -202,7 +199,6 @@ struct TextureState {
   uint32_t NextLoadRecord = 0;
   CoordScale TileCoordScale[kTileCount] = {};
   int32_t CurrentTileIndex = 0;  // tile the next draw samples from
-  int32_t LoadTileIndex = 0;     // tile the load commands use
   uint32_t TlutType = 0;         // TlutTypeOf the OtherModeH at the last tile decode
   uint32_t TexMode = 0;          // texmode bits: the parts of both textures the combiner uses
   TextureCache cache;

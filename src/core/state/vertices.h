@@ -12,7 +12,7 @@ struct SpVertex {
   uint16_t flag;     // fourth 16-bit word of the input vertex, kept as read
   float s, t;        // 10.5 texel coordinates as integers, or 0..1 when generated
   uint8_t color[4];  // raw bytes: red, green, blue, alpha or normal x, y, z, alpha
-  float nx, ny, nz;  // unit normal from the raw bytes, or the generated-texture normal
+  float nx, ny;      // unit normal from the raw bytes, or the generated-texture normal
   float r, g, b, a;  // colour handed to drawing
 };
 
