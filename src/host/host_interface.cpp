@@ -6,7 +6,6 @@
 #include "capture/capture.h"
 #include "core/memory.h"
 #include "core/render_state.h"
-#include "core/version.h"
 #include "dlist/engine.h"
 #include "framebuffer/presentation.h"
 #include "host/output.h"

@@ -6,10 +6,10 @@ namespace kova::rdp {
 namespace {
 
 void SetComponents(RdpColor &color, float red, float green, float blue, float alpha) {
-  const float values[4] = {red, green, blue, alpha};
-  for (int i = 0; i < 4; ++i) {
-    color.components[i] = values[i];
-  }
+  color.components[0] = red;
+  color.components[1] = green;
+  color.components[2] = blue;
+  color.components[3] = alpha;
 }
 
 // Eight bits per component, red in the top byte.
