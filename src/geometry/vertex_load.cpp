@@ -68,47 +68,101 @@ void GenerateTexture(SpVertex &v) {
   v.t = 0.5f - 0.5f * t.y / length;
 }
 
-// Entries start onwards from the vertices at address. A run loaded under
-// fog has a form of its own, so that loading without fog, the usual case,
-// does no work for it; each form is compiled as a function of its own.
-template <bool kFogged>
-[[gnu::noinline]] void LoadRun(uint32_t address, uint32_t start, uint32_t loaded,
-                               VertexFormat format) {
-  const uint32_t stride = format.colourIndexed ? 12 : 16;
-  const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
-  const Matrix4 &m = rs.matrices.CombinedMatrix;
-  const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
-  const bool lighting = rs.vertices.GeometryMode & kGeometryLighting;
-  const LightSet lights = lighting ? CurrentLights() : LightSet{};
-  const FogSet fog = kFogged ? CurrentFog() : FogSet{};
-  for (uint32_t k = 0; k < loaded; ++k) {
-    SpVertex &v = rs.vertices.VertexBuffer[start + k];
-    const uint32_t a = address + stride * k;
-    uint32_t words[4] = {};
-    if (run != nullptr) {
-      for (uint32_t i = 0; i < 4; ++i) words[i] = HostWord(run + 16 * k + 4 * i);
+// Stage one of a load: each vertex's raw fields, its model-space position
+// parked in x, y and z until the transform.
+void ReadRun(uint32_t address, uint32_t start, uint32_t loaded, bool colourIndexed) {
+  SpVertex *vertices = rs.vertices.VertexBuffer + start;
+  if (const uint8_t *run = colourIndexed ? nullptr : WholeVertexRun(address, loaded)) {
+    for (uint32_t k = 0; k < loaded; ++k, run += 16) {
+      SpVertex &v = vertices[k];
+      const uint32_t xy = HostWord(run), zf = HostWord(run + 4), st = HostWord(run + 8),
+                     colour = HostWord(run + 12);
+      v.x = High16(xy);
+      v.y = Low16(xy);
+      v.z = High16(zf);
+      v.flag = static_cast<uint16_t>(zf);
+      v.s = High16(st);
+      v.t = Low16(st);
+      for (uint32_t i = 0; i < 4; ++i) v.color[i] = static_cast<uint8_t>(colour >> (24 - 8 * i));
     }
-    const Vec3 position =
-        run != nullptr ? Vec3{High16(words[0]), Low16(words[0]), High16(words[1])}
-                       : Vec3{ReadSignedHalf(a), ReadSignedHalf(a + 2), ReadSignedHalf(a + 4)};
-    const Vec4 p = TransformPoint(m, position);
-    v.x = p.x;
-    v.y = format.adjust == ClipAdjust::NegateY ? -p.y : p.y;
-    v.z = format.adjust == ClipAdjust::RaiseZ ? p.z + kDepthRaise : p.z;
-    v.w = p.w;
-    if (run != nullptr) {
-      v.flag = static_cast<uint16_t>(words[1]);
-      v.s = High16(words[2]);
-      v.t = Low16(words[2]);
-      for (uint32_t i = 0; i < 4; ++i) v.color[i] = static_cast<uint8_t>(words[3] >> (24 - 8 * i));
-    } else if (format.colourIndexed) {
+    return;
+  }
+  const uint32_t stride = colourIndexed ? 12 : 16;
+  for (uint32_t k = 0; k < loaded; ++k) {
+    SpVertex &v = vertices[k];
+    const uint32_t a = address + stride * k;
+    v.x = ReadSignedHalf(a);
+    v.y = ReadSignedHalf(a + 2);
+    v.z = ReadSignedHalf(a + 4);
+    if (colourIndexed) {
       ReadColourIndexed(v, a);
     } else {
       ReadStandardFields(v, a);
     }
-    NormalAndColour(v, lighting ? &lights : nullptr);
+  }
+}
+
+// Stage two: the unit normal and the colour, lit or as read.
+void ColourRun(SpVertex *vertices, uint32_t loaded) {
+  if (rs.vertices.GeometryMode & kGeometryLighting) {
+    const LightSet lights = CurrentLights();
+    for (uint32_t k = 0; k < loaded; ++k) NormalAndColour(vertices[k], &lights);
+  } else {
+    for (uint32_t k = 0; k < loaded; ++k) NormalAndColour(vertices[k], nullptr);
+  }
+}
+
+// Stage three: the parked position into clip space by the combined matrix,
+// the family's adjustment after it. Under fog the shade alpha becomes the
+// fog factor of the depth before the adjustment.
+// Four lanes computed as TransformPoint computes each: ((x a0 + y a4) + z a8) + a12.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 MatrixRow(const Matrix4 &m, int row) {
+  const float *a = m.m + 4 * row;
+  return Float4{a[0], a[1], a[2], a[3]};
+}
+
+template <ClipAdjust kAdjust, bool kFogged>
+void TransformRun(SpVertex *vertices, uint32_t loaded) {
+  const Matrix4 &m = rs.matrices.CombinedMatrix;
+  const Float4 r0 = MatrixRow(m, 0), r1 = MatrixRow(m, 1), r2 = MatrixRow(m, 2),
+               r3 = MatrixRow(m, 3);
+  const FogSet fog = kFogged ? CurrentFog() : FogSet{};
+  for (uint32_t k = 0; k < loaded; ++k) {
+    SpVertex &v = vertices[k];
+    const Float4 lanes = v.x * r0 + v.y * r1 + v.z * r2 + r3;
+    const Vec4 p = {lanes[0], lanes[1], lanes[2], lanes[3]};
+    v.x = p.x;
+    v.y = kAdjust == ClipAdjust::NegateY ? -p.y : p.y;
+    v.z = kAdjust == ClipAdjust::RaiseZ ? p.z + kDepthRaise : p.z;
+    v.w = p.w;
     if constexpr (kFogged) ApplyFog(v, fog, p.z, p.w);
-    if (generate) GenerateTexture(v);
+  }
+}
+
+template <ClipAdjust kAdjust>
+void TransformRun(SpVertex *vertices, uint32_t loaded) {
+  if (CurrentFog().on) {
+    TransformRun<kAdjust, true>(vertices, loaded);
+  } else {
+    TransformRun<kAdjust, false>(vertices, loaded);
+  }
+}
+
+// Entries start onwards from the vertices at address, stage by stage: each
+// stage's loop decides its branches once for the run, not once a vertex.
+void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat format) {
+  ReadRun(address, start, loaded, format.colourIndexed);
+  SpVertex *vertices = rs.vertices.VertexBuffer + start;
+  ColourRun(vertices, loaded);
+  switch (format.adjust) {
+    case ClipAdjust::None: TransformRun<ClipAdjust::None>(vertices, loaded); break;
+    case ClipAdjust::NegateY: TransformRun<ClipAdjust::NegateY>(vertices, loaded); break;
+    case ClipAdjust::RaiseZ: TransformRun<ClipAdjust::RaiseZ>(vertices, loaded); break;
+  }
+  if (!format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen)) {
+    for (uint32_t k = 0; k < loaded; ++k) GenerateTexture(vertices[k]);
   }
 }
 
@@ -119,11 +173,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   if (start >= kVertexBufferSize) return;
   const uint32_t loaded = std::min(count, kVertexBufferSize - start);
   CountVertices(loaded);
-  if (CurrentFog().on) {
-    LoadRun<true>(address, start, loaded, format);
-  } else {
-    LoadRun<false>(address, start, loaded, format);
-  }
+  LoadRun(address, start, loaded, format);
 }
 
 uint32_t VertexAddress() { return ResolveSegment(rs.engine.w1); }
