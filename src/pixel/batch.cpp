@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "core/engine_api.h"
@@ -99,11 +100,47 @@ PassFactors FactorsOf(uint32_t colorFlags, uint32_t alphaFlags) {
 
 // Entries outside the vertex buffer never reach the batch; a stale index
 // written by other means still reads a real entry.
-uint32_t BoundedIndex(int32_t index) {
-  const auto vertex = static_cast<uint32_t>(index);
-  return vertex < kVertexBufferSize ? vertex : 0;
+uint32_t BoundedIndex(uint32_t index) { return index < kVertexBufferSize ? index : 0; }
+const SpVertex &VertexOf(uint32_t index) { return rs.vertices.VertexBuffer[BoundedIndex(index)]; }
+
+// The range of entries a batch draws.
+struct EntryRange {
+  uint32_t low;
+  uint32_t high;
+};
+
+// Copies the first count entries into the drawn indices, each bounded to the
+// vertex buffer, and returns the lowest and the highest. Eight entries a
+// step, as one vector each: a flush holds up to 255 of them.
+EntryRange CopyBoundedIndices(int32_t count) {
+  using Entries = uint16_t __attribute__((vector_size(16)));
+  constexpr int32_t kLanes = sizeof(Entries) / sizeof(uint16_t);
+  const uint16_t *from = rs.batch.index;
+  uint16_t *to = rs.scratch.VertexArrays.indices;
+  const Entries limit = Entries{} + kVertexBufferSize;
+  Entries low = Entries{} + UINT16_MAX, high = Entries{};
+  int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Entries entries;
+    std::memcpy(&entries, from + i, sizeof entries);
+    entries = entries < limit ? entries : Entries{};
+    std::memcpy(to + i, &entries, sizeof entries);
+    low = entries < low ? entries : low;
+    high = entries > high ? entries : high;
+  }
+  EntryRange range = {UINT16_MAX, 0};
+  for (int32_t lane = 0; lane < kLanes; ++lane) {
+    range.low = std::min<uint32_t>(range.low, low[lane]);
+    range.high = std::max<uint32_t>(range.high, high[lane]);
+  }
+  for (; i < count; ++i) {
+    const uint32_t index = BoundedIndex(from[i]);
+    to[i] = static_cast<uint16_t>(index);
+    range.low = std::min(range.low, index);
+    range.high = std::max(range.high, index);
+  }
+  return range;
 }
-const SpVertex &VertexOf(int32_t index) { return rs.vertices.VertexBuffer[BoundedIndex(index)]; }
 
 // Entries to draw: whole triangles within the batch.
 int32_t DrawnCount() {
@@ -282,23 +319,18 @@ template <bool kFogged>
 
 // The records of the queued entries' vertices, each computed once, at the
 // vertex's own index. Vertices load in runs and triangles use most of a
-// run: when the entries' indices lie close together every vertex between
-// the lowest and the highest is computed; otherwise each one is stamped with
-// the pass so that a vertex shared by several triangles is done once.
+// run: when the entries' indices lie close together every vertex between the
+// lowest and the highest is computed; otherwise each one is stamped with the
+// pass so that a vertex shared by several triangles is done once.
 template <bool kFogged>
 void FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = rs.scratch.VertexArrays;
-  uint32_t low = kVertexBufferSize, high = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t index = BoundedIndex(batch.index[i]);
-    arrays.indices[i] = static_cast<uint16_t>(index);
-    low = std::min(low, index);
-    high = std::max(high, index);
-  }
   if (count == 0) return;
-  if (high - low < 2 * static_cast<uint32_t>(count)) {
-    for (uint32_t index = low; index <= high; ++index) FillVertexRecord<kFogged>(index, pass);
+  const EntryRange range = CopyBoundedIndices(count);
+  if (range.high - range.low < 2 * static_cast<uint32_t>(count)) {
+    for (uint32_t index = range.low; index <= range.high; ++index) {
+      FillVertexRecord<kFogged>(index, pass);
+    }
     return;
   }
   if (++batch.Pass == 0) {
@@ -307,8 +339,9 @@ void FillByVertex(int32_t count, const Pass &pass) {
     batch.Pass = 1;
   }
   const uint32_t number = batch.Pass;
+  const uint16_t *indices = rs.scratch.VertexArrays.indices;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t index = arrays.indices[i];
+    const uint32_t index = indices[i];
     if (batch.VertexPass[index] != number) {
       FillVertexRecord<kFogged>(index, pass);
       batch.VertexPass[index] = number;
@@ -458,9 +491,9 @@ int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   if (a >= kVertexBufferSize || b >= kVertexBufferSize || c >= kVertexBufferSize) return -1;
   if (batch.count < 0 || batch.count > kBatchCapacity - 3) return -1;
   const int32_t first = batch.count;
-  batch.index[first] = static_cast<int32_t>(a);
-  batch.index[first + 1] = static_cast<int32_t>(b);
-  batch.index[first + 2] = static_cast<int32_t>(c);
+  batch.index[first] = static_cast<uint16_t>(a);
+  batch.index[first + 1] = static_cast<uint16_t>(b);
+  batch.index[first + 2] = static_cast<uint16_t>(c);
   batch.count += 3;
   CountPrimitives(1);
   return first;

@@ -387,8 +387,8 @@ TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColourInEveryPass) {
 
 TEST_F(BatchDraw, StaleEntriesBeyondTheVertexBufferReadEntryZero) {
   QueueHalfScreen({1, 1, 1, 1});
-  rs.batch.index[1] = static_cast<int32_t>(kVertexBufferSize) + 100;
-  rs.batch.index[2] = -5;
+  rs.batch.index[1] = static_cast<uint16_t>(kVertexBufferSize + 100);
+  rs.batch.index[2] = UINT16_MAX;
   rs.batch.count = 1000;  // drawn as the whole batch at most
   pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_FLOAT_EQ(DrawnRecord(1).position[0], -1.0f);

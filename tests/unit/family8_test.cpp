@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kListAt = 0x1000;
 constexpr uint32_t kRecordAt = 0x2000;
 constexpr uint32_t kVerticesAt = 0x3000;
+// A batch entry no triangle of these lists names; still a real vertex.
+constexpr uint16_t kUnwritten = kVertexBufferSize - 1;
 
 using FamilyEight = EngineGlTest;
 
@@ -114,10 +116,10 @@ TEST_F(FamilyEight, TrianglesQueueAcrossOtherCommandsUntilMoreThan200Indices) {
   // tri1(0, 1, 2), G_TEXTURE, G_SETCOMBINE, a light count, tri1(3, 4, 5).
   const Case cases[] = {
       {8, {0, 1, 2, 3, 4, 5}},
-      {4, {3, 4, 5, -1, -1, -1}},  // family 4 draws before every other command
+      {4, {3, 4, 5, kUnwritten, kUnwritten, kUnwritten}},  // family 4 draws before every other command
   };
   for (const Case &c : cases) {
-    std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), -1);
+    std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), kUnwritten);
     List(c.family, kListAt)
         .tri1(0, 1, 2)
         .texture(0x8000, 0x8000, 0, 1)
@@ -132,7 +134,7 @@ TEST_F(FamilyEight, TrianglesQueueAcrossOtherCommandsUntilMoreThan200Indices) {
 
   // 67 triangles, 201 indices, with other commands between them: the
   // command after the 67th finds more than 200 queued and draws them first.
-  std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), -1);
+  std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), kUnwritten);
   auto list = List(8, kListAt);
   for (uint32_t k = 0; k < 67; ++k) list.tri1(k % 30, 1, 2).spnoop();
   list.tri1(9, 9, 9).enddl();
@@ -159,7 +161,7 @@ TEST_F(FamilyEight, VertexLoadsAndColourImagesDrawTheTrianglesQueuedBeforeThem) 
       {"G_SETCIMG", [](DisplayListEncoder &l) { l.setcimg(0, 2, 320, 0x100000); }},
   };
   for (const Case &c : cases) {
-    std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), -1);
+    std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), kUnwritten);
     auto list = List(8, kListAt);
     list.tri1(0, 1, 2);
     c.between(list);
