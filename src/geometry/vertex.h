@@ -101,9 +101,19 @@ inline Vec3 RawNormal(const SpVertex &v) {
           static_cast<float>(static_cast<int8_t>(v.color[2]))};
 }
 
+// Normalise for a raw normal. Its squared length is a whole number below
+// 2^24, exact in a float, and a square root rounded to a float from a
+// double is the float square root itself: the same result without
+// widening.
+inline Vec3 NormaliseRaw(Vec3 v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length == 0.0f) return {0.0f, 0.0f, 0.0f};
+  return {v.x / length, v.y / length, v.z / length};
+}
+
 // The same with the lights given, or the raw bytes when there are none.
 [[gnu::always_inline]] inline void NormalAndColour(SpVertex &v, const LightSet *lights) {
-  const Vec3 n = Normalise(RawNormal(v));
+  const Vec3 n = NormaliseRaw(RawNormal(v));
   v.nx = n.x;
   v.ny = n.y;
   if (lights != nullptr) {

@@ -83,7 +83,9 @@ void ReadRun(uint32_t address, uint32_t start, uint32_t loaded, bool colourIndex
       v.flag = static_cast<uint16_t>(zf);
       v.s = High16(st);
       v.t = Low16(st);
-      for (uint32_t i = 0; i < 4; ++i) v.color[i] = static_cast<uint8_t>(colour >> (24 - 8 * i));
+      // The colour bytes in console order: the native word reversed.
+      const uint32_t bytes = __builtin_bswap32(colour);
+      std::memcpy(v.color, &bytes, 4);
     }
     return;
   }
