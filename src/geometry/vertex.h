@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/float4.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 
@@ -70,21 +71,23 @@ struct LightSet {
 };
 LightSet CurrentLights();
 
-// Ambient plus every directional light facing the normal; not clamped.
-[[gnu::always_inline]] inline Vec4 Illuminate(const LightSet &set, Vec3 normal) {
-  Vec4 c = {set.ambient[0], set.ambient[1], set.ambient[2], 1.0f};
+// Ambient plus every directional light facing the normal, not clamped, in
+// lanes 0 to 2; lane 3 is left to the caller (a lit colour's alpha is 1.0).
+[[gnu::always_inline]] inline Float4 Illuminate(const LightSet &set, Vec3 normal) {
+  Float4 c = Load4(set.ambient);
   for (uint32_t i = 0; i < set.count; ++i) {
     const Light &light = set.lights[i];
     float d = normal.x * light.ModelDirection[0] + normal.y * light.ModelDirection[1] +
               normal.z * light.ModelDirection[2];
     if (d < 0.0f) d = 0.0f;
-    c.x += d * light.color[0];
-    c.y += d * light.color[1];
-    c.z += d * light.color[2];
+    c += d * Load4(light.color);
   }
   return c;
 }
-inline Vec4 LightVertex(Vec3 normal) { return Illuminate(CurrentLights(), normal); }
+inline Vec4 LightVertex(Vec3 normal) {
+  const Float4 c = Illuminate(CurrentLights(), normal);
+  return {c[0], c[1], c[2], 1.0f};
+}
 
 // vertex_load.cpp
 
@@ -117,11 +120,8 @@ inline Vec3 NormaliseRaw(Vec3 v) {
   v.nx = n.x;
   v.ny = n.y;
   if (lights != nullptr) {
-    const Vec4 c = Illuminate(*lights, n);
-    v.r = c.x;
-    v.g = c.y;
-    v.b = c.z;
-    v.a = c.w;
+    Store4(&v.r, Illuminate(*lights, n));
+    v.a = 1.0f;
   } else {
     v.r = v.color[0] / 255.0f;
     v.g = v.color[1] / 255.0f;

@@ -118,12 +118,7 @@ void ColourRun(SpVertex *vertices, uint32_t loaded) {
 // the family's adjustment after it. Under fog the shade alpha becomes the
 // fog factor of the depth before the adjustment.
 // Four lanes computed as TransformPoint computes each: ((x a0 + y a4) + z a8) + a12.
-using Float4 = float __attribute__((vector_size(16)));
-
-Float4 MatrixRow(const Matrix4 &m, int row) {
-  const float *a = m.m + 4 * row;
-  return Float4{a[0], a[1], a[2], a[3]};
-}
+Float4 MatrixRow(const Matrix4 &m, int row) { return Load4(m.m + 4 * row); }
 
 template <ClipAdjust kAdjust, bool kFogged>
 void TransformRun(SpVertex *vertices, uint32_t loaded) {
@@ -133,13 +128,12 @@ void TransformRun(SpVertex *vertices, uint32_t loaded) {
   const FogSet fog = kFogged ? CurrentFog() : FogSet{};
   for (uint32_t k = 0; k < loaded; ++k) {
     SpVertex &v = vertices[k];
-    const Float4 lanes = v.x * r0 + v.y * r1 + v.z * r2 + r3;
-    const Vec4 p = {lanes[0], lanes[1], lanes[2], lanes[3]};
-    v.x = p.x;
-    v.y = kAdjust == ClipAdjust::NegateY ? -p.y : p.y;
-    v.z = kAdjust == ClipAdjust::RaiseZ ? p.z + kDepthRaise : p.z;
-    v.w = p.w;
-    if constexpr (kFogged) ApplyFog(v, fog, p.z, p.w);
+    const Float4 p = v.x * r0 + v.y * r1 + v.z * r2 + r3;
+    Float4 clip = p;
+    if constexpr (kAdjust == ClipAdjust::NegateY) clip[1] = -p[1];
+    if constexpr (kAdjust == ClipAdjust::RaiseZ) clip[2] = p[2] + kDepthRaise;
+    Store4(&v.x, clip);
+    if constexpr (kFogged) ApplyFog(v, fog, p[2], p[3]);
   }
 }
 
