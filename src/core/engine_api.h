@@ -1,9 +1,13 @@
 // What command handlers may ask of the display-list engine: the address of
 // a segmented pointer, the lists they call, branch to or end, commands they
-// consume, and the work of the task. Defined in dlist/engine.cpp.
+// consume, and the work of the task. Defined in dlist/engine.cpp, the
+// counting of work here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "core/render_state.h"
 
 namespace kova {
 
@@ -23,11 +27,25 @@ inline constexpr uint64_t kMaxPixelsPerTask = uint64_t{1} << 30;  // 1024 whole 
 // are recomputed over the whole palette.
 inline constexpr uint64_t kPaletteLoadPixels = 4096;
 
+// Adds work to a counter that stops at its bound (so it cannot wrap) and
+// ends the task there. Inline: a triangle command counts every triangle.
+template <typename Count>
+void CountWork(Count &done, Count bound, Count work) {
+  done = std::min(done, bound) + work;
+  if (done >= bound) rs.engine.TaskEnded = 1;
+}
+
 // The work of the current task; past a bound the task ends after the
 // current command.
-void CountVertices(uint32_t count);
-void CountPrimitives(uint32_t count);
-void CountPixels(uint64_t pixels);
+inline void CountVertices(uint32_t count) {
+  CountWork(rs.engine.task.VerticesLoaded, kMaxVerticesPerTask, count);
+}
+inline void CountPrimitives(uint32_t count) {
+  CountWork(rs.engine.task.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
+}
+inline void CountPixels(uint64_t pixels) {
+  CountWork(rs.engine.task.PixelsMoved, kMaxPixelsPerTask, pixels);
+}
 
 uint32_t ResolveSegment(uint32_t address);
 void CallList(uint32_t address);

@@ -78,30 +78,6 @@ void DispatchCommand(uint32_t address) {
   if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
 }
 
-namespace {
-
-// Adds work to a counter that stops at its bound (so it cannot wrap) and
-// ends the task there.
-template <typename Count>
-void CountWork(Count &done, Count bound, Count work) {
-  done = std::min(done, bound) + work;
-  if (done >= bound) rs.engine.TaskEnded = 1;
-}
-
-}  // namespace
-
-void CountVertices(uint32_t count) {
-  CountWork(rs.engine.task.VerticesLoaded, kMaxVerticesPerTask, count);
-}
-
-void CountPrimitives(uint32_t count) {
-  CountWork(rs.engine.task.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
-}
-
-void CountPixels(uint64_t pixels) {
-  CountWork(rs.engine.task.PixelsMoved, kMaxPixelsPerTask, pixels);
-}
-
 }  // namespace kova
 
 namespace kova::dlist {

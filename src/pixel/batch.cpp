@@ -486,19 +486,6 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags) {
   return mode;
 }
 
-int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
-  TriangleBatch &batch = rs.batch;
-  if (a >= kVertexBufferSize || b >= kVertexBufferSize || c >= kVertexBufferSize) return -1;
-  if (batch.count < 0 || batch.count > kBatchCapacity - 3) return -1;
-  const int32_t first = batch.count;
-  batch.index[first] = static_cast<uint16_t>(a);
-  batch.index[first + 1] = static_cast<uint16_t>(b);
-  batch.index[first + 2] = static_cast<uint16_t>(c);
-  batch.count += 3;
-  CountPrimitives(1);
-  return first;
-}
-
 void SetUpVertexArrays() {
   const DrawVertex *records = rs.scratch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/engine_api.h"
+#include "core/render_state.h"
 #include "core/state/combiner.h"
 
 namespace kova::pixel {
@@ -19,7 +21,19 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags);
 // triangle naming an entry outside the vertex buffer, or one that would not
 // fit in the batch, is dropped. Returns the batch position of its first
 // entry (families 5 and 6 write their s and t there), or -1 when dropped.
-int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c);
+// Inline: every triangle command of a frame comes here.
+inline int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
+  TriangleBatch &batch = rs.batch;
+  if (a >= kVertexBufferSize || b >= kVertexBufferSize || c >= kVertexBufferSize) return -1;
+  const int32_t first = batch.count;
+  if (first < 0 || first > kBatchCapacity - 3) return -1;
+  batch.index[first] = static_cast<uint16_t>(a);
+  batch.index[first + 1] = static_cast<uint16_t>(b);
+  batch.index[first + 2] = static_cast<uint16_t>(c);
+  batch.count = first + 3;
+  CountPrimitives(1);
+  return first;
+}
 
 // Draws the queued entries as the cycle type and combiner say; the engine
 // empties the batch afterwards.
