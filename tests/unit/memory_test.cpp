@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine_fixture.h"
 
 namespace kova::test {
@@ -23,18 +25,22 @@ TEST_F(MemoryViews, ReadsBigEndianDataFromWordSwappedRdram) {
   EXPECT_EQ(bytes[5], 0xBC);
 }
 
-// Copies copy whole words where they can: every start within a word and
-// every length around a word's size, also running into the end of RDRAM.
+// Copies copy whole words, and runs of 64 bytes, where they can: every
+// start within a word and lengths around a word's size and a run's, also
+// running into the end of RDRAM.
 TEST_F(MemoryViews, CopiedBytesAreTheConsoleBytesFromAnyStart) {
-  for (uint32_t a = 0; a < 32; ++a) {
+  constexpr uint32_t kSpan = 160;
+  for (uint32_t a = 0; a < kSpan; ++a) {
     PokeByte(host.rdram, 0x300 + a, static_cast<uint8_t>(0xA0 + a));
-    PokeByte(host.rdram, 0x7FFFE0 + a, static_cast<uint8_t>(0x40 + a));
+    PokeByte(host.rdram, 0x800000 - kSpan + a, static_cast<uint8_t>(0x40 + a));
   }
-  for (uint32_t base : {0x300u, 0x7FFFE0u}) {
+  std::vector<uint32_t> counts = {63, 64, 65, 127, 128, 130, 150};
+  for (uint32_t count = 0; count < 20; ++count) counts.push_back(count);
+  for (uint32_t base : {0x300u, 0x800000u - kSpan}) {
     for (uint32_t start = 0; start < 8; ++start) {
-      for (uint32_t count = 0; count < 20; ++count) {
+      for (uint32_t count : counts) {
         const uint32_t from = base + start + (base == 0x300 ? 0 : 12);
-        uint8_t bytes[20];
+        uint8_t bytes[kSpan];
         mem::CopyRdramBytes(bytes, from, count);
         for (uint32_t i = 0; i < count; ++i) {
           const uint8_t expected = from + i < 0x800000 ? mem::Rdram8(from + i) : 0;
