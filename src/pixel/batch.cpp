@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/engine_api.h"
+#include "core/float4.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
@@ -232,6 +233,13 @@ struct TextureMapping {
   Divisor divisorS;
   Divisor divisorT;
   bool generated;  // coordinates already 0 to 1
+  // The same steps for s and t at once, in lanes 0 and 1.
+  Float4 scale;
+  Float4 origin;
+  Float4 factor;
+  Float4 reciprocal;
+  Float4 divisor;
+  Mask4 exact;
 };
 
 TextureMapping MappingOfPass() {
@@ -239,13 +247,26 @@ TextureMapping MappingOfPass() {
   const uint32_t tile = static_cast<uint32_t>(textures.CurrentTileIndex);
   const uint32_t tileS = (tile + textures.CoordTileS) & 7;
   const uint32_t tileT = (tile + textures.CoordTileT) & 7;
-  return {textures.TileCoordScale[tileS],
-          textures.TileCoordScale[tileT],
-          static_cast<float>(textures.Tiles[tileS].uls),
-          static_cast<float>(textures.Tiles[tileT].ult),
-          DivisorOf(textures.CoordDivisorS),
-          DivisorOf(textures.CoordDivisorT),
-          (rs.vertices.GeometryMode & kGeometryTextureGen) != 0};
+  TextureMapping m = {textures.TileCoordScale[tileS],
+                      textures.TileCoordScale[tileT],
+                      static_cast<float>(textures.Tiles[tileS].uls),
+                      static_cast<float>(textures.Tiles[tileT].ult),
+                      DivisorOf(textures.CoordDivisorS),
+                      DivisorOf(textures.CoordDivisorT),
+                      (rs.vertices.GeometryMode & kGeometryTextureGen) != 0,
+                      {},
+                      {},
+                      {},
+                      {},
+                      {},
+                      {}};
+  m.scale = Float4{m.scaleS.scaleS, m.scaleT.scaleT, 0.0f, 0.0f};
+  m.origin = Float4{m.uls, m.ult, 0.0f, 0.0f};
+  m.factor = Float4{m.scaleS.widthFactor, m.scaleT.heightFactor, 0.0f, 0.0f};
+  m.reciprocal = Float4{m.divisorS.reciprocal, m.divisorT.reciprocal, 0.0f, 0.0f};
+  m.divisor = Float4{m.divisorS.value, m.divisorT.value, 1.0f, 1.0f};
+  m.exact = Mask4{m.divisorS.exact, m.divisorT.exact, 0, 0};
+  return m;
 }
 
 // Whether a textured pass takes s and t from the triangle commands rather
@@ -263,10 +284,13 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
     st[0] = vertex.s;
     st[1] = vertex.t;
   } else {
-    st[0] = Divide(mapping.scaleS.widthFactor * (mapping.scaleS.scaleS * vertex.s - mapping.uls),
-                   mapping.divisorS);
-    st[1] = Divide(mapping.scaleT.heightFactor * (mapping.scaleT.scaleT * vertex.t - mapping.ult),
-                   mapping.divisorT);
+    // Divide's steps in two lanes: s by the S tile, t by the T tile.
+    const Float4 coords = {vertex.s, vertex.t, 0.0f, 0.0f};
+    const Float4 scaled = mapping.factor * (mapping.scale * coords - mapping.origin);
+    const Float4 mapped =
+        Select4(mapping.exact, scaled * mapping.reciprocal, scaled / mapping.divisor);
+    st[0] = mapped[0];
+    st[1] = mapped[1];
   }
 }
 
@@ -289,14 +313,21 @@ struct Pass {
   PassFactors factors;
   ShadeUse shade;
   const TextureMapping *mapping;  // null: untextured
+  // The plain colour as four lanes: the products, and which lanes take the
+  // shade (colour in 0 to 2, alpha in 3).
+  Float4 plainFactors;
+  Mask4 plainShade;
 };
 
 [[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
                                               const Pass &pass) {
-  record.position[0] = vertex.x;
-  record.position[1] = vertex.y;
-  record.position[2] = vertex.z;
-  record.position[3] = vertex.w;
+  Store4(record.position, Load4(&vertex.x));
+  if (pass.shade.plain) {
+    // ComputeColour's plain case, four lanes at once: the same products.
+    const Float4 factors = pass.plainFactors;
+    Store4(record.colour, Select4(pass.plainShade, factors * Load4(&vertex.r), factors));
+    return;
+  }
   ComputeColour(vertex, pass.factors, pass.shade, record.colour);
 }
 
@@ -388,13 +419,18 @@ template <bool kFogged>
 void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   const bool textured = BindPassTexture(colorFlags, alphaFlags);
   TextureMapping mapping;
+  if (textured) mapping = MappingOfPass();
   const PassFactors factors = FactorsOf(colorFlags, alphaFlags);
   const bool lit = (rs.vertices.GeometryMode & kGeometryLighting) != 0;
-  Pass pass = {factors, ShadeUseOf(colorFlags, alphaFlags, factors, lit), nullptr};
-  if (textured) {
-    mapping = MappingOfPass();
-    pass.mapping = &mapping;
-  }
+  const ShadeUse shade = ShadeUseOf(colorFlags, alphaFlags, factors, lit);
+  const float *product = factors.colourProduct;
+  const Pass pass = {
+      factors,
+      shade,
+      textured ? &mapping : nullptr,
+      {product[0], product[1], product[2], factors.alphaProduct},
+      {-shade.colour, -shade.colour, -shade.colour, -shade.alpha}};
+
   if (textured && CoordinatesPerEntry(mapping)) {
     FillByEntry<kFogged>(count, pass);
   } else {
