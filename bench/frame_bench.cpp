@@ -298,7 +298,10 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   // The first frames learn the microcode, make both targets and fill the
   // texture cache.
   for (int i = 0; i < 4; ++i) PlayFrame(host);
+  // The aged file is parsed once more, at the next task; the measured
+  // frames come after that one, as in a game that has been running a while.
   AgeSettingsFile();
+  PlayFrame(host);
   for (auto _ : state) PlayMeasuredFrame(host);
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
