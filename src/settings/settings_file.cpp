@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -40,11 +41,47 @@ struct ParsedFile {
   platform::FileStamp stamp = {false, 0, 0};
   bool trusted = false;
   Document document;
+  uint64_t number = 0;  // parses so far: which one the document is
 };
 
 ParsedFile &LastParse() {
   static ParsedFile parsed;
   return parsed;
+}
+
+// What the last task read from the parse it used, for its cartridge's
+// section. Emulation thread only, as the parse is.
+struct TaskValues {
+  uint64_t parse = 0;  // the parse's number; 0 before any
+  std::string section;
+  int32_t family = -1;
+  uint32_t frameBuffer = 0;
+  uint32_t fogEmulation = 0;
+  uint32_t forceDepth = 0;
+  char comments[sizeof rs.settings.Comments] = {};
+  int32_t windowMode = 0;
+  int32_t fullScreen = 0;
+  uint32_t dumpTexture = 0;
+  uint32_t vrml = 0;
+  int32_t captureFrames = 0;
+  int32_t textureCacheMB = 0;
+};
+
+TaskValues &LastTaskValues() {
+  static TaskValues values;
+  return values;
+}
+
+// The family learnt for a microcode checksum, as the last lookup found it.
+struct LearntFamily {
+  uint64_t parse = 0;
+  std::string key;
+  int32_t family = -1;
+};
+
+LearntFamily &LastLearntFamily() {
+  static LearntFamily learnt;
+  return learnt;
 }
 
 // The whole text; empty for a missing file, nothing for one that exists but
@@ -83,6 +120,7 @@ const Document &ReadCached() {
   const platform::FileStamp stamp = platform::StampFile(path);
   if (parsed.trusted && stamp == parsed.stamp && path == parsed.path) return parsed.document;
   parsed.document = Parse(stamp.exists ? ReadFileText(path).value_or("") : std::string());
+  ++parsed.number;
   parsed.trusted = !stamp.exists || stamp.modified < now - kSettledAge;
   parsed.stamp = stamp;
   parsed.path = std::move(path);
@@ -163,16 +201,37 @@ void UseSettingsFolder(const std::string &folder) {
 void ReadAllSettings() {
   const Document &file = ReadCached();
   SettingsState &s = rs.settings;
-  s.MicrocodeFamily = ReadInteger(file, s.SectionName, "UCode", -1);
-  s.FrameBuffer = ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
-  s.FogEmulation = LiveFogEmulation(ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0);
-  s.ForceDepth = ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
-  ReadText(file, s.SectionName, "Comments", "", s.Comments, sizeof s.Comments);
-  ReadConfiguration(file);
+  // Every task reads the file; looking its keys up again is needed only
+  // when it was parsed again or the cartridge's section is another.
+  TaskValues &values = LastTaskValues();
+  if (values.parse != LastParse().number || values.section != s.SectionName) {
+    values.parse = LastParse().number;
+    values.section = s.SectionName;
+    values.family = ReadInteger(file, s.SectionName, "UCode", -1);
+    values.frameBuffer = ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
+    values.fogEmulation = ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0;
+    values.forceDepth = ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
+    ReadText(file, s.SectionName, "Comments", "", values.comments, sizeof values.comments);
+    values.windowMode = ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
+    values.fullScreen = ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
+    values.dumpTexture = ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
+    values.vrml = ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
+    values.captureFrames = ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
+    values.textureCacheMB =
+        ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
+  }
+  s.MicrocodeFamily = values.family;
+  s.FrameBuffer = values.frameBuffer;
+  s.FogEmulation = LiveFogEmulation(values.fogEmulation);
+  s.ForceDepth = values.forceDepth;
+  std::memcpy(s.Comments, values.comments, sizeof s.Comments);
+  s.WindowModeNo = values.windowMode;
+  s.FullScreenNo = values.fullScreen;
+  s.DumpTexture = values.dumpTexture;
+  s.VRMLOutput = values.vrml;
   // Read by the emulation thread only: the dialog's reads leave it alone.
-  s.CaptureFrames = ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
-  s.TextureCacheMB =
-      ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
+  s.CaptureFrames = values.captureFrames;
+  s.TextureCacheMB = values.textureCacheMB;
 }
 
 void ChooseFogEmulation(bool on) {
@@ -194,7 +253,14 @@ int32_t ReadCartridgeFamily() {
 }
 
 int32_t ReadLearntFamily() {
-  return ReadInteger(ReadCached(), kChecksumSection, rs.settings.ChecksumKey, -1);
+  const Document &file = ReadCached();
+  LearntFamily &learnt = LastLearntFamily();
+  if (learnt.parse != LastParse().number || learnt.key != rs.settings.ChecksumKey) {
+    learnt.parse = LastParse().number;
+    learnt.key = rs.settings.ChecksumKey;
+    learnt.family = ReadInteger(file, kChecksumSection, rs.settings.ChecksumKey, -1);
+  }
+  return learnt.family;
 }
 
 int32_t ReadWindowMode() {
