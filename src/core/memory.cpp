@@ -17,8 +17,8 @@ namespace {
   const auto reverse = [&](uint32_t offset) {
     Bytes bytes;
     std::memcpy(&bytes, source + offset, sizeof bytes);
-    bytes = __builtin_shufflevector(bytes, bytes, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13,
-                                    12);
+    bytes =
+        __builtin_shufflevector(bytes, bytes, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
     std::memcpy(dest + offset, &bytes, sizeof bytes);
   };
   uint32_t i = 0;

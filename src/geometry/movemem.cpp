@@ -1,9 +1,8 @@
 // G_MOVEMEM: viewport, light and look-at records and the forced combined
 // matrix, read from the segmented address in w1.
-#include <cstdio>
-
 #include "core/engine_api.h"
 #include "core/memory.h"
+#include "geometry/light_trace.h"
 #include "geometry/matrix.h"
 #include "geometry/vertex.h"
 #include "screen/screen_geometry.h"
@@ -79,17 +78,6 @@ void LoadLookAt(uint32_t slot, uint32_t a, LookAtBytes bytes) {
   SetColour(record.copy, a + 4);
   SetDirection(record.direction, LookAtComponent(a + 8, bytes), LookAtComponent(a + 9, bytes),
                LookAtComponent(a + 10, bytes));
-}
-
-void TraceLightLoad(uint32_t slot, uint32_t a) {
-  const Light &light = rs.vertices.LightTable[slot];
-  const uint32_t w1 = rs.engine.w1;
-  std::printf("MOVEMEM LIGHT %d addr=$%08lx (seg#%ld, offset=$%lx)\n", static_cast<int>(slot),
-              static_cast<unsigned long>(a), static_cast<long>(w1 >> 24),
-              static_cast<unsigned long>(w1 & 0xFFFFFF));
-  std::printf("        rgba=%04.2f,%04.2f,%04.2f,%04.2f xyzw=%04.2f,%04.2f,%04.2f,%04.2f\n",
-              light.color[0], light.color[1], light.color[2], light.color[3], light.direction[0],
-              light.direction[1], light.direction[2], light.direction[3]);
 }
 
 // The F3D-style command: index in w0 bits 16 to 23.

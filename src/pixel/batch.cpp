@@ -424,12 +424,11 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   const bool lit = (rs.vertices.GeometryMode & kGeometryLighting) != 0;
   const ShadeUse shade = ShadeUseOf(colorFlags, alphaFlags, factors, lit);
   const float *product = factors.colourProduct;
-  const Pass pass = {
-      factors,
-      shade,
-      textured ? &mapping : nullptr,
-      {product[0], product[1], product[2], factors.alphaProduct},
-      {-shade.colour, -shade.colour, -shade.colour, -shade.alpha}};
+  const Pass pass = {factors,
+                     shade,
+                     textured ? &mapping : nullptr,
+                     {product[0], product[1], product[2], factors.alphaProduct},
+                     {-shade.colour, -shade.colour, -shade.colour, -shade.alpha}};
 
   if (textured && CoordinatesPerEntry(mapping)) {
     FillByEntry<kFogged>(count, pass);

@@ -116,7 +116,8 @@ TEST_F(FamilyEight, TrianglesQueueAcrossOtherCommandsUntilMoreThan200Indices) {
   // tri1(0, 1, 2), G_TEXTURE, G_SETCOMBINE, a light count, tri1(3, 4, 5).
   const Case cases[] = {
       {8, {0, 1, 2, 3, 4, 5}},
-      {4, {3, 4, 5, kUnwritten, kUnwritten, kUnwritten}},  // family 4 draws before every other command
+      {4,
+       {3, 4, 5, kUnwritten, kUnwritten, kUnwritten}},  // family 4 draws before every other command
   };
   for (const Case &c : cases) {
     std::fill(std::begin(rs.batch.index), std::end(rs.batch.index), kUnwritten);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
+#include "geometry/light_trace.h"
 #include "geometry/vertex.h"
 #include "geometry_data.h"
 #include "screen/screen_geometry.h"
@@ -141,6 +145,52 @@ TEST_F(MoveCommands, LookAtDirectionsPerFamily) {
     EXPECT_EQ(y.direction[0], c.y[0]) << "family " << c.family;
     EXPECT_EQ(y.direction[1], c.y[1]) << "family " << c.family;
     EXPECT_EQ(rs.vertices.LightsDirty, 0u);
+  }
+}
+
+// The trace writes its numbers itself; each must be what printf's "%04.2f"
+// writes: ties to even on the exact value, the sign of a negative zero, and
+// printf's own text where it is not a plain number.
+TEST(LightTrace, NumbersAreWrittenAsPrintfWritesThem) {
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.125f,
+                               0.375f,
+                               0.625f,
+                               0.005f,
+                               1.005f,
+                               2.675f,
+                               -0.001f,
+                               -0.005f,
+                               0.995f,
+                               9.995f,
+                               99.995f,
+                               127.0f,
+                               -127.5f,
+                               1e10f,
+                               1e20f,
+                               -3e38f,
+                               1e-40f,
+                               0.5f / 255.0f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  for (int k = -300; k <= 300; ++k) {
+    values.push_back(static_cast<float>(k) / 255.0f);
+    values.push_back(static_cast<float>(k) / 128.0f);
+    values.push_back(static_cast<float>(k) / 8.0f);
+  }
+  uint32_t bits = 12345;
+  for (int k = 0; k < 2000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    values.push_back(static_cast<float>(bits % 2000001) / 1000.0f - 1000.0f);
+  }
+  for (float value : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%04.2f", static_cast<double>(value));
+    char written[64];
+    const uint32_t length = geometry::FormatHundredths(written, value);
+    EXPECT_EQ(std::string(written, length), expected) << "value " << value;
   }
 }
 

@@ -32,9 +32,9 @@ struct VertexArrayStore {
 };
 
 struct TriangleBatch {
-  int32_t count = 0;  // queued entries, three per triangle
+  int32_t count = 0;                    // queued entries, three per triangle
   uint16_t index[kBatchCapacity] = {};  // VertexBuffer entries
-  float s[kBatchCapacity] = {};  // carried by the command itself (families 5, 6)
+  float s[kBatchCapacity] = {};         // carried by the command itself (families 5, 6)
   float t[kBatchCapacity] = {};
   uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
   // Each pass stamps the vertices it has computed with its number, so that a
