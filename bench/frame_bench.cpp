@@ -118,7 +118,10 @@ int LoadsPerGroup(const FrameShape &shape, int family) {
   return (triangles + perLoad / 2) / perLoad;
 }
 
-constexpr uint32_t kFrameLists[2] = {0x001000, 0x009000};
+// Each frame's list has 64 KiB to itself: the heavy family-0 list, one
+// command a triangle, is about 36 KiB.
+constexpr uint32_t kFrameListSize = 0x10000;
+constexpr uint32_t kFrameLists[2] = {0x001000, 0x001000 + kFrameListSize};
 constexpr uint32_t kViewportAt = 0x040000;
 constexpr uint32_t kProjectionAt = 0x040100;
 constexpr uint32_t kModelviewAt = 0x040200;
@@ -166,8 +169,9 @@ uint32_t SmoothShading(int family) {
   return family == 4 ? 0x00200000 : DisplayListEncoder::G_SHADING_SMOOTH;
 }
 
-// The frame's list drawing into colour image `image`.
-void EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image) {
+// The frame's list drawing into colour image `image`; false when it does not
+// fit in its room.
+bool EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image) {
   using E = DisplayListEncoder;
   E list(host.rdram, family, kFrameLists[image]);
   list.setcimg(0, 2, 320, kDepthImageAt)
@@ -224,10 +228,12 @@ void EncodeFrame(TestHost &host, const FrameShape &shape, int family, int image)
     }
   }
   list.enddl();
+  return list.address - kFrameLists[image] <= kFrameListSize;
 }
 
 // The memory every frame reads: matrices, lights, vertices, textures and
-// both frames' lists.
+// both frames' lists. Returns the triangles a frame draws, or 0 when a list
+// does not fit in its room.
 uint32_t WriteFrameData(TestHost &host, const FrameShape &shape, int family) {
   PokeScreenViewport(host.rdram, kViewportAt);
   PokeFixedMatrix(host.rdram, kProjectionAt, kCentredPixelProjection);
@@ -240,7 +246,9 @@ uint32_t WriteFrameData(TestHost &host, const FrameShape &shape, int family) {
   for (int group = 0; group < shape.groups; ++group) {
     WriteTexture(host, static_cast<uint32_t>(group));
   }
-  for (int image = 0; image < 2; ++image) EncodeFrame(host, shape, family, image);
+  for (int image = 0; image < 2; ++image) {
+    if (!EncodeFrame(host, shape, family, image)) return 0;
+  }
   return loads * grid.Triangles();
 }
 
@@ -295,6 +303,10 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   }
   SetNtscVideo(host);
   const uint32_t triangles = WriteFrameData(host, shape, family);
+  if (triangles == 0) {
+    state.SkipWithError("a frame's list overruns the next one");
+    return;
+  }
   // The first frames learn the microcode, make both targets and fill the
   // texture cache.
   for (int i = 0; i < 4; ++i) PlayFrame(host);
