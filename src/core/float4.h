@@ -9,6 +9,7 @@ namespace kova {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Mask4 = int __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
 
 inline Float4 Load4(const float *p) {
   Float4 v;

@@ -35,15 +35,6 @@ const uint8_t *WholeVertexRun(uint32_t address, uint32_t count) {
   return rdram.base + address;
 }
 
-uint32_t HostWord(const uint8_t *p) {
-  uint32_t word;
-  std::memcpy(&word, p, 4);
-  return word;
-}
-
-float High16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word >> 16)); }
-float Low16(uint32_t word) { return static_cast<float>(static_cast<int16_t>(word & 0xFFFF)); }
-
 // Byte 7 indexes the colour table; the flag is left as it was.
 void ReadColourIndexed(SpVertex &v, uint32_t a) {
   v.s = ReadSignedHalf(a + 8);
@@ -75,16 +66,20 @@ void ReadRun(uint32_t address, uint32_t start, uint32_t loaded, bool colourIndex
   if (const uint8_t *run = colourIndexed ? nullptr : WholeVertexRun(address, loaded)) {
     for (uint32_t k = 0; k < loaded; ++k, run += 16) {
       SpVertex &v = vertices[k];
-      const uint32_t xy = HostWord(run), zf = HostWord(run + 4), st = HostWord(run + 8),
-                     colour = HostWord(run + 12);
-      v.x = High16(xy);
-      v.y = Low16(xy);
-      v.z = High16(zf);
-      v.flag = static_cast<uint16_t>(zf);
-      v.s = High16(st);
-      v.t = Low16(st);
+      // The four words x y, z flag, s t and colour: their high and low
+      // halves, signed, as floats four at a time.
+      Int4 words;
+      std::memcpy(&words, run, sizeof words);
+      const Float4 high = __builtin_convertvector(words >> 16, Float4);
+      const Float4 low = __builtin_convertvector((words << 16) >> 16, Float4);
+      v.x = high[0];
+      v.y = low[0];
+      v.z = high[1];
+      v.flag = static_cast<uint16_t>(words[1]);
+      v.s = high[2];
+      v.t = low[2];
       // The colour bytes in console order: the native word reversed.
-      const uint32_t bytes = __builtin_bswap32(colour);
+      const uint32_t bytes = __builtin_bswap32(static_cast<uint32_t>(words[3]));
       std::memcpy(v.color, &bytes, 4);
     }
     return;
