@@ -91,6 +91,9 @@ inline Vec4 LightVertex(Vec3 normal) {
 
 // vertex_load.cpp
 
+// What a family does to a vertex after the transform.
+enum class ClipAdjust { None, NegateY, RaiseZ };
+
 // The flag, s, t and colour bytes of a 16-byte vertex at a.
 void ReadStandardFields(SpVertex &v, uint32_t a);
 // The unit normal from the raw bytes (steps shared with family 6's load) and
@@ -129,6 +132,16 @@ inline Vec3 NormaliseRaw(Vec3 v) {
     v.a = v.color[3] / 255.0f;
   }
 }
+
+// vertex_groups.cpp
+
+// The whole groups of four among `count` 16-byte vertices lying whole in
+// RDRAM at run (host words), loaded into vertices[0] on as the one-by-one
+// stages load them without fog or texture generation: transformed,
+// adjusted, and lit by `lights` or, when null, coloured from their bytes.
+// Returns how many it loaded: count rounded down to a multiple of four.
+uint32_t LoadWholeGroups(const uint8_t *run, SpVertex *vertices, uint32_t count, ClipAdjust adjust,
+                         const LightSet *lights);
 
 void LoadVertices_Family0();  // G_VTX 0x04
 void LoadVertices_Family1();  // G_VTX 0x04

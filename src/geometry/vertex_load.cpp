@@ -12,8 +12,6 @@ namespace kova::geometry {
 
 namespace {
 
-enum class ClipAdjust { None, NegateY, RaiseZ };
-
 struct VertexFormat {
   bool colourIndexed;  // family 5: 12-byte vertices, colour from a table
   ClipAdjust adjust;
@@ -144,6 +142,19 @@ void TransformRun(SpVertex *vertices, uint32_t loaded) {
 // Entries start onwards from the vertices at address, stage by stage: each
 // stage's loop decides its branches once for the run, not once a vertex.
 void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat format) {
+  const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
+  // The common load goes four vertices at a time; the stages take the rest.
+  const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
+  if (run != nullptr && !generate && !CurrentFog().on) {
+    const bool lit = rs.vertices.GeometryMode & kGeometryLighting;
+    const LightSet lights = lit ? CurrentLights() : LightSet{};
+    const uint32_t done = LoadWholeGroups(run, rs.vertices.VertexBuffer + start, loaded,
+                                          format.adjust, lit ? &lights : nullptr);
+    if (done == loaded) return;
+    address += 16 * done;
+    start += done;
+    loaded -= done;
+  }
   ReadRun(address, start, loaded, format.colourIndexed);
   SpVertex *vertices = rs.vertices.VertexBuffer + start;
   ColourRun(vertices, loaded);
@@ -152,7 +163,7 @@ void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat for
     case ClipAdjust::NegateY: TransformRun<ClipAdjust::NegateY>(vertices, loaded); break;
     case ClipAdjust::RaiseZ: TransformRun<ClipAdjust::RaiseZ>(vertices, loaded); break;
   }
-  if (!format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen)) {
+  if (generate) {
     for (uint32_t k = 0; k < loaded; ++k) GenerateTexture(vertices[k]);
   }
 }

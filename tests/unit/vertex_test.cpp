@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/render_state.h"
@@ -114,6 +115,74 @@ TEST_F(VertexPipeline, StandardVertexIsTransformedAndKeepsItsFields) {
   const float length = std::sqrt(51.0f * 51 + 102 * 102 + 52 * 52);
   EXPECT_FLOAT_EQ(v.nx, 51 / length);
   EXPECT_FLOAT_EQ(v.ny, 102 / length);
+}
+
+// A whole run is loaded four vertices at a time, a single vertex one by
+// one: both must give the same numbers to the bit, for every adjustment,
+// lit and unlit, whatever the bytes (a zero normal, the extremes of a half).
+TEST_F(VertexPipeline, VerticesLoadedFourAtATimeMatchVerticesLoadedOneByOne) {
+  constexpr uint32_t kCount = 9;  // two groups of four and one more
+  uint32_t seed = 2024;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (uint32_t k = 0; k < kCount; ++k) {
+    InputVertex v = {static_cast<int16_t>(next()),
+                     static_cast<int16_t>(next()),
+                     static_cast<int16_t>(next()),
+                     static_cast<uint16_t>(next()),
+                     static_cast<int16_t>(next()),
+                     static_cast<int16_t>(next()),
+                     {static_cast<uint8_t>(next()), static_cast<uint8_t>(next()),
+                      static_cast<uint8_t>(next()), static_cast<uint8_t>(next())}};
+    if (k == 1) v = {INT16_MIN, INT16_MAX, -1, 0xFFFF, INT16_MIN, INT16_MAX, {0, 0, 0, 0}};
+    if (k == 6) v.colour[0] = v.colour[1] = v.colour[2] = 0x80;
+    PokeVertex(host.rdram, kVerticesAt + 16 * k, v);
+  }
+  PokeLight(host.rdram, kLightsAt, {200, 10, 90}, {30, -100, 45});
+  PokeLight(host.rdram, kLightsAt + 16, {5, 250, 70}, {-120, 3, 60});
+  PokeLight(host.rdram, kLightsAt + 32, {51, 40, 33}, {0, 0, 0});
+  for (uint32_t i = 0; i < 16; ++i) {
+    rs.matrices.ModelviewStack[0].m[i] =
+        static_cast<float>(static_cast<int>(next() % 2001) - 1000) / 37.0f;
+    rs.matrices.Projection.m[i] =
+        static_cast<float>(static_cast<int>(next() % 2001) - 1000) / 113.0f;
+  }
+  const auto bits = [](float value) {
+    uint32_t b;
+    std::memcpy(&b, &value, 4);
+    return b;
+  };
+  for (int family : {0, 3, 4}) {  // no adjustment, y negated, z raised
+    for (bool lit : {false, true}) {
+      rs.vertices.GeometryMode = lit ? kGeometryLighting : 0;
+      rs.matrices.CombinedDirty = 1;
+      auto together = List(family, kListAt);
+      together.numlight(2).light(0, kLightsAt).light(1, kLightsAt + 16).light(2, kLightsAt + 32);
+      together.vtx(0, kCount, kVerticesAt).enddl();
+      testing::internal::CaptureStdout();  // family 3 traces its light loads
+      RunList(family, kListAt);
+      std::vector<SpVertex> grouped(rs.vertices.VertexBuffer, rs.vertices.VertexBuffer + kCount);
+      auto alone = List(family, kListAt);
+      for (uint32_t k = 0; k < kCount; ++k) alone.vtx(k, 1, kVerticesAt + 16 * k);
+      alone.enddl();
+      RunList(family, kListAt);
+      testing::internal::GetCapturedStdout();
+      for (uint32_t k = 0; k < kCount; ++k) {
+        const SpVertex &a = grouped[k], &b = rs.vertices.VertexBuffer[k];
+        const float fieldsA[] = {a.x, a.y, a.z, a.w, a.s, a.t, a.nx, a.ny, a.r, a.g, a.b, a.a};
+        const float fieldsB[] = {b.x, b.y, b.z, b.w, b.s, b.t, b.nx, b.ny, b.r, b.g, b.b, b.a};
+        for (size_t f = 0; f < std::size(fieldsA); ++f) {
+          EXPECT_EQ(bits(fieldsA[f]), bits(fieldsB[f]))
+              << "family " << family << (lit ? " lit" : " unlit") << ", vertex " << k << ", field "
+              << f << ": " << fieldsA[f] << " against " << fieldsB[f];
+        }
+        EXPECT_EQ(a.flag, b.flag) << "vertex " << k;
+        EXPECT_EQ(std::memcmp(a.color, b.color, 4), 0) << "vertex " << k;
+      }
+    }
+  }
 }
 
 TEST_F(VertexPipeline, FamilyThreeNegatesClipYAndTheLaterLayoutRaisesClipZ) {
