@@ -11,17 +11,19 @@ namespace kova::geometry {
 namespace {
 
 // The three index bytes below the top byte of a word, each halved.
-void AppendHalved(uint32_t word) {
-  pixel::AppendTriangle((word >> 17) & 0x7F, (word >> 9) & 0x7F, (word >> 1) & 0x7F);
+pixel::TriangleEntries HalvedEntries(uint32_t word) {
+  return {(word >> 17) & 0x7F, (word >> 9) & 0x7F, (word >> 1) & 0x7F};
 }
 
 }  // namespace
 
-void Triangle1_Family1() { AppendHalved(rs.engine.w1); }
+void Triangle1_Family1() {
+  const pixel::TriangleEntries t = HalvedEntries(rs.engine.w1);
+  pixel::AppendTriangle(t.a, t.b, t.c);
+}
 
 void Triangle2_Family1() {
-  AppendHalved(rs.engine.w0);
-  AppendHalved(rs.engine.w1);
+  pixel::AppendTrianglePair(HalvedEntries(rs.engine.w0), HalvedEntries(rs.engine.w1));
 }
 
 // Four doubled entries in w1, first on top. The microcode shifts the whole

@@ -37,8 +37,13 @@ void DepthClearForOneCartridge(uint32_t oldMode, uint32_t newMode) {
 
 }  // namespace
 
+pixel::TriangleEntries DoubledEntries(uint32_t word) {
+  return {((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F};
+}
+
 void AppendDoubledTriangle(uint32_t word) {
-  pixel::AppendTriangle(((word >> 16) & 0xFF) >> 1, ((word >> 8) & 0xFF) >> 1, (word >> 1) & 0x7F);
+  const pixel::TriangleEntries t = DoubledEntries(word);
+  pixel::AppendTriangle(t.a, t.b, t.c);
 }
 
 void Triangle1OrPalette_Family4() {
@@ -53,8 +58,7 @@ void Triangle1OrPalette_Family4() {
 void Triangle1_Family4() { AppendDoubledTriangle(rs.engine.w0); }
 
 void Triangle2_Family4() {
-  AppendDoubledTriangle(rs.engine.w0);
-  AppendDoubledTriangle(rs.engine.w1);
+  pixel::AppendTrianglePair(DoubledEntries(rs.engine.w0), DoubledEntries(rs.engine.w1));
 }
 
 // The low 24 bits of w0 keep bits of the old mode, w1 sets bits.

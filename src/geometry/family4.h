@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pixel/batch.h"
+
 namespace kova::geometry {
 
 // family4.cpp
@@ -21,8 +23,9 @@ void MatrixOrYuvBlock_Family4();    // G_MTX 0xDA: the bare opcode word runs the
 // shift and length: the shift of its lowest bit, or -1 for none.
 int32_t OtherModeShift_Family4(uint32_t w0);
 uint32_t OtherModeLMask_Family4(int32_t shift);
-// Queues the triangle of three doubled index bytes, the top one in bits 16
-// to 23.
+// The entries of three doubled index bytes, the top one in bits 16 to 23,
+// and their triangle queued.
+pixel::TriangleEntries DoubledEntries(uint32_t word);
 void AppendDoubledTriangle(uint32_t word);
 
 // objects.cpp

@@ -35,6 +35,35 @@ inline int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return first;
 }
 
+// A triangle's three VertexBuffer entries, in the order given.
+struct TriangleEntries {
+  uint32_t a, b, c;
+};
+
+// Two triangles, as two AppendTriangle calls queue them: the commands that
+// carry two triangles come here, most of a frame's triangles.
+inline void AppendTrianglePair(TriangleEntries one, TriangleEntries two) {
+  TriangleBatch &batch = rs.batch;
+  const int32_t first = batch.count;
+  // Every entry is at most their bitwise or; when that is too large the
+  // triangles go one by one, each checked on its own.
+  const uint32_t bound = one.a | one.b | one.c | two.a | two.b | two.c;
+  if (first < 0 || first > kBatchCapacity - 6 || bound >= kVertexBufferSize) {
+    AppendTriangle(one.a, one.b, one.c);
+    AppendTriangle(two.a, two.b, two.c);
+    return;
+  }
+  uint16_t *index = batch.index + first;
+  index[0] = static_cast<uint16_t>(one.a);
+  index[1] = static_cast<uint16_t>(one.b);
+  index[2] = static_cast<uint16_t>(one.c);
+  index[3] = static_cast<uint16_t>(two.a);
+  index[4] = static_cast<uint16_t>(two.b);
+  index[5] = static_cast<uint16_t>(two.c);
+  batch.count = first + 6;
+  CountPrimitives(2);
+}
+
 // Draws the queued entries as the cycle type and combiner say; the engine
 // empties the batch afterwards.
 void FlushTriangles();
