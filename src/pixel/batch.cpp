@@ -276,11 +276,12 @@ bool CoordinatesPerEntry(const TextureMapping &mapping) {
   return mapping.generated ? traits.GeneratedCoordsPerTriangle : traits.TrianglesCarryCoords;
 }
 
-// Inlined into both forms of the pass, with and without fog: called, it
-// costs every vertex a call.
+// Inlined into every form of the pass: called, it costs every vertex a
+// call.
+template <bool kGenerated>
 [[gnu::always_inline]] inline void MapVertex(const TextureMapping &mapping, const SpVertex &vertex,
                                              float *st) {
-  if (mapping.generated) {
+  if constexpr (kGenerated) {
     st[0] = vertex.s;
     st[1] = vertex.t;
   } else {
@@ -319,16 +320,18 @@ struct Pass {
   Mask4 plainShade;
 };
 
+// A record's position and colour; the plain colour four lanes at once, the
+// same products as ComputeColour's plain case.
+template <bool kPlain>
 [[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
                                               const Pass &pass) {
   Store4(record.position, Load4(&vertex.x));
-  if (pass.shade.plain) {
-    // ComputeColour's plain case, four lanes at once: the same products.
+  if constexpr (kPlain) {
     const Float4 factors = pass.plainFactors;
     Store4(record.colour, Select4(pass.plainShade, factors * Load4(&vertex.r), factors));
-    return;
+  } else {
+    ComputeColour(vertex, pass.factors, pass.shade, record.colour);
   }
-  ComputeColour(vertex, pass.factors, pass.shade, record.colour);
 }
 
 // A fogged draw also gives each record its fog coordinate, the vertex's
@@ -338,14 +341,40 @@ void FillFog(VertexArrayStore &arrays, uint32_t record, const SpVertex &vertex) 
   if constexpr (kFogged) arrays.fog[record] = vertex.a * kFullFog;
 }
 
-template <bool kFogged>
+// The forms a pass's records take: the plain colour or the general one, and
+// texture coordinates none, as loaded (generated) or mapped onto the tile.
+// Each form's loop is compiled on its own, deciding nothing per vertex.
+enum class Coordinates { None, AsLoaded, Mapped };
+
+template <bool kFogged, bool kPlain, Coordinates kCoordinates>
 [[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass) {
   const SpVertex &vertex = rs.vertices.VertexBuffer[index];
   VertexArrayStore &arrays = rs.scratch.VertexArrays;
   DrawVertex &record = arrays.vertices[index];
-  FillRecord(record, vertex, pass);
+  FillRecord<kPlain>(record, vertex, pass);
   FillFog<kFogged>(arrays, index, vertex);
-  if (pass.mapping != nullptr) MapVertex(*pass.mapping, vertex, record.texCoord);
+  if constexpr (kCoordinates != Coordinates::None) {
+    MapVertex<kCoordinates == Coordinates::AsLoaded>(*pass.mapping, vertex, record.texCoord);
+  }
+}
+
+// Calls fill.template operator()<kPlain, kCoordinates>() for the pass's form.
+template <typename Fill>
+void WithRecordForm(const Pass &pass, Fill &&fill) {
+  const auto coordinates = [&]<bool kPlain>() {
+    if (pass.mapping == nullptr) {
+      fill.template operator()<kPlain, Coordinates::None>();
+    } else if (pass.mapping->generated) {
+      fill.template operator()<kPlain, Coordinates::AsLoaded>();
+    } else {
+      fill.template operator()<kPlain, Coordinates::Mapped>();
+    }
+  };
+  if (pass.shade.plain) {
+    coordinates.template operator()<true>();
+  } else {
+    coordinates.template operator()<false>();
+  }
 }
 
 // The records of the queued entries' vertices, each computed once, at the
@@ -359,9 +388,11 @@ void FillByVertex(int32_t count, const Pass &pass) {
   if (count == 0) return;
   const EntryRange range = CopyBoundedIndices(count);
   if (range.high - range.low < 2 * static_cast<uint32_t>(count)) {
-    for (uint32_t index = range.low; index <= range.high; ++index) {
-      FillVertexRecord<kFogged>(index, pass);
-    }
+    WithRecordForm(pass, [&]<bool kPlain, Coordinates kCoordinates>() {
+      for (uint32_t index = range.low; index <= range.high; ++index) {
+        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass);
+      }
+    });
     return;
   }
   if (++batch.Pass == 0) {
@@ -371,13 +402,15 @@ void FillByVertex(int32_t count, const Pass &pass) {
   }
   const uint32_t number = batch.Pass;
   const uint16_t *indices = rs.scratch.VertexArrays.indices;
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t index = indices[i];
-    if (batch.VertexPass[index] != number) {
-      FillVertexRecord<kFogged>(index, pass);
-      batch.VertexPass[index] = number;
+  WithRecordForm(pass, [&]<bool kPlain, Coordinates kCoordinates>() {
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t index = indices[i];
+      if (batch.VertexPass[index] != number) {
+        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass);
+        batch.VertexPass[index] = number;
+      }
     }
-  }
+  });
 }
 
 // A record per entry, for coordinates the triangle commands carry.
@@ -388,7 +421,11 @@ void FillByEntry(int32_t count, const Pass &pass) {
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
     const SpVertex &vertex = VertexOf(batch.index[i]);
-    FillRecord(record, vertex, pass);
+    if (pass.shade.plain) {
+      FillRecord<true>(record, vertex, pass);
+    } else {
+      FillRecord<false>(record, vertex, pass);
+    }
     FillFog<kFogged>(arrays, static_cast<uint32_t>(i), vertex);
     MapEntry(*pass.mapping, i, record.texCoord);
     arrays.indices[i] = static_cast<uint16_t>(i);
