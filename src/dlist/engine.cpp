@@ -22,8 +22,7 @@ constexpr int kStackLevels = 16;
 
 // The address is already masked; look-ahead words past the end of RDRAM
 // read as 0 rather than wrapping to its start.
-void FetchCommand(uint32_t address) {
-  const mem::View rdram = mem::Rdram();
+void FetchCommand(const mem::View &rdram, uint32_t address) {
   if (rdram.base != nullptr && rdram.size >= 24 && address <= rdram.size - 24) {
     // The command and both look-ahead words inside RDRAM: read straight.
     uint32_t words[6];
@@ -74,7 +73,7 @@ void SkipCommands(uint32_t count) {
 
 void DispatchCommand(uint32_t address) {
   const uint32_t a = address & mem::kRdramMask;
-  FetchCommand(a);
+  FetchCommand(mem::Rdram(), a);
   if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
 }
 
@@ -112,6 +111,8 @@ void RunTask(uint32_t address) {
   // Degenerate video registers: start again from the default geometry.
   if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) screen::ResetScreenGeometry();
 
+  // The host's memory stays where it is for the whole task.
+  const mem::View rdram = mem::Rdram();
   do {
     uint32_t depth = static_cast<uint32_t>(engine.StackDepth);
     if (depth >= kStackLevels) {
@@ -120,9 +121,9 @@ void RunTask(uint32_t address) {
       engine.TaskEnded = 1;
     }
     const uint32_t a = engine.DisplayListStack[depth] & mem::kRdramMask;
-    FetchCommand(a);
+    FetchCommand(rdram, a);
     // Three zero words in a row: the list has run into empty memory.
-    if (engine.w0 == 0 && engine.w1 == 0 && mem::Read32(mem::Rdram(), a + 8) == 0) {
+    if (engine.w0 == 0 && engine.w1 == 0 && mem::Read32(rdram, a + 8) == 0) {
       depth = 0;
       engine.StackDepth = 0;
       engine.TaskEnded = 1;
