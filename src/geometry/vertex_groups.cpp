@@ -15,8 +15,8 @@ namespace kova::geometry {
 
 namespace {
 
-// The fields from s to ny lie in five 4-byte places one after the other,
-// so one store writes s, t, the colour bytes and nx.
+// s, t, the colour bytes and nx lie in four 4-byte places one after the
+// other, so one store writes them; position and colour are four floats each.
 static_assert(offsetof(SpVertex, t) == offsetof(SpVertex, s) + 4);
 static_assert(offsetof(SpVertex, color) == offsetof(SpVertex, s) + 8);
 static_assert(offsetof(SpVertex, nx) == offsetof(SpVertex, s) + 12);
