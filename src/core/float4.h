@@ -8,7 +8,7 @@
 namespace kova {
 
 using Float4 = float __attribute__((vector_size(16)));
-using Mask4 = int __attribute__((vector_size(16)));  // lanes all ones or zero
+using Mask4 = int __attribute__((vector_size(16)));  // a lane is set when nonzero
 using Int4 = int __attribute__((vector_size(16)));
 using UInt4 = unsigned __attribute__((vector_size(16)));
 
@@ -22,6 +22,10 @@ inline void Store4(float *p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 // Lane i of `on` where mask lane i is set, else lane i of `off`.
 inline Float4 Select4(Mask4 mask, Float4 on, Float4 off) { return mask != 0 ? on : off; }
+
+// The signed high and low 16-bit halves of each lane, as floats.
+inline Float4 HighHalves(Int4 w) { return __builtin_convertvector(w >> 16, Float4); }
+inline Float4 LowHalves(Int4 w) { return __builtin_convertvector((w << 16) >> 16, Float4); }
 
 // The square root of each lane, rounded as the scalar square root is.
 inline Float4 Sqrt4(Float4 v) {

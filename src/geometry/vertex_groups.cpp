@@ -40,10 +40,6 @@ GroupWords ReadGroup(const uint8_t *run) {
   return {words[0], words[1], words[2], words[3]};
 }
 
-// The signed high and low halves of each lane, as floats.
-Float4 HighHalves(Int4 w) { return __builtin_convertvector(w >> 16, Float4); }
-Float4 LowHalves(Int4 w) { return __builtin_convertvector((w << 16) >> 16, Float4); }
-
 // Byte `byte` of each console word (0 the most significant): signed, as
 // a normal component, or unsigned, as a colour byte.
 Float4 SignedBytes(Int4 w, int byte) {

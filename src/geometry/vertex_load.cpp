@@ -58,18 +58,20 @@ void GenerateTexture(SpVertex &v) {
 }
 
 // Stage one of a load: each vertex's raw fields, its model-space position
-// parked in x, y and z until the transform.
-void ReadRun(uint32_t address, uint32_t start, uint32_t loaded, bool colourIndexed) {
+// parked in x, y and z until the transform. `run` is WholeVertexRun's
+// pointer to the vertices at address, or null.
+void ReadRun(const uint8_t *run, uint32_t address, uint32_t start, uint32_t loaded,
+             bool colourIndexed) {
   SpVertex *vertices = rs.vertices.VertexBuffer + start;
-  if (const uint8_t *run = colourIndexed ? nullptr : WholeVertexRun(address, loaded)) {
+  if (run != nullptr) {
     for (uint32_t k = 0; k < loaded; ++k, run += 16) {
       SpVertex &v = vertices[k];
       // The four words x y, z flag, s t and colour: their high and low
       // halves, signed, as floats four at a time.
       Int4 words;
       std::memcpy(&words, run, sizeof words);
-      const Float4 high = __builtin_convertvector(words >> 16, Float4);
-      const Float4 low = __builtin_convertvector((words << 16) >> 16, Float4);
+      const Float4 high = HighHalves(words);
+      const Float4 low = LowHalves(words);
       v.x = high[0];
       v.y = low[0];
       v.z = high[1];
@@ -107,12 +109,12 @@ void ColourRun(SpVertex *vertices, uint32_t loaded) {
   }
 }
 
-// Stage three: the parked position into clip space by the combined matrix,
-// the family's adjustment after it. Under fog the shade alpha becomes the
-// fog factor of the depth before the adjustment.
-// Four lanes computed as TransformPoint computes each: ((x a0 + y a4) + z a8) + a12.
 Float4 MatrixRow(const Matrix4 &m, int row) { return Load4(m.m + 4 * row); }
 
+// Stage three: the parked position into clip space by the combined matrix,
+// the family's adjustment after it, each lane computed as TransformPoint
+// computes it: ((x a0 + y a4) + z a8) + a12. Under fog the shade alpha
+// becomes the fog factor of the depth before the adjustment.
 template <ClipAdjust kAdjust, bool kFogged>
 void TransformRun(SpVertex *vertices, uint32_t loaded) {
   const Matrix4 &m = rs.matrices.CombinedMatrix;
@@ -151,11 +153,12 @@ void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat for
     const uint32_t done = LoadWholeGroups(run, rs.vertices.VertexBuffer + start, loaded,
                                           format.adjust, lit ? &lights : nullptr);
     if (done == loaded) return;
+    run += 16 * done;
     address += 16 * done;
     start += done;
     loaded -= done;
   }
-  ReadRun(address, start, loaded, format.colourIndexed);
+  ReadRun(run, address, start, loaded, format.colourIndexed);
   SpVertex *vertices = rs.vertices.VertexBuffer + start;
   ColourRun(vertices, loaded);
   switch (format.adjust) {

@@ -175,17 +175,11 @@ ShadeUse ShadeUseOf(uint32_t colorFlags, uint32_t alphaFlags, const PassFactors 
   return use;
 }
 
+// A vertex's colour for a pass that is not plain; FillRecord does the plain
+// case, the same steps with everything else left out.
 [[gnu::always_inline]] inline void ComputeColour(const SpVertex &vertex, const PassFactors &factors,
                                                  const ShadeUse &use, float *colour) {
   const float *product = factors.colourProduct;
-  if (use.plain) {
-    // The general steps below with everything else left out: the same products.
-    colour[0] = use.colour ? product[0] * vertex.r : product[0];
-    colour[1] = use.colour ? product[1] * vertex.g : product[1];
-    colour[2] = use.colour ? product[2] * vertex.b : product[2];
-    colour[3] = use.alpha ? factors.alphaProduct * vertex.a : factors.alphaProduct;
-    return;
-  }
   const float *inverseProduct = factors.colourInverseProduct;
   const float shade[3] = {vertex.r, vertex.g, vertex.b};
   float shaded[3] = {product[0], product[1], product[2]};
@@ -320,8 +314,8 @@ struct Pass {
   Mask4 plainShade;
 };
 
-// A record's position and colour; the plain colour four lanes at once, the
-// same products as ComputeColour's plain case.
+// A record's position and colour. The plain colour, four lanes at once, is
+// ComputeColour's steps with the inverses left out: the products alone.
 template <bool kPlain>
 [[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
                                               const Pass &pass) {
@@ -465,7 +459,7 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
                      shade,
                      textured ? &mapping : nullptr,
                      {product[0], product[1], product[2], factors.alphaProduct},
-                     {-shade.colour, -shade.colour, -shade.colour, -shade.alpha}};
+                     {shade.colour, shade.colour, shade.colour, shade.alpha}};
 
   if (textured && CoordinatesPerEntry(mapping)) {
     FillByEntry<kFogged>(count, pass);
