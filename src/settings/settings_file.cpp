@@ -49,6 +49,29 @@ ParsedFile &LastParse() {
   return parsed;
 }
 
+// The global options of [Configuration] that the dialog also shows.
+struct GlobalOptions {
+  int32_t windowMode = 0;
+  int32_t fullScreen = 0;
+  uint32_t dumpTexture = 0;
+  uint32_t vrml = 0;
+};
+
+GlobalOptions LookUpGlobalOptions(const Document &file) {
+  return {ReadInteger(file, kConfigurationSection, "WindowModeNo", 0),
+          ReadInteger(file, kConfigurationSection, "FullScreenNo", 0),
+          ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0,
+          ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0};
+}
+
+void ApplyGlobalOptions(const GlobalOptions &options) {
+  SettingsState &s = rs.settings;
+  s.WindowModeNo = options.windowMode;
+  s.FullScreenNo = options.fullScreen;
+  s.DumpTexture = options.dumpTexture;
+  s.VRMLOutput = options.vrml;
+}
+
 // What the last task read from the parse it used, for its cartridge's
 // section. Emulation thread only, as the parse is.
 struct TaskValues {
@@ -59,10 +82,7 @@ struct TaskValues {
   uint32_t fogEmulation = 0;
   uint32_t forceDepth = 0;
   char comments[sizeof rs.settings.Comments] = {};
-  int32_t windowMode = 0;
-  int32_t fullScreen = 0;
-  uint32_t dumpTexture = 0;
-  uint32_t vrml = 0;
+  GlobalOptions options;
   int32_t captureFrames = 0;
   int32_t textureCacheMB = 0;
 };
@@ -170,14 +190,6 @@ uint32_t LiveFogEmulation(uint32_t inFile) {
   return made != 0 ? (made & kFogChoiceOn) != 0 : inFile;
 }
 
-void ReadConfiguration(const Document &file) {
-  SettingsState &s = rs.settings;
-  s.WindowModeNo = ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
-  s.FullScreenNo = ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
-  s.DumpTexture = ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
-  s.VRMLOutput = ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
-}
-
 void WriteConfiguration() {
   const SettingsState &s = rs.settings;
   WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
@@ -212,10 +224,7 @@ void ReadAllSettings() {
     values.fogEmulation = ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0;
     values.forceDepth = ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
     ReadText(file, s.SectionName, "Comments", "", values.comments, sizeof values.comments);
-    values.windowMode = ReadInteger(file, kConfigurationSection, "WindowModeNo", 0);
-    values.fullScreen = ReadInteger(file, kConfigurationSection, "FullScreenNo", 0);
-    values.dumpTexture = ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0;
-    values.vrml = ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0;
+    values.options = LookUpGlobalOptions(file);
     values.captureFrames = ReadInteger(file, kConfigurationSection, kCaptureFramesKey, 0);
     values.textureCacheMB =
         ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
@@ -225,10 +234,7 @@ void ReadAllSettings() {
   s.FogEmulation = LiveFogEmulation(values.fogEmulation);
   s.ForceDepth = values.forceDepth;
   std::memcpy(s.Comments, values.comments, sizeof s.Comments);
-  s.WindowModeNo = values.windowMode;
-  s.FullScreenNo = values.fullScreen;
-  s.DumpTexture = values.dumpTexture;
-  s.VRMLOutput = values.vrml;
+  ApplyGlobalOptions(values.options);
   // Read by the emulation thread only: the dialog's reads leave it alone.
   s.CaptureFrames = values.captureFrames;
   s.TextureCacheMB = values.textureCacheMB;
@@ -268,7 +274,7 @@ int32_t ReadWindowMode() {
   return rs.settings.WindowModeNo;
 }
 
-void ReadGlobalOptions() { ReadConfiguration(ReadFresh()); }
+void ReadGlobalOptions() { ApplyGlobalOptions(LookUpGlobalOptions(ReadFresh())); }
 
 void WriteSetting(const char *section, const char *key, const std::string &value) {
   WriteKeys(section, {{key, value}});
