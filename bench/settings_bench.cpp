@@ -34,7 +34,9 @@ std::string LargeSettingsFile() {
 
 // Identification of a task whose cartridge is the last of the file, as
 // ProcessDList runs it. Arg 0: the file is old and unchanged (the parse is
-// skipped); arg 1: the file was just written (parsed at every task).
+// skipped); arg 1: the file was just written (parsed at every task); arg 2:
+// the file is read-only, so the microcode's checksum cannot be learnt and
+// every task would write it again.
 void BM_IdentifyMicrocodeWithSettingsRead(benchmark::State &state) {
   ResetRenderState();
   TestHost host;
@@ -49,16 +51,23 @@ void BM_IdentifyMicrocodeWithSettingsRead(benchmark::State &state) {
   text += "[" + std::string(rs.settings.SectionName) + "]\r\nUCode=1\r\n";
   const std::string path = settings::SettingsPath();
   WriteWholeFile(path, text);
+  if (state.range(0) == 2) std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   settings::IdentifyMicrocode();  // learns the microcode's checksum: a write
-  if (state.range(0) == 0) {
+  if (state.range(0) != 1) {
     std::filesystem::last_write_time(
         path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   }
   for (auto _ : state) benchmark::DoNotOptimize(settings::IdentifyMicrocode());
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   state.counters["file_bytes"] = static_cast<double>(text.size());
   if (rs.settings.MicrocodeFamily != 1) state.SkipWithError("cartridge not found in the file");
 }
-BENCHMARK(BM_IdentifyMicrocodeWithSettingsRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdentifyMicrocodeWithSettingsRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kova::test

@@ -20,11 +20,10 @@ const char *ExecutableFolderText() {
 bool EnsureFolder(const char *path) { return platform::CreateFolder(path); }
 
 bool WriteWholeFile(const std::string &path, const void *bytes, size_t size) {
-  // Binary mode: the texts keep their "\r\n" line ends as they are.
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+  // Binary: the texts keep their "\r\n" line ends as they are. A dump of an
+  // earlier run is replaced whole, never left cut short.
+  std::string reason;
+  return platform::ReplaceFileContents(path, bytes, size, reason);
 }
 
 }  // namespace kova::capture

@@ -3,7 +3,10 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include <string>
+
 #include "capture/capture.h"
+#include "platform/platform.h"
 
 namespace kova::capture {
 
@@ -22,28 +25,18 @@ struct ErrorManager {
   std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->escape, 1);
 }
 
-}  // namespace
-
 // No object with a destructor lives in this function: the error exit
 // leaves libjpeg's frames and this one's by longjmp.
-bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t *rows) {
-  if (rows == nullptr || width == 0 || height == 0) return false;
+bool EncodeJpeg(std::FILE *file, uint32_t width, uint32_t height, const uint8_t *rows) {
   jpeg_compress_struct info;
   ErrorManager errors;
   info.err = jpeg_std_error(&errors.standard);
   errors.standard.error_exit = ReturnToWriter;
-  std::FILE *volatile file = nullptr;
   if (setjmp(errors.escape) != 0) {
     jpeg_destroy_compress(&info);
-    if (file != nullptr) std::fclose(file);
     return false;
   }
   jpeg_create_compress(&info);
-  file = std::fopen(path, "wb");
-  if (file == nullptr) {
-    jpeg_destroy_compress(&info);
-    return false;
-  }
   jpeg_stdio_dest(&info, file);
   info.image_width = width;
   info.image_height = height;
@@ -58,10 +51,22 @@ bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t 
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
-  std::FILE *const written = file;
-  file = nullptr;
   jpeg_destroy_compress(&info);
-  return std::fclose(written) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool WriteJpeg(const char *path, uint32_t width, uint32_t height, const uint8_t *rows) {
+  if (rows == nullptr || width == 0 || height == 0) return false;
+  platform::FileReplacement replacement;
+  std::string reason;
+  if (!platform::BeginFileReplacement(path, replacement, reason)) return false;
+  if (!EncodeJpeg(replacement.file, width, height, rows)) {
+    platform::AbandonFileReplacement(replacement);
+    return false;
+  }
+  return platform::CommitFileReplacement(replacement, reason);
 }
 
 }  // namespace kova::capture

@@ -217,12 +217,16 @@ void PutPayload(CompressedFile &f, const SceneRecording &r, const std::string &n
 
 bool WriteFile(const std::string &path, const SceneRecording &r, const std::string &name,
                std::string &error) {
-  CompressedFile f;
-  f.file = std::fopen(path.c_str(), "wb");
-  if (f.file == nullptr) {
-    error = path + ": cannot create the file";
+  // Written under a temporary name and renamed when whole: a kill while the
+  // capture is written leaves no cut-off scene behind.
+  platform::FileReplacement replacement;
+  std::string reason;
+  if (!platform::BeginFileReplacement(path, replacement, reason)) {
+    error = path + ": cannot create the file (" + reason + ")";
     return false;
   }
+  CompressedFile f;
+  f.file = replacement.file;
   uint8_t start[24] = {};
   std::memcpy(start, kMagic, sizeof kMagic);
   start[8] = kCapturedSceneVersion;
@@ -238,12 +242,16 @@ bool WriteFile(const std::string &path, const SceneRecording &r, const std::stri
   for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(f.payloadBytes >> (8 * i));
   written = written && std::fseek(f.file, kPayloadLengthOffset, SEEK_SET) == 0 &&
             std::fwrite(length, 1, sizeof length, f.file) == sizeof length;
-  written = std::fclose(f.file) == 0 && written;
   if (!written) {
-    std::remove(path.c_str());
+    platform::AbandonFileReplacement(replacement);
     error = path + ": cannot write the file (is the disk full?)";
+    return false;
   }
-  return written;
+  if (!platform::CommitFileReplacement(replacement, reason)) {
+    error = path + ": cannot write the file (" + reason + ")";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace kova::platform {
@@ -213,11 +214,50 @@ struct FileStamp {
   bool exists;
   int64_t modified;  // nanoseconds since 1970, as the file system records it
   int64_t size;
+  // Moves when the file's permissions change, which its modification time
+  // does not: the status change time, or the attribute bits where the
+  // system keeps no such time.
+  int64_t status;
   bool operator==(const FileStamp &) const = default;
 };
 FileStamp StampFile(const std::string &path);
 // The current time on the clock of FileStamp::modified.
 int64_t FileClockNow();
+
+// Replacing a file whole: the new bytes go to a temporary file in the same
+// folder, which is flushed to disk and then renamed over the old file, so
+// that a crash or a kill at any moment leaves either the old file or the
+// new one, byte for byte.
+// A folder that takes no new file but holds a writable file (made so by its
+// owner) still gets the file written: in place, over the old bytes, then cut
+// to the new length, without that guarantee.
+struct FileReplacement {
+  std::FILE *file = nullptr;  // open for binary writing
+  std::string temporary;      // empty when the file is written in place
+  std::string target;         // the file to replace, links followed
+};
+// Opens the temporary file. False, with the reason, when the file is
+// read-only, or its folder takes no new file and the file cannot be written.
+bool BeginFileReplacement(const std::string &path, FileReplacement &replacement,
+                          std::string &reason);
+// Flushes the temporary file to disk and renames it over the target. The
+// temporary file is closed in any case, and removed when this fails (a
+// write error, a full disk): the target is then as it was.
+bool CommitFileReplacement(FileReplacement &replacement, std::string &reason);
+// Closes and removes the temporary file; the target stays as it was.
+void AbandonFileReplacement(FileReplacement &replacement);
+
+inline bool ReplaceFileContents(const std::string &path, const void *bytes, size_t size,
+                                std::string &reason) {
+  FileReplacement replacement;
+  if (!BeginFileReplacement(path, replacement, reason)) return false;
+  if (size > 0 && std::fwrite(bytes, 1, size, replacement.file) != size) {
+    AbandonFileReplacement(replacement);
+    reason = "the data could not be written (is the disk full?)";
+    return false;
+  }
+  return CommitFileReplacement(replacement, reason);
+}
 
 }  // namespace kova::platform
 

@@ -38,7 +38,7 @@ std::string &FolderOverride() {
 // Used from the emulation thread only: the dialog's reads parse afresh.
 struct ParsedFile {
   std::string path;
-  platform::FileStamp stamp = {false, 0, 0};
+  platform::FileStamp stamp = {false, 0, 0, 0};
   bool trusted = false;
   Document document;
   uint64_t number = 0;  // parses so far: which one the document is
@@ -122,13 +122,49 @@ std::optional<std::string> ReadFileText(const std::string &path) {
   return text;
 }
 
-// Write failures (a read-only folder) go unnoticed: the live values still
-// apply to the current task.
+// A settings file that could not be written, and how it and its folder
+// stood then. Tasks write it on their own (a new cartridge, a learnt
+// checksum): they would try again at every task, so they stop until one of
+// the two changes (an edit, new permissions).
+struct WriteRefusal {
+  bool active = false;
+  std::string path;
+  std::string reason;
+  platform::FileStamp file = {false, 0, 0, 0};
+  platform::FileStamp folder = {false, 0, 0, 0};
+};
+
+WriteRefusal &LastRefusal() {
+  static WriteRefusal refusal;
+  return refusal;
+}
+
+std::string FolderOf(const std::string &path) {
+  const size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+}
+
+bool StillRefused(const std::string &path) {
+  const WriteRefusal &refusal = LastRefusal();
+  return refusal.active && refusal.path == path && platform::StampFile(path) == refusal.file &&
+         platform::StampFile(FolderOf(path)) == refusal.folder;
+}
+
+// The file is replaced whole, never rewritten in place, so that a kill at any
+// moment leaves the old settings or the new ones. A failure is said once
+// with the path and the reason; the live values still apply to the task.
 void WriteFileText(const std::string &path, const std::string &text) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  std::string reason;
+  if (platform::ReplaceFileContents(path, text.data(), text.size(), reason)) {
+    LastRefusal().active = false;
+    return;
+  }
+  LastRefusal() = {true, path, reason, platform::StampFile(path),
+                   platform::StampFile(FolderOf(path))};
+  const std::string notice = std::string(PluginName()) + ": cannot write the settings file " +
+                             path + " (" + reason +
+                             "); no further tries until the file or its folder changes";
+  platform::LogNotice(notice.c_str());
 }
 
 Document ReadFresh() { return Parse(ReadFileText(SettingsPath()).value_or("")); }
@@ -138,7 +174,13 @@ const Document &ReadCached() {
   std::string path = SettingsPath();
   const int64_t now = platform::FileClockNow();
   const platform::FileStamp stamp = platform::StampFile(path);
-  if (parsed.trusted && stamp == parsed.stamp && path == parsed.path) return parsed.document;
+  // The time and size only: a hand edit that keeps both is what the
+  // settled age guards against.
+  if (parsed.trusted && stamp.exists == parsed.stamp.exists &&
+      stamp.modified == parsed.stamp.modified && stamp.size == parsed.stamp.size &&
+      path == parsed.path) {
+    return parsed.document;
+  }
   parsed.document = Parse(stamp.exists ? ReadFileText(path).value_or("") : std::string());
   ++parsed.number;
   parsed.trusted = !stamp.exists || stamp.modified < now - kSettledAge;
@@ -157,6 +199,7 @@ struct KeyValue {
 // nothing would lose every key it holds.
 void WriteKeys(const char *section, std::initializer_list<KeyValue> keys) {
   const std::string path = SettingsPath();
+  if (StillRefused(path)) return;
   const std::optional<std::string> original = ReadFileText(path);
   if (!original) return;
   std::string text = *original;
@@ -190,6 +233,19 @@ uint32_t LiveFogEmulation(uint32_t inFile) {
   return made != 0 ? (made & kFogChoiceOn) != 0 : inFile;
 }
 
+// The user's own save tries again whatever failed before, and a failure is
+// shown to the user who asked for it, where a message box can be.
+void BeginUserSave() { LastRefusal().active = false; }
+
+void EndUserSave() {
+  const WriteRefusal &refusal = LastRefusal();
+  if (!refusal.active || !platform::HasDialogs()) return;
+  const std::string text = "Cannot write the settings file " + refusal.path + "\n(" +
+                           refusal.reason + ")\nThe choices were not saved.";
+  platform::ShowMessage(rs.dialog.Window, text.c_str(), PluginName(), platform::MessageButtons::Ok,
+                        platform::MessageIcon::Warning);
+}
+
 void WriteConfiguration() {
   const SettingsState &s = rs.settings;
   WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
@@ -206,6 +262,7 @@ std::string SettingsPath() {
 }
 
 void UseSettingsFolder(const std::string &folder) {
+  LastRefusal() = {};
   FolderOverride() = folder;
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') FolderOverride() += '/';
 }
@@ -303,6 +360,7 @@ void SavePrompt(int32_t family) {
 void SaveSelection(int32_t family) {
   rs.settings.ForceDepth = rs.dialog.PendingForceDepth != 0;
   rs.settings.SavePending = 0;
+  BeginUserSave();
   WriteConfiguration();
   // The section of the cartridge the host has open, even when no task has
   // run since it was opened.
@@ -314,6 +372,7 @@ void SaveSelection(int32_t family) {
                                       {"FogEmulation", CartridgeFlag(d.PendingFogEmulation)},
                                       {"ForceDepth", CartridgeFlag(d.PendingForceDepth)},
                                       {"Comments", rs.settings.Comments}});
+  EndUserSave();
 }
 
 void SaveGlobalOptions() {
@@ -324,7 +383,9 @@ void SaveGlobalOptions() {
   s.FullScreenNo = d.PendingFullScreenNo;
   s.VRMLOutput = d.PendingVRMLOutput != 0;
   s.SavePending = 0;
+  BeginUserSave();
   WriteConfiguration();
+  EndUserSave();
 }
 
 }  // namespace kova::settings

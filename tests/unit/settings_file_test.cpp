@@ -8,6 +8,7 @@
 
 #include "core/render_state.h"
 #include "kova/plugin.h"
+#include "settings/plugin_name.h"
 #include "settings_file_support.h"
 
 namespace kova::test {
@@ -201,6 +202,68 @@ TEST_F(SettingsFile, WritesIntoAFolderThatCannotBeWrittenAreIgnored) {
   settings::ReadAllSettings();
   EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
   UseFreshSettingsFile();
+}
+
+// A task writes the file on its own (here: the checksum it learns). A file
+// that cannot be written is said once, with its path and the reason, and not
+// tried again until it changes; the user's own save always tries.
+TEST_F(SettingsFile, AReadOnlyFileIsSaidOnceAndNotRetriedUntilItChanges) {
+  UseTestCartridge();
+  PlaceMicrocode(Microcode::Unknown);
+  const std::string text = "[033F4C13-319EE7A7-C:45]\r\nUCode=4\r\n";
+  WriteWholeFile(path, text);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  testing::internal::CaptureStderr();
+  for (int task = 0; task < 3; ++task) EXPECT_EQ(settings::IdentifyMicrocode(), 4);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, std::string(settings::PluginName()) + ": cannot write the settings file " + path +
+                      " (the file is read-only); no further tries until the file or its folder "
+                      "changes\n");
+  EXPECT_EQ(FileText(), text);
+  for (const auto &entry : std::filesystem::directory_iterator(TestSettingsFolder())) {
+    EXPECT_EQ(entry.path().filename(), "kova_ogl.ini") << "a temporary file was left behind";
+  }
+
+  // Writable again: the next task learns the checksum.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  settings::IdentifyMicrocode();
+  EXPECT_NE(FileText().find("[uCodeCRC]\r\nuCodeCRC-"), std::string::npos) << FileText();
+}
+
+TEST_F(SettingsFile, TheUsersSaveTriesAgainAndSaysWhyItFailed) {
+  WriteWholeFile(path, "[Configuration]\r\nWindowModeNo=1\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  rs.dialog.PendingWindowModeNo = 5;
+  for (int save = 0; save < 2; ++save) {
+    testing::internal::CaptureStderr();
+    settings::SaveGlobalOptions();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("(the file is read-only)"),
+              std::string::npos)
+        << "save " << save;
+  }
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(FileText(), "[Configuration]\r\nWindowModeNo=1\r\n");
+}
+
+// A file replaced whole keeps the permissions the user gave it, and a link
+// to it stays a link.
+TEST_F(SettingsFile, AReplacedFileKeepsItsPermissionsAndItsLink) {
+  const std::string real = TestSettingsFolder() + "real.ini";
+  WriteWholeFile(real, "[Configuration]\r\nWindowModeNo=1\r\n");
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(real, path);
+  settings::WriteSetting("Configuration", "WindowModeNo", "4");
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadWholeFile(real), "[Configuration]\r\nWindowModeNo=4\r\n");
+  EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  std::filesystem::remove(path);
+  std::filesystem::remove(real);
 }
 
 // The parse is skipped for a file whose time and size have not moved, but

@@ -398,6 +398,12 @@ DWORD WINAPI Emulate(void *arguments) {
         std::string(test::kTaskChecksumKey) + "=" + std::to_string(learnt));
   Check(GetPrivateProfileIntA(test::kTaskSection, "UCode", 99, settingsPath.c_str()) == 0,
         "settings file: the cartridge's UCode kept");
+  // It was replaced whole through a temporary file, which is gone.
+  WIN32_FIND_DATAA found = {};
+  const HANDLE search = FindFirstFileA((settingsPath + ".*.tmp").c_str(), &found);
+  Check(search == INVALID_HANDLE_VALUE, "settings file: no temporary file left beside it",
+        search == INVALID_HANDLE_VALUE ? std::string() : found.cFileName);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
   if (!exeSettingsBefore) {
     Check(!FileExists(exeSettingsPath), "no settings file beside the host executable");
   }

@@ -58,8 +58,9 @@ void PauseForUser() {
 
 FileStamp StampFile(const std::string &path) {
   struct stat status = {};
-  if (stat(path.c_str(), &status) != 0) return {false, 0, 0};
-  return {true, Nanoseconds(status.st_mtim), static_cast<int64_t>(status.st_size)};
+  if (stat(path.c_str(), &status) != 0) return {false, 0, 0, 0};
+  return {true, Nanoseconds(status.st_mtim), static_cast<int64_t>(status.st_size),
+          Nanoseconds(status.st_ctim)};
 }
 
 int64_t FileClockNow() {

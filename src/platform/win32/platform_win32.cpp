@@ -261,9 +261,9 @@ int64_t Nanoseconds(FILETIME time) {
 
 FileStamp StampFile(const std::string &path) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {false, 0, 0};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {false, 0, 0, 0};
   const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return {true, Nanoseconds(data.ftLastWriteTime), size};
+  return {true, Nanoseconds(data.ftLastWriteTime), size, data.dwFileAttributes};
 }
 
 int64_t FileClockNow() {
