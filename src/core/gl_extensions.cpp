@@ -58,6 +58,8 @@ GenerateMipmapFn GenerateMipmap = NoGenerateMipmap;
 DeleteRenderbuffersFn DeleteRenderbuffers = NoDeleteRenderbuffers;
 CopyImageSubDataFn CopyImageSubData = nullptr;
 FogCoordPointerFn FogCoordPointer = nullptr;
+bool NonPowerOfTwoTextures = false;
+GLint MaxTextureSize = 64;  // the least any context offers
 
 bool LoadFramebufferEntryPoints() {
   bool all = true;
@@ -81,7 +83,15 @@ bool LoadFramebufferEntryPoints() {
   } else if (HasExtension("GL_EXT_fog_coord")) {
     Load(FogCoordPointer, "glFogCoordPointerEXT", static_cast<FogCoordPointerFn>(nullptr));
   }
+  LoadTextureSizes();
   return all;
+}
+
+void LoadTextureSizes() {
+  NonPowerOfTwoTextures = VersionAtLeast(2, 0) || HasExtension("GL_ARB_texture_non_power_of_two");
+  GLint size = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+  MaxTextureSize = size >= 64 ? size : 64;
 }
 
 }  // namespace kova::gl

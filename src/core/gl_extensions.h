@@ -42,9 +42,18 @@ extern CopyImageSubDataFn CopyImageSubData;
 // the context has neither, and then fog is not drawn.
 extern FogCoordPointerFn FogCoordPointer;
 
-// Looks every entry point up in the current context; false when one of the
-// framebuffer entry points is missing (that one keeps doing nothing).
+// OpenGL 2.0's textures of any size (or ARB_texture_non_power_of_two's);
+// false where the context lacks them, and textures are then resampled to
+// powers of two. Textures up to MaxTextureSize texels a side can be made.
+extern bool NonPowerOfTwoTextures;
+extern GLint MaxTextureSize;
+
+// Looks every entry point up in the current context, and its texture sizes
+// (LoadTextureSizes); false when one of the framebuffer entry points is
+// missing (that one keeps doing nothing).
 bool LoadFramebufferEntryPoints();
+// Asks the current context which texture sizes it takes.
+void LoadTextureSizes();
 
 // Constants beyond OpenGL 1.1 that GL/gl.h 1.x does not define.
 inline constexpr GLenum kFramebuffer = 0x8D40;

@@ -12,13 +12,20 @@ namespace {
 
 constexpr uint32_t kNegativeAbove = 0xC00;
 constexpr int32_t kCopyCycle = 2;
+constexpr int32_t kFillCycle = 3;
+// One console pixel in 10.2 fixed point.
+constexpr int32_t kOnePixel = 4;
 // Shade factors have no vertices to come from on a rectangle.
 constexpr uint32_t kShadeFlags = 0xF000;
 
 int16_t HighHalf(uint32_t word) { return static_cast<int16_t>(word >> 16); }
 int16_t LowHalf(uint32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 
-bool WholePixels(int32_t from, int32_t to) { return (from & 3) == 0 && (to & 3) == 0; }
+// Fill and copy modes step whole pixels and write the lower-right corner's
+// column and row too; one and two cycle modes stop before them.
+bool CoversLowerRightPixel() {
+  return rs.rdp.CycleType == kCopyCycle || rs.rdp.CycleType == kFillCycle;
+}
 
 // Texels spanned per coordinate unit of a tile: its size under its shift
 // (shifts 11-15 scale up), at least one texel, twice over when mirrored.
@@ -37,7 +44,7 @@ int32_t SignedCoordinate(uint32_t value) {
   return coordinate > static_cast<int32_t>(kNegativeAbove) ? coordinate - 4096 : coordinate;
 }
 
-TextureRectangle DecodeTextureRectangle() {
+TextureRectangle DecodeTextureRectangle(bool flipped) {
   const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   const uint32_t next = rs.engine.NextW1, nextNext = rs.engine.NextNextW1;
   TextureRectangle rect;
@@ -52,20 +59,27 @@ TextureRectangle DecodeTextureRectangle() {
   rect.dsdx = HighHalf(nextNext) / 1024.0f;  // 5.10
   rect.dtdy = LowHalf(nextNext) / 1024.0f;
   // clang-format on
+  rect.flipped = flipped;
+  if (CoversLowerRightPixel()) {
+    rect.lrx += kOnePixel;
+    rect.lry += kOnePixel;
+  }
   if (rs.rdp.CycleType == kCopyCycle) {
-    // Copy mode covers the lower-right pixel too and steps four texels per
-    // clock: whole-pixel corners widen by half a pixel each way.
-    if (WholePixels(rect.ulx, rect.lrx)) {
-      rect.ulx -= 2;
-      rect.lrx += 2;
-    }
-    if (WholePixels(rect.uly, rect.lry)) {
-      rect.uly -= 2;
-      rect.lry += 2;
-    }
-    rect.dsdx /= 4.0f;
+    // Copy mode moves four texels a clock along x: the step along x is
+    // given for four pixels. A flipped rectangle steps t along x.
+    (flipped ? rect.dtdy : rect.dsdx) /= 4.0f;
   }
   return rect;
+}
+
+RectangleCorners FillRectangleCorners() {
+  const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
+  int32_t lrx = SignedCoordinate(w0 >> 12), lry = SignedCoordinate(w0);
+  if (CoversLowerRightPixel()) {
+    lrx += kOnePixel;
+    lry += kOnePixel;
+  }
+  return CornersOf(SignedCoordinate(w1 >> 12), SignedCoordinate(w1), lrx, lry);
 }
 
 RectangleCorners CornersOf(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
@@ -87,8 +101,11 @@ RectangleTexCoords RectangleCoordinates(const TextureRectangle &rect,
   const float dsdx = std::fabs(rect.dsdx) < 0.01f ? 1.0f : rect.dsdx;
   const float dtdy = std::fabs(rect.dtdy) < 0.01f ? 1.0f : rect.dtdy;
   const float sgn = corners.y1 < corners.y0 ? -1.0f : 1.0f;
-  const float spanS = dsdx * (std::fabs(corners.x1 - corners.x0) - sgn);
-  const float spanT = dtdy * (std::fabs(corners.y1 - corners.y0) - sgn);
+  const float alongX = std::fabs(corners.x1 - corners.x0) - sgn;
+  const float alongY = std::fabs(corners.y1 - corners.y0) - sgn;
+  // A flipped rectangle steps s down its rows and t across its columns.
+  const float spanS = dsdx * (rect.flipped ? alongY : alongX);
+  const float spanT = dtdy * (rect.flipped ? alongX : alongY);
   float s = rect.s, t = rect.t;
   float normaliserS = Normaliser(descriptor.width, descriptor.shift_s, descriptor.mirror_s);
   float normaliserT = Normaliser(descriptor.height, descriptor.shift_t, descriptor.mirror_t);

@@ -255,7 +255,12 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
     const float divisorS = textures.CoordDivisorS, divisorT = textures.CoordDivisorT;
     const float s0 = coordsS.s0 / divisorS, s1 = coordsS.s1 / divisorS;
     const float t0 = coordsT.t0 / divisorT, t1 = coordsT.t1 / divisorT;
-    DrawTexturedQuad(quad, z, {s1, s0, s0, s1}, {t1, t1, t0, t0});
+    if (rect.flipped) {
+      // s follows the rows and t the columns: the texture transposed.
+      DrawTexturedQuad(quad, z, {s1, s1, s0, s0}, {t1, t0, t0, t1});
+    } else {
+      DrawTexturedQuad(quad, z, {s1, s0, s0, s1}, {t1, t1, t0, t0});
+    }
   } else {
     DrawQuad(quad, z);
   }
@@ -269,17 +274,22 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   EndFrame(saved);
 }
 
+void RunTextureRectangle(bool flipped) {
+  const TextureRectangle rect = DecodeTextureRectangle(flipped);
+  // The two half-word commands that carry s, t and the steps are consumed.
+  SkipCommands(2);
+  DrawTextureRectangle(rect, rs.rdp.FramebufferTextureFlag != 0);
+}
+
 }  // namespace
 
 void FillRectangleCommand() {
-  const uint32_t w0 = rs.engine.w0, w1 = rs.engine.w1;
   // A game clears its depth buffer by filling it as the colour image.
   if (framebuffer::CurrentColorImageAddress() == rs.rdp.DepthImageAddress) {
     rs.framebuffer.DepthClearPending = 1;
     return;
   }
-  const RectangleCorners corners = CornersOf(SignedCoordinate(w1 >> 12), SignedCoordinate(w1),
-                                             SignedCoordinate(w0 >> 12), SignedCoordinate(w0));
+  const RectangleCorners corners = FillRectangleCorners();
   const float z = RectangleDepth(1.0f);
   const SavedFrame saved = BeginFrame();
   glDisable(GL_DEPTH_TEST);
@@ -295,11 +305,8 @@ void FillRectangleCommand() {
   EndFrame(saved);
 }
 
-void TextureRectangleCommand() {
-  const TextureRectangle rect = DecodeTextureRectangle();
-  // The two half-word commands that carry s, t and the steps are consumed.
-  SkipCommands(2);
-  DrawTextureRectangle(rect, rs.rdp.FramebufferTextureFlag != 0);
-}
+void TextureRectangleCommand() { RunTextureRectangle(false); }
+
+void TextureRectangleFlipCommand() { RunTextureRectangle(true); }
 
 }  // namespace kova::rdp

@@ -16,6 +16,9 @@ struct TextureRectangle {
   int32_t lrx = 0, lry = 0;
   float s = 0.0f, t = 0.0f;        // start texel
   float dsdx = 0.0f, dtdy = 0.0f;  // texels per pixel
+  // G_TEXRECTFLIP: s and t exchanged, s stepping down the rows by dsdx and
+  // t across the columns by dtdy; the texture appears transposed.
+  bool flipped = false;
 };
 
 // Console pixels.
@@ -33,9 +36,13 @@ struct RectangleTexCoords {
 
 // A 12-bit 10.2 coordinate; values above 0xC00 are negative.
 int32_t SignedCoordinate(uint32_t value);
-// G_TEXRECT from w0, w1 and the two following commands' second words, with
-// the copy-mode widening already applied.
-TextureRectangle DecodeTextureRectangle();
+// G_TEXRECT (or, flipped, G_TEXRECTFLIP) from w0, w1 and the two following
+// commands' second words. In fill and copy mode the lower-right corner's
+// column and row are covered too, and copy mode's step along x is per pixel.
+TextureRectangle DecodeTextureRectangle(bool flipped = false);
+// G_FILLRECT's corners as console pixels, the lower-right corner's column
+// and row covered in fill and copy mode.
+RectangleCorners FillRectangleCorners();
 // 10.2 corners as console pixels; family 6 squeezes y about the screen's middle.
 RectangleCorners CornersOf(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
 // The coordinates of one tile (the rectangle's or the one after it).
@@ -53,7 +60,8 @@ std::array<float, 4> RectangleColour(uint32_t colorFlags, uint32_t alphaFlags);
 
 // rectangles.cpp
 
-void FillRectangleCommand();     // G_FILLRECT 0xF6
-void TextureRectangleCommand();  // G_TEXRECT 0xE4
+void FillRectangleCommand();         // G_FILLRECT 0xF6
+void TextureRectangleCommand();      // G_TEXRECT 0xE4
+void TextureRectangleFlipCommand();  // G_TEXRECTFLIP 0xE5
 
 }  // namespace kova::rdp

@@ -63,22 +63,19 @@ void InheritMirrors(TileDescriptor &tile) {
   if (loadTile.mirror_t != tile.mirror_t && tile.clamp_t == 0) tile.mirror_t |= loadTile.mirror_t;
 }
 
-// A tile whose bounds span two or more periods of its mask (more than two
-// when mirrored) wraps inside its bounds and clamps only at their far edge,
-// which OpenGL's clamp at the texture edge cannot express: it repeats.
-void AdjustClamp(uint8_t &clamp, uint8_t mask, uint8_t mirror, uint16_t lower, uint16_t upper) {
-  if (mask == 0 || clamp == 0) return;
-  const int64_t periods = (int64_t{upper} - lower + 2) / (int64_t{1} << mask);
-  if (mirror ? periods > 2 : periods >= 2) clamp = 0;
+// Where the context takes textures of any size an image is uploaded at its
+// own: resampling blends neighbouring texels, so clamped edges would take
+// mixed colours and repeats would show seams.
+bool TakesOwnSize(const Image &image) {
+  return gl::NonPowerOfTwoTextures && image.width != 0 && image.height != 0 &&
+         image.width <= static_cast<uint32_t>(gl::MaxTextureSize) &&
+         image.height <= static_cast<uint32_t>(gl::MaxTextureSize);
 }
 
-// One texture: its colour operations, mirroring and power-of-two size.
+// One texture: its colour operations, mirroring, extension to its clamped
+// bounds, and its size.
 bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload) {
   const uint32_t mode = rs.textures.TexMode;
-  uint32_t width = PowerOfTwoSize(tile.width);
-  uint32_t height = PowerOfTwoSize(tile.height);
-  AdjustClamp(tile.clamp_s, tile.mask_s, tile.mirror_s, tile.uls, tile.lrs);
-  AdjustClamp(tile.clamp_t, tile.mask_t, tile.mirror_t, tile.ult, tile.lrt);
   // Colour and alpha as they are need no transform.
   const uint32_t plain = secondTexture ? (texmode::UseT1 | texmode::UseT1Alpha)
                                        : (texmode::UseT0 | texmode::UseT0Alpha);
@@ -87,8 +84,18 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
                            (secondTexture ? mode >> 8 : mode) & texmode::Texture0);
   }
   Image image = {tile.texels.data(), tile.width, tile.height};
+  // Without textures of any size: the powers of two it is resampled to.
+  uint32_t width = PowerOfTwoSize(tile.width);
+  uint32_t height = PowerOfTwoSize(tile.height);
   if (tile.mirror_s && MirrorS(image)) width *= 2;
   if (tile.mirror_t && MirrorT(image)) height *= 2;
+  const BoundsGrowth growth = ExtendToBounds(tile, image);
+  if (growth.s != 1.0f) width = PowerOfTwoSize(image.width);
+  if (growth.t != 1.0f) height = PowerOfTwoSize(image.height);
+  if (TakesOwnSize(image)) {
+    width = image.width;
+    height = image.height;
+  }
   upload.image = image.texels;
   if (image.width != width || image.height != height) {
     const Image scaled = {rs.scratch.UploadBuffer.data(), width, height};
@@ -106,6 +113,9 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
     upload.CoordDivisorS = (tile.mirror_s && tile.scale_s == 0.0f) ? 2.0f : 1.0f;
     upload.CoordDivisorT = (tile.mirror_t && tile.scale_t == 0.0f) ? 2.0f : 1.0f;
   }
+  // The coordinates count periods of the mask; the image spans more of them.
+  upload.CoordDivisorS *= growth.s;
+  upload.CoordDivisorT *= growth.t;
   return true;
 }
 
@@ -298,11 +308,12 @@ bool BuildUpload(const BindRequest &request, Upload &upload) {
   if (request.useTexture0 && request.useTexture1) {
     const MergedImage merged = MergeTextures(*request.tile0, *request.tile1);
     if (merged.width == 0) return false;
+    // A texture whose bounds could not be held repeats now.
     upload = {.image = rs.scratch.UploadBuffer.data(),
               .width = merged.width,
               .height = merged.height,
-              .clampS = request.clampS,
-              .clampT = request.clampT,
+              .clampS = request.clampS & request.tile0->clamp_s & request.tile1->clamp_s,
+              .clampT = request.clampT & request.tile0->clamp_t & request.tile1->clamp_t,
               .CoordDivisorS = merged.CoordDivisorS,
               .CoordDivisorT = merged.CoordDivisorT};
     return true;

@@ -46,10 +46,28 @@ uint32_t PowerOfTwoSize(uint32_t size);
 // nothing, when its result would not fit in kTileTexelCapacity texels.
 bool MirrorS(Image &image);  // each row followed by itself reversed
 bool MirrorT(Image &image);  // the rows followed by themselves bottom-up
+// Each row continued to width texels, texel x being texel x mod the old
+// width; the rows continued to height, row y being row y mod the old height.
+bool WrapS(Image &image, uint32_t width);
+bool WrapT(Image &image, uint32_t height);
 bool RepeatS(Image &image, uint32_t count);
 bool RepeatT(Image &image, uint32_t count);
 bool ClampExtendS(Image &image, uint32_t count);  // rows continued by their last texel
 bool ClampExtendT(Image &image, uint32_t count);  // the image continued by its last row
+
+// How many times an image's period its extension to the tile's bounds spans,
+// in s and in t.
+struct BoundsGrowth {
+  float s = 1.0f;
+  float t = 1.0f;
+};
+// A clamped tile whose bounds reach past its masked texels: the rasteriser
+// clamps the coordinate at the bounds first and then wraps it by the mask.
+// The image (already mirrored where the tile mirrors) is continued by
+// wrapping up to the bounds, so that OpenGL's clamp at the texture's edge is
+// the clamp at the bounds. Where the continued image would not fit, that
+// axis repeats instead: its clamp is cleared in the tile.
+BoundsGrowth ExtendToBounds(TileDescriptor &tile, Image &image);
 
 // Resamples width x height texels into the destination's size with
 // gluScaleImage; a plain copy when the sizes agree. False when GLU fails.

@@ -56,12 +56,17 @@ bool MirrorT(Image &image) {
   return true;
 }
 
-bool RepeatS(Image &image, uint32_t count) {
-  if (count == 0 || !Fits(uint64_t{count} * image.width, image.height)) return false;
-  WidenRows(image, count * image.width, [count](Texel *row, uint32_t width) {
-    for (uint32_t copy = 1; copy < count; ++copy) std::copy_n(row, width, row + copy * width);
+bool WrapS(Image &image, uint32_t width) {
+  if (image.width == 0 || width < image.width || !Fits(width, image.height)) return false;
+  WidenRows(image, width, [width](Texel *row, uint32_t period) {
+    for (uint32_t x = period; x < width; ++x) row[x] = row[x - period];
   });
   return true;
+}
+
+bool RepeatS(Image &image, uint32_t count) {
+  if (count == 0 || !Fits(uint64_t{count} * image.width, image.height)) return false;
+  return image.width == 0 || WrapS(image, count * image.width);
 }
 
 bool ClampExtendS(Image &image, uint32_t count) {
@@ -74,14 +79,18 @@ bool ClampExtendS(Image &image, uint32_t count) {
   return true;
 }
 
+bool WrapT(Image &image, uint32_t height) {
+  if (image.height == 0 || height < image.height || !Fits(image.width, height)) return false;
+  for (uint32_t y = image.height; y < height; ++y) {
+    std::copy_n(Row(image, y - image.height), image.width, Row(image, y));
+  }
+  image.height = height;
+  return true;
+}
+
 bool RepeatT(Image &image, uint32_t count) {
   if (count == 0 || !Fits(image.width, uint64_t{count} * image.height)) return false;
-  const size_t texels = size_t{image.width} * image.height;
-  for (uint32_t copy = 1; copy < count; ++copy) {
-    std::copy_n(image.texels, texels, image.texels + copy * texels);
-  }
-  image.height *= count;
-  return true;
+  return image.height == 0 || WrapT(image, count * image.height);
 }
 
 bool ClampExtendT(Image &image, uint32_t count) {
@@ -93,6 +102,31 @@ bool ClampExtendT(Image &image, uint32_t count) {
   for (uint32_t y = height; y < count * height; ++y) std::copy_n(last, image.width, Row(image, y));
   image.height = count * height;
   return true;
+}
+
+namespace {
+
+// One axis of ExtendToBounds: the image continued by wrap to the texels
+// from lower to upper, both included; the growth, or 1 where it needs none.
+float ExtendAxis(Image &image, uint32_t Image::*size, bool (*wrap)(Image &, uint32_t),
+                 uint8_t &clamp, uint8_t mask, uint16_t lower, uint16_t upper) {
+  const int64_t extent = int64_t{upper} - lower + 1;
+  const uint32_t period = image.*size;
+  if (!clamp || mask == 0 || period == 0 || extent <= period) return 1.0f;
+  if (extent <= kTileTexelCapacity && wrap(image, static_cast<uint32_t>(extent))) {
+    return static_cast<float>(image.*size) / static_cast<float>(period);
+  }
+  clamp = 0;
+  return 1.0f;
+}
+
+}  // namespace
+
+BoundsGrowth ExtendToBounds(TileDescriptor &tile, Image &image) {
+  return {
+      .s = ExtendAxis(image, &Image::width, WrapS, tile.clamp_s, tile.mask_s, tile.uls, tile.lrs),
+      .t = ExtendAxis(image, &Image::height, WrapT, tile.clamp_t, tile.mask_t, tile.ult, tile.lrt),
+  };
 }
 
 bool RescaleImage(const Texel *source, uint32_t width, uint32_t height, const Image &destination) {

@@ -204,14 +204,26 @@ Texel MergeTexel(Texel t0, Texel t1, uint32_t texMode) {
 MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   ScratchBuffers &scratch = rs.scratch;
   TileDescriptor *tiles[2] = {&t0, &t1};
+  // Each texture mirrored and continued to its clamped bounds first; its
+  // power-of-two sizes then follow what it became.
+  Image decoded[2];
+  BoundsGrowth growth[2];
   uint64_t widths[2], heights[2];
   Repeats repeatS, repeatT;
   {
     uint64_t scaledWidth[2], scaledHeight[2];
     for (int k = 0; k < 2; ++k) {
-      const TileDescriptor &tile = *tiles[k];
-      widths[k] = uint64_t{PowerOfTwoSize(tile.width)} << (tile.mirror_s ? 1 : 0);
-      heights[k] = uint64_t{PowerOfTwoSize(tile.height)} << (tile.mirror_t ? 1 : 0);
+      TileDescriptor &tile = *tiles[k];
+      decoded[k] = {tile.texels.data(), tile.width, tile.height};
+      if (tile.mirror_s) MirrorS(decoded[k]);
+      if (tile.mirror_t) MirrorT(decoded[k]);
+      growth[k] = ExtendToBounds(tile, decoded[k]);
+      widths[k] = growth[k].s != 1.0f
+                      ? PowerOfTwoSize(decoded[k].width)
+                      : uint64_t{PowerOfTwoSize(tile.width)} << (tile.mirror_s ? 1 : 0);
+      heights[k] = growth[k].t != 1.0f
+                       ? PowerOfTwoSize(decoded[k].height)
+                       : uint64_t{PowerOfTwoSize(tile.height)} << (tile.mirror_t ? 1 : 0);
       scaledWidth[k] = Shifted(widths[k], SignedShift(tile.shift_s));
       scaledHeight[k] = Shifted(heights[k], SignedShift(tile.shift_t));
     }
@@ -224,13 +236,12 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   Image images[2];
   for (int k = 0; k < 2; ++k) {
     TileDescriptor &tile = *tiles[k];
-    Image decoded = {tile.texels.data(), tile.width, tile.height};
-    if (tile.mirror_s) MirrorS(decoded);
-    if (tile.mirror_t) MirrorT(decoded);
     // Both sizes are at most 1024 here, so the image fits its buffer.
     images[k] = {scratch.MergeBuffers[k].data(), static_cast<uint32_t>(widths[k]),
                  static_cast<uint32_t>(heights[k])};
-    if (!RescaleImage(decoded.texels, decoded.width, decoded.height, images[k])) return {};
+    if (!RescaleImage(decoded[k].texels, decoded[k].width, decoded[k].height, images[k])) {
+      return {};
+    }
     const auto countS = static_cast<uint32_t>(std::min<uint64_t>(repeatS.count[k], UINT32_MAX));
     const auto countT = static_cast<uint32_t>(std::min<uint64_t>(repeatT.count[k], UINT32_MAX));
     if (countS > 1) tile.clamp_s ? ClampExtendS(images[k], countS) : RepeatS(images[k], countS);
@@ -240,8 +251,9 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   MergedImage merged = {
       .width = std::max(images[0].width, images[1].width),
       .height = std::max(images[0].height, images[1].height),
-      .CoordDivisorS = static_cast<float>(repeatS.count[0]),
-      .CoordDivisorT = static_cast<float>(repeatT.count[0]),
+      // Texture 0's coordinates count periods of its mask.
+      .CoordDivisorS = static_cast<float>(repeatS.count[0]) * growth[0].s,
+      .CoordDivisorT = static_cast<float>(repeatT.count[0]) * growth[0].t,
   };
   // Texel i of one buffer meets texel i of the other; the rows kept are
   // those the buffers hold.

@@ -88,18 +88,12 @@ void SetTileSizeCommand() {
   if (tile.lrs < tile.uls) tile.lrs += 1024;
   if (tile.lrt < tile.ult) tile.lrt += 1024;
 
+  // A tile wider than its mask keeps its clamp: the coordinate is clamped
+  // at the bounds, then wrapped by the mask (the texture cache builds that).
   tile.width = tile.lrs - tile.uls + 1u;
-  if (tile.mask_s >= 1 && tile.mask_s <= 6) {
-    const uint32_t masked = 1u << tile.mask_s;
-    if (tile.width > masked) tile.clamp_s = 0;  // the tile repeats within its bounds
-    tile.width = masked;
-  }
+  if (tile.mask_s >= 1 && tile.mask_s <= 6) tile.width = 1u << tile.mask_s;
   tile.height = tile.lrt - tile.ult + 1u;
-  if (tile.mask_t >= 1 && tile.mask_t <= 6) {
-    const uint32_t masked = 1u << tile.mask_t;
-    if (tile.height > masked) tile.clamp_t = 0;
-    tile.height = masked;
-  }
+  if (tile.mask_t >= 1 && tile.mask_t <= 6) tile.height = 1u << tile.mask_t;
   RescaleTile(index);
 }
 

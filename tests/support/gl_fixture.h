@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gl.h"
+#include "core/gl_extensions.h"
 #include "platform/platform.h"
 
 namespace kova::test {
@@ -12,18 +13,44 @@ namespace kova::test {
 // Creates the context on first use; fails the test if none can be had.
 const platform::GlContext &SharedGlContext();
 
-// Makes the shared context current, forgets errors an earlier test left
-// behind and saves the whole GL state; EndGlTest puts it back.
+// Makes the shared context current, takes its texture sizes, forgets errors
+// an earlier test left behind and saves the whole GL state; EndGlTest puts
+// it back.
 inline ::testing::AssertionResult BeginGlTest() {
   if (!platform::MakeGlContextCurrent(SharedGlContext())) {
     return ::testing::AssertionFailure() << "no OpenGL context";
   }
+  gl::LoadTextureSizes();
   while (glGetError() != GL_NO_ERROR) {
   }
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   return ::testing::AssertionSuccess();
 }
 inline void EndGlTest() { glPopAttrib(); }
+
+// The texture sizes of a context, as the texture cache sees them, set for
+// the life of the object and then put back: a context without textures of
+// any size, or with a smaller largest size, on the real one.
+class ScopedTextureSizes {
+ public:
+  ScopedTextureSizes(bool nonPowerOfTwo, GLint maxSize)
+      : nonPowerOfTwo_(gl::NonPowerOfTwoTextures), maxSize_(gl::MaxTextureSize) {
+    gl::NonPowerOfTwoTextures = nonPowerOfTwo;
+    gl::MaxTextureSize = maxSize;
+  }
+  explicit ScopedTextureSizes(bool nonPowerOfTwo)
+      : ScopedTextureSizes(nonPowerOfTwo, gl::MaxTextureSize) {}
+  ~ScopedTextureSizes() {
+    gl::NonPowerOfTwoTextures = nonPowerOfTwo_;
+    gl::MaxTextureSize = maxSize_;
+  }
+  ScopedTextureSizes(const ScopedTextureSizes &) = delete;
+  ScopedTextureSizes &operator=(const ScopedTextureSizes &) = delete;
+
+ private:
+  bool nonPowerOfTwo_;
+  GLint maxSize_;
+};
 
 class GlTest : public ::testing::Test {
  protected:

@@ -44,6 +44,16 @@ class TextureCacheTest : public GlTest {
     }
     return tile;
   }
+  // An I 8 tile of width x height texels, one byte each, at Tmem word 0.
+  static TileDescriptor &I8Tile(uint32_t index, uint32_t width, uint32_t height) {
+    TileDescriptor &tile = rs.textures.Tiles[index];
+    tile.format = 4;
+    tile.size = 1;
+    tile.width = width;
+    tile.height = height;
+    tile.line = width;
+    return tile;
+  }
   static Texel Pattern(uint32_t index, uint32_t i) {
     return {static_cast<uint8_t>(i * 7 + 1 + index * 50), static_cast<uint8_t>(i * 13 + 2),
             static_cast<uint8_t>(i * 29 + 3), static_cast<uint8_t>(i * 31 + 4 + index * 20)};

@@ -9,6 +9,7 @@
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
 #include "gl_fixture.h"
+#include "rdp/rectangles.h"
 #include "rdp/state_commands.h"
 #include "screen/screen_geometry.h"
 #include "settings_file_support.h"
@@ -260,7 +261,6 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
                  {0xEE000000, color << 8},
                  {0xFE000000, color},
                  {0xFD000000, color},
-                 {0xE5000000, 0},
                  {0xE6000000, 0},
                  {0xE7000000, 0},
                  {0xE8000000, 0},
@@ -279,7 +279,9 @@ TEST_F(RdpCommands, EveryFamilyRunsTheSharedCommands) {
     EXPECT_FLOAT_EQ(rs.rdp.primDepth.floatDepth, static_cast<float>((color >> 8) & 0x7FFF) / 32768);
     EXPECT_EQ(rs.rdp.DepthImageAddress, color & 0x7FFFFF);
     EXPECT_EQ(rs.rdp.textureImage.address, color & 0x7FFFFF);
-    EXPECT_EQ(rs.engine.task.CommandsRun, 20u);
+    EXPECT_EQ(rs.engine.task.CommandsRun, 19u);
+    EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xE4], rdp::TextureRectangleCommand);
+    EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xE5], rdp::TextureRectangleFlipCommand);
     EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xE9], rdp::FullSyncCommand);
     EXPECT_EQ(dlist::FamilyTableFor(family)->handlers[0xED], rdp::SetScissorCommand);
   }

@@ -50,7 +50,7 @@ TEST_F(RectangleMath, TwelveBitCoordinatesAboveC00AreNegative) {
   EXPECT_FLOAT_EQ(rdp::CornersOf(rdp::SignedCoordinate(0xFFF), 0, 0, 0).x0, -0.25f);
 }
 
-TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
+TEST_F(RectangleMath, TextureRectangleFieldsAndTheLowerRightPixelOfFillAndCopyMode) {
   // (0, 0) to (15, 15), s = 1.5, t = -2, dsdx = 4, dtdy = -0.5.
   SetTextureRectangleWords(5, 0, 0, 15 << 2, 15 << 2, 48, -64, 4096, -512);
   rdp::TextureRectangle r = rdp::DecodeTextureRectangle();
@@ -61,26 +61,58 @@ TEST_F(RectangleMath, TextureRectangleFieldsAndCopyModeWidening) {
   EXPECT_FLOAT_EQ(r.t, -2.0f);
   EXPECT_FLOAT_EQ(r.dsdx, 4.0f);
   EXPECT_FLOAT_EQ(r.dtdy, -0.5f);
+  EXPECT_FALSE(r.flipped);
 
-  // Copy mode: whole-pixel corners are drawn from -0.5 to 15.5, four texels
-  // a clock.
+  struct Case {
+    uint8_t cycleType;
+    bool flipped;
+    int32_t lr;  // both lower-right coordinates, 10.2
+    float dsdx, dtdy;
+  };
+  // Fill and copy mode cover the lower-right corner's column and row: the
+  // corner moves one pixel (4) on; copy mode's four texels a clock along x
+  // are one a pixel, and a flipped rectangle steps t along x.
+  const Case cases[] = {
+      {0, false, 60, 4.0f, -0.5f}, {1, false, 60, 4.0f, -0.5f}, {2, false, 64, 1.0f, -0.5f},
+      {3, false, 64, 4.0f, -0.5f}, {0, true, 60, 4.0f, -0.5f},  {2, true, 64, 4.0f, -0.125f},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "cycle type " << int{c.cycleType} << " flipped " << c.flipped);
+    rs.rdp.CycleType = c.cycleType;
+    r = rdp::DecodeTextureRectangle(c.flipped);
+    EXPECT_EQ(r.flipped, c.flipped);
+    EXPECT_EQ(r.ulx, 0);
+    EXPECT_EQ(r.uly, 0);
+    EXPECT_EQ(r.lrx, c.lr);
+    EXPECT_EQ(r.lry, c.lr);
+    EXPECT_FLOAT_EQ(r.dsdx, c.dsdx);
+    EXPECT_FLOAT_EQ(r.dtdy, c.dtdy);
+  }
+
+  // Corners between pixels move on by a whole pixel too.
   rs.rdp.CycleType = 2;
-  r = rdp::DecodeTextureRectangle();
-  const rdp::RectangleCorners c = rdp::CornersOf(r.ulx, r.uly, r.lrx, r.lry);
-  EXPECT_FLOAT_EQ(c.x0, -0.5f);
-  EXPECT_FLOAT_EQ(c.y0, -0.5f);
-  EXPECT_FLOAT_EQ(c.x1, 15.5f);
-  EXPECT_FLOAT_EQ(c.y1, 15.5f);
-  EXPECT_FLOAT_EQ(r.dsdx, 1.0f);
-  EXPECT_FLOAT_EQ(r.dtdy, -0.5f);
-
-  // Only the axis whose corners are both whole pixels widens.
-  SetTextureRectangleWords(0, 1, 8, 15 << 2, 12, 0, 0, 0, 0);
+  SetTextureRectangleWords(0, 1, 8, (15 << 2) + 1, 12, 0, 0, 0, 0);
   r = rdp::DecodeTextureRectangle();
   EXPECT_EQ(r.ulx, 1);
-  EXPECT_EQ(r.lrx, 60);
-  EXPECT_EQ(r.uly, 6);
-  EXPECT_EQ(r.lry, 14);
+  EXPECT_EQ(r.lrx, 65);
+  EXPECT_EQ(r.uly, 8);
+  EXPECT_EQ(r.lry, 16);
+}
+
+TEST_F(RectangleMath, FillRectangleCoversItsLowerRightPixelInFillAndCopyModeOnly) {
+  // G_FILLRECT (10, 20) to (30, 40).
+  rs.engine.w0 = 0xF6000000u | (30u << 2) << 12 | (40u << 2);
+  rs.engine.w1 = (10u << 2) << 12 | (20u << 2);
+  const float lower[] = {30, 30, 31, 31};  // by cycle type
+  for (uint8_t cycleType = 0; cycleType < 4; ++cycleType) {
+    rs.rdp.CycleType = cycleType;
+    const rdp::RectangleCorners c = rdp::FillRectangleCorners();
+    EXPECT_FLOAT_EQ(c.x0, 10.0f) << int{cycleType};
+    EXPECT_FLOAT_EQ(c.y0, 20.0f) << int{cycleType};
+    EXPECT_FLOAT_EQ(c.x1, lower[cycleType]) << int{cycleType};
+    EXPECT_FLOAT_EQ(c.y1, lower[cycleType] + 10.0f) << int{cycleType};
+  }
 }
 
 TEST_F(RectangleMath, FamilySixSqueezesYAboutTheMiddleOfTheScreen) {
@@ -136,6 +168,21 @@ TEST_F(RectangleMath, TileCoordinatesFromStartStepsAndNormalisers) {
     EXPECT_FLOAT_EQ(r.t0, c.t0 / 16) << c.name;
     EXPECT_FLOAT_EQ(r.t1, c.t1 / 16) << c.name;
   }
+
+  // Flipped, s steps down the 16 rows and t across the 32 columns.
+  tile.shift_s = 0;
+  tile.mirror_s = 0;
+  rdp::TextureRectangle flipped;
+  flipped.s = 8.0f;
+  flipped.t = 2.0f;
+  flipped.dsdx = 1.0f;
+  flipped.dtdy = 0.5f;
+  flipped.flipped = true;
+  const rdp::RectangleTexCoords f = rdp::RectangleCoordinates(flipped, {0, 0, 32, 16}, 1, false);
+  EXPECT_FLOAT_EQ(f.s0, 4.5f / 32);
+  EXPECT_FLOAT_EQ(f.s1, 19.5f / 32);
+  EXPECT_FLOAT_EQ(f.t0, 2.5f / 16);
+  EXPECT_FLOAT_EQ(f.t1, 18.0f / 16);
 
   // An empty tile normalises by one texel, not by zero.
   tile = {};
@@ -253,20 +300,75 @@ TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveC
   rs.rdp.CycleType = 3;
   FillRect(10 << 2, 20 << 2, 30 << 2, 40 << 2);
   EXPECT_EQ(ConsolePixel(10.25f, 20.25f), (std::vector<int>{255, 0, 0}));
-  EXPECT_EQ(ConsolePixel(29.75f, 39.75f), (std::vector<int>{255, 0, 0}));
-  EXPECT_EQ(ConsolePixel(9.75f, 25), kBlack);  // corners used as they are
-  EXPECT_EQ(ConsolePixel(30.25f, 25), kBlack);
-  EXPECT_EQ(ConsolePixel(20, 40.25f), kBlack);
+  // Fill mode covers the lower-right corner's column and row.
+  EXPECT_EQ(ConsolePixel(30.75f, 40.75f), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(ConsolePixel(9.75f, 25), kBlack);
+  EXPECT_EQ(ConsolePixel(31.25f, 25), kBlack);
+  EXPECT_EQ(ConsolePixel(20, 41.25f), kBlack);
 
+  // One-cycle mode stops before them.
   rs.rdp.CycleType = 0;
   FillRect(50 << 2, 20 << 2, 60 << 2, 40 << 2);
   EXPECT_EQ(ConsolePixel(55, 30), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(ConsolePixel(59.75f, 39.75f), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(ConsolePixel(60.25f, 30), kBlack);
+  EXPECT_EQ(ConsolePixel(55, 40.25f), kBlack);
+}
+
+// A 4-pixel divider in fill mode, (100, 0) to (103, 239), is 4 pixels wide.
+TEST_F(RectangleDraw, FillModeDividerIsAsWideAsItsCornersSay) {
+  SetColour(rs.rdp.FillColor, {1, 1, 1, 1});
+  rs.rdp.CycleType = 3;
+  FillRect(100 << 2, 0, 103 << 2, 239 << 2);
+  std::vector<uint8_t> row(size_t{kRenderTargetSize} * 4);
+  glReadPixels(0, 1023 - 2 * 120, kRenderTargetSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+  int lit = 0, first = -1;
+  for (int x = 0; x < kRenderTargetSize; ++x) {
+    if (row[4 * x] == 255) {
+      if (first < 0) first = x;
+      ++lit;
+    }
+  }
+  EXPECT_EQ(first, 200);
+  EXPECT_EQ(lit, 8);  // four console pixels at two target pixels each
+}
+
+// The game's whole-screen clear, (0, 0) to (319, 239) in fill mode, covers
+// its 320 x 240 image exactly, and the clear that stands in for it sees the
+// whole image: with the image over the whole target, one clear of the whole
+// target, nothing outside it put aside.
+TEST_F(RectangleDraw, WholeScreenFillCoversTheImageExactlyAndClearsItWhole) {
+  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  rs.rdp.CycleType = 3;
+  FillRect(0, 0, 319 << 2, 239 << 2);  // at 2 target pixels a console pixel
+  EXPECT_EQ(ConsolePixel(319.75f, 239.75f), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(ConsolePixel(0.25f, 0.25f), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(ConsolePixel(320.25f, 100), kBlack);
+  EXPECT_EQ(ConsolePixel(100, 240.25f), kBlack);
+
+  // 320 x 240 over the whole 1024 x 1024 target.
+  rs.screen.ScaleX = 3.2f;
+  rs.screen.ScaleY = 4.266f;
+  ClearTarget(0, 1, 0, 0);
+  framebuffer::BindRenderTarget(0);
+  ASSERT_EQ(rs.framebuffer.PutAsideColorTexture, 0u);
+  FillRect(0, 0, 319 << 2, 239 << 2);
+  EXPECT_EQ(rs.framebuffer.PutAsideColorTexture, 0u) << "a part of the target was kept";
+  std::vector<uint8_t> pixels(size_t{kRenderTargetSize} * kRenderTargetSize * 4);
+  glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.data());
+  size_t green = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    green += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0;
+  }
+  EXPECT_EQ(green, size_t{kRenderTargetSize} * kRenderTargetSize);
 }
 
 // Fill mode writes one colour with nothing read first, which the plugin may
 // do as a clear of the covered pixels: every pixel must come out as the same
-// rectangle drawn in one-cycle mode with the colour as the primitive colour
-// and a blender that replaces the destination.
+// rectangle drawn in one-cycle mode, one pixel larger to the lower right,
+// with the colour as the primitive colour and a blender that replaces the
+// destination.
 TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
   struct Case {
     float scale;  // target pixels per console pixel
@@ -276,9 +378,9 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
   const Case cases[] = {
       {2.0f, 10 << 2, 20 << 2, 30 << 2, 40 << 2, false},
       {2.0f, (10 << 2) + 1, (20 << 2) + 2, (30 << 2) + 3, (40 << 2) + 1, false},
-      {3.2f, 0, 0, 320 << 2, 240 << 2, false},
-      {3.2f, 0, 0, 320 << 2, 240 << 2, true},
-      {4.266f, 0, 0, 319 << 2, 239 << 2, true},
+      {3.2f, 0, 0, 319 << 2, 239 << 2, false},
+      {3.2f, 0, 0, 319 << 2, 239 << 2, true},
+      {4.266f, 0, 0, 318 << 2, 238 << 2, true},
   };
   const uint32_t levels[] = {0, 1, 7, 16, 30, 31};
   std::vector<uint8_t> drawn(size_t{kRenderTargetSize} * kRenderTargetSize * 4);
@@ -302,7 +404,8 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
           glEnable(GL_SCISSOR_TEST);
         }
         rs.rdp.CycleType = cycleType;
-        FillRect(c.ulx, c.uly, c.lrx, c.lry);
+        const uint32_t widening = cycleType == 3 ? 0 : 1 << 2;
+        FillRect(c.ulx, c.uly, c.lrx + widening, c.lry + widening);
         glDisable(GL_SCISSOR_TEST);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -320,7 +423,8 @@ TEST_F(RectangleDraw, FillRectangleWithNegativeCornerStartsLeftOfTheScreen) {
   rs.rdp.CycleType = 3;
   FillRect(0xFFF - 39, 0, 4 << 2, 4 << 2);  // x from -10 pixels
   EXPECT_EQ(ConsolePixel(0.25f, 1), (std::vector<int>{0, 255, 0}));
-  EXPECT_EQ(ConsolePixel(4.25f, 1), kBlack);
+  EXPECT_EQ(ConsolePixel(4.75f, 1), (std::vector<int>{0, 255, 0}));
+  EXPECT_EQ(ConsolePixel(5.25f, 1), kBlack);
 }
 
 TEST_F(RectangleDraw, FillingTheDepthImageOnlyMarksTheDepthClear) {

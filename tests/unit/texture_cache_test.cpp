@@ -101,35 +101,55 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
   }
 }
 
-TEST_F(TextureCacheBind, SizesAreRescaledToPowersOfTwoUpTo512) {
+TEST_F(TextureCacheBind, TilesAreUploadedAtTheirOwnSizeElseAtPowersOfTwoUpTo512) {
   struct Case {
+    bool nonPowerOfTwo;  // the context takes textures of any size
+    GLint maxSize;       // its largest
     uint32_t width, height;
     GLint uploadedWidth, uploadedHeight;
   };
-  for (const Case &c : {Case{40, 20, 64, 32}, Case{1024, 16, 512, 16}, Case{32, 8, 32, 8}}) {
+  const Case cases[] = {
+      {true, 16384, 40, 20, 40, 20},  {true, 16384, 1024, 16, 1024, 16},
+      {true, 16384, 32, 8, 32, 8},    {true, 512, 1024, 16, 512, 16},  // too wide for it
+      {false, 16384, 40, 20, 64, 32}, {false, 16384, 1024, 16, 512, 16},
+      {false, 16384, 32, 8, 32, 8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height
+                 << (c.nonPowerOfTwo ? " any size" : " powers of two") << " up to " << c.maxSize);
+    const ScopedTextureSizes sizes(c.nonPowerOfTwo, c.maxSize);
     texture::FreeTextures();
-    TileDescriptor &tile = rs.textures.Tiles[0];
-    tile.format = 4;  // I 8: 1024 x 16 fills Tmem exactly
-    tile.size = 1;
-    tile.width = c.width;
-    tile.height = c.height;
-    tile.line = c.width;
-    ASSERT_EQ(Bind(kColourAndAlpha), 1) << c.width << " x " << c.height;
+    I8Tile(0, c.width, c.height);  // 1024 x 16 fills Tmem exactly
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
     const Size size = BoundSize();
-    EXPECT_EQ(size.width, c.uploadedWidth) << c.width << " x " << c.height;
-    EXPECT_EQ(size.height, c.uploadedHeight) << c.width << " x " << c.height;
+    EXPECT_EQ(size.width, c.uploadedWidth);
+    EXPECT_EQ(size.height, c.uploadedHeight);
+    // The same coordinates either way: the divisors do not follow the size.
+    EXPECT_EQ(rs.textures.CoordDivisorS, 1.0f);
+    EXPECT_EQ(rs.textures.CoordDivisorT, 1.0f);
   }
+}
+
+// At its own size a tile's texels are uploaded exactly as decoded, with
+// nothing resampled.
+TEST_F(TextureCacheBind, ATileAtItsOwnSizeKeepsEveryTexel) {
+  const ScopedTextureSizes sizes(true);
+  TileDescriptor &tile = Rgba32Tile(0, 24, 20);
+  tile.clamp_s = tile.clamp_t = 1;
+  std::vector<Texel> decoded;
+  for (uint32_t i = 0; i < 24 * 20; ++i) decoded.push_back(Pattern(0, i));
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  EXPECT_EQ(BoundTexels(), decoded);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
 }
 
 TEST_F(TextureCacheBind, RescalingResamplesTheDecodedTexels) {
   // Columns alternating 0x20 and 0x60, halved to 512: every pair averages
   // to 0x40.
-  TileDescriptor &tile = rs.textures.Tiles[0];
-  tile.format = 4;  // I 8
-  tile.size = 1;
-  tile.width = 1024;
-  tile.height = 2;
-  tile.line = 1024;
+  const ScopedTextureSizes sizes(false);
+  I8Tile(0, 1024, 2);
   for (uint32_t i = 0; i < 2048; ++i) rs.textures.Tmem[i] = (i & 1) ? 0x60 : 0x20;
   ASSERT_EQ(Bind(kColourAndAlpha), 1);
   const std::vector<Texel> texels = BoundTexels();
@@ -137,29 +157,104 @@ TEST_F(TextureCacheBind, RescalingResamplesTheDecodedTexels) {
   EXPECT_EQ(std::count(texels.begin(), texels.end(), Texel{0x40, 0x40, 0x40, 0x40}), 1024);
 }
 
-TEST_F(TextureCacheBind, ClampIsKeptOnlyWhileTheBoundsSpanLessThanTwoPeriods) {
+// A clamped tile whose bounds reach past its mask: the coordinate is clamped
+// at the bounds, then wrapped by the mask. The texture holds the wrapped
+// texels up to the bounds and clamps at its edge; the coordinates, which
+// count periods of the mask, are divided by the periods it holds.
+TEST_F(TextureCacheBind, ClampedTileWiderThanItsMaskWrapsUpToItsBoundsAndClampsThere) {
   struct Case {
     uint16_t lrs;
     uint8_t mirror;
-    bool clampKept;
+    GLint uploadedWidth;
+    float divisor;
   };
-  // A 32-wide tile with mask 5: one period is 32 texels.
-  for (const Case &c :
-       {Case{31, 0, true}, Case{63, 0, false}, Case{63, 1, true}, Case{95, 1, false}}) {
+  // A 32-wide tile with mask 5: one period is 32 texels, mirrored 64.
+  const Case cases[] = {
+      {31, 0, 32, 1.0f},  // within one period: as it is
+      {63, 0, 64, 2.0f}, {63, 1, 64, 1.0f}, {95, 1, 96, 1.5f}, {79, 0, 80, 2.5f},
+  };
+  const ScopedTextureSizes sizes(true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "lrs " << c.lrs << " mirror " << int{c.mirror});
     texture::FreeTextures();
     TileDescriptor &tile = Rgba32Tile(0, 32, 4);
     tile.mask_s = 5;
     tile.clamp_s = 1;
     tile.mirror_s = c.mirror;
+    tile.scale_s = tile.scale_t = 1.0f / 32;
     tile.uls = 0;
     tile.lrs = c.lrs;
+    tile.lrt = 3;
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
-    SCOPED_TRACE(::testing::Message() << "lrs " << c.lrs << " mirror " << int{c.mirror});
-    EXPECT_EQ(tile.clamp_s, c.clampKept ? 1 : 0);
-    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S),
-              static_cast<GLint>(c.clampKept ? gl::kClampToEdge : GL_REPEAT));
-    EXPECT_EQ(rs.textures.cache.Entries.back().clampS, c.clampKept ? 1u : 0u);
+    EXPECT_EQ(tile.clamp_s, 1);
+    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
+    EXPECT_EQ(rs.textures.cache.Entries.back().clampS, 1u);
+    ASSERT_EQ(BoundSize().width, c.uploadedWidth);
+    EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
+    EXPECT_EQ(rs.textures.CoordDivisorT, 1.0f);
+    // Texel x of each row is the tile's texel x mod 32, mirrored in odd
+    // periods where the tile mirrors.
+    const std::vector<Texel> texels = BoundTexels();
+    for (uint32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < static_cast<uint32_t>(c.uploadedWidth); ++x) {
+        const uint32_t column = (c.mirror && (x / 32) % 2 == 1) ? 31 - x % 32 : x % 32;
+        ASSERT_EQ(texels[y * c.uploadedWidth + x], Pattern(0, y * 32 + column)) << x << ", " << y;
+      }
+    }
+    // A hit restores the divisor.
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
   }
+}
+
+TEST_F(TextureCacheBind, ClampedBoundsInBothDirectionsAndWithoutTexturesOfAnySize) {
+  struct Case {
+    bool nonPowerOfTwo;
+    uint16_t lower;  // lrs and lrt over an 8 x 8 mask, clamped both ways
+    GLint uploaded;
+    float divisor;
+  };
+  // 16 x 16 bounds: the pattern twice each way, at any size or as a power of
+  // two; 12 x 12 without textures of any size: resampled to 16 x 16.
+  for (const Case &c : {Case{true, 15, 16, 2.0f}, Case{false, 15, 16, 2.0f},
+                        Case{true, 11, 12, 1.5f}, Case{false, 11, 16, 1.5f}}) {
+    SCOPED_TRACE(testing::Message() << "bounds to " << c.lower
+                                    << (c.nonPowerOfTwo ? ", any size" : ", powers of two"));
+    const ScopedTextureSizes sizes(c.nonPowerOfTwo);
+    texture::FreeTextures();
+    TileDescriptor &tile = Rgba32Tile(0, 8, 8);
+    tile.mask_s = tile.mask_t = 3;
+    tile.clamp_s = tile.clamp_t = 1;
+    tile.lrs = tile.lrt = c.lower;
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(BoundSize().width, c.uploaded);
+    ASSERT_EQ(BoundSize().height, c.uploaded);
+    EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
+    EXPECT_EQ(rs.textures.CoordDivisorT, c.divisor);
+    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
+    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
+    if (c.lower == 15) {
+      const std::vector<Texel> texels = BoundTexels();
+      EXPECT_EQ(texels[16 * 15 + 15], Pattern(0, 8 * 7 + 7));
+      EXPECT_EQ(texels[16 * 9 + 10], Pattern(0, 8 * 1 + 2));
+    }
+  }
+}
+
+TEST_F(TextureCacheBind, BoundsTooLargeToHoldRepeatTheTileInstead) {
+  // 2048 texels of bounds over a 32 x 1024 tile: 2 Mi texels, more than a
+  // working image holds. That axis repeats; the other keeps its clamp.
+  TileDescriptor &tile = I8Tile(0, 32, 1024);
+  tile.mask_s = 5;
+  tile.clamp_s = tile.clamp_t = 1;
+  tile.lrs = 2047;
+  tile.lrt = 1023;
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  EXPECT_EQ(tile.clamp_s, 0);
+  EXPECT_EQ(tile.clamp_t, 1);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+  EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
+  EXPECT_EQ(rs.textures.CoordDivisorS, 1.0f);
 }
 
 TEST_F(TextureCacheBind, UploadSettings) {
@@ -547,6 +642,46 @@ TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
   EXPECT_FALSE(std::filesystem::exists(folder / "Texture0008_RGB.bmp"));
   // 4 x 2 texels of three bytes, rows padded to 12 bytes, after 54 bytes.
   EXPECT_EQ(std::filesystem::file_size(folder / "Texture0007_RGB.bmp"), 54u + 2 * 12);
+}
+
+// A texture dump shows the image as it was uploaded: a 24 x 20 tile at its
+// own size where the context takes any size, else at the 32 x 32 it was
+// resampled to.
+TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path.empty());
+  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+                temp.Text().c_str());
+  struct Case {
+    bool nonPowerOfTwo;
+    uint32_t width, height;
+  };
+  int32_t number = 0;
+  for (const Case &c : {Case{true, 24, 20}, Case{false, 32, 32}}) {
+    SCOPED_TRACE(c.nonPowerOfTwo ? "any size" : "powers of two");
+    const ScopedTextureSizes sizes(c.nonPowerOfTwo);
+    texture::FreeTextures();
+    rs.settings.DumpTexture = 1;
+    rs.capture.TextureDumpNumber = number;
+    Rgba32Tile(0, 24, 20);
+    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    rs.settings.DumpTexture = 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "Texture%04i", number++);
+    const std::filesystem::path folder = temp.path / "Textures";
+    const std::vector<uint8_t> bitmap = ReadFileBytes(folder / (std::string(name) + "_RGB.bmp"));
+    ASSERT_GE(bitmap.size(), 26u);
+    const auto field = [&bitmap](size_t at) {
+      return uint32_t{bitmap[at]} | uint32_t{bitmap[at + 1]} << 8 | uint32_t{bitmap[at + 2]} << 16 |
+             uint32_t{bitmap[at + 3]} << 24;
+    };
+    EXPECT_EQ(field(18), c.width);
+    EXPECT_EQ(field(22), c.height);
+    const std::string info = ReadFileText(folder / (std::string(name) + "_Info.txt"));
+    const std::string size = "Width = " + std::to_string(c.width) +
+                             ", Height = " + std::to_string(c.height) + ", Tile no. = 0";
+    EXPECT_EQ(info.rfind(size, 0), 0u) << info;
+  }
 }
 
 using TextureCacheCartridge = OutputTest;

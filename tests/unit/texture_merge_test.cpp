@@ -145,5 +145,46 @@ TEST_F(TextureMergeBind, BothClampingMakesTheMergedImageClamp) {
   EXPECT_EQ(rs.textures.cache.Entries.back().clampT, 0u);
 }
 
+// A clamped texture whose bounds reach past its mask is continued by its
+// mask up to its bounds before the merge, as a single texture is: here two
+// periods of 4 texels, so texture 0's coordinates are divided by 2.
+TEST_F(TextureMergeBind, ClampedBoundsPastTheMaskAreWrappedUpToThemBeforeTheMerge) {
+  struct Case {
+    const char *name;
+    uint8_t clampS1;  // texture 1 with the same bounds, clamped too
+    GLint wrap;
+  };
+  const Case cases[] = {
+      {"both clamped", 1, static_cast<GLint>(gl::kClampToEdge)},
+      {"texture 1 repeats", 0, GL_REPEAT},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    texture::FreeTextures();
+    for (uint32_t index : {0u, 1u}) {
+      TileDescriptor &tile = Rgba32Tile(index, 4, 2, 16 * index);
+      tile.mask_s = 2;
+      tile.clamp_s = index == 0 ? 1 : c.clampS1;
+      tile.lrs = 7;
+      tile.lrt = 1;
+    }
+    const uint32_t mode = tm::UseT0 | tm::UseT1 | tm::UseT0Alpha;
+    ASSERT_EQ(Bind(mode), 1);
+    EXPECT_EQ(rs.textures.CoordDivisorS, 2.0f);
+    EXPECT_EQ(rs.textures.CoordDivisorT, 1.0f);
+    EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), c.wrap);
+    ASSERT_EQ(BoundSize().width, 8);
+    ASSERT_EQ(BoundSize().height, 2);
+    std::vector<Texel> expected;
+    for (uint32_t y = 0; y < 2; ++y) {
+      for (uint32_t x = 0; x < 8; ++x) {
+        expected.push_back(
+            texture::MergeTexel(Pattern(0, y * 4 + x % 4), Pattern(1, y * 4 + x % 4), mode));
+      }
+    }
+    EXPECT_EQ(BoundTexels(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace kova::test

@@ -76,7 +76,7 @@ TEST_F(TileCommands, SetTileSizeTakesWholeTexelsAndTheMaskedSize) {
     uint16_t lower, upper;
   };
   const Case cases[] = {
-      {0, 252, 5, 32, 0, 0, 63},         // 64 texels masked to 32: repeats, clamp cleared
+      {0, 252, 5, 32, 1, 0, 63},         // 64 texels masked to 32: clamp kept for the bounds
       {0, 252, 7, 64, 1, 0, 63},         // mask above 6: the bounds decide
       {0, 124, 5, 32, 1, 0, 31},         // exactly the masked size: clamp kept
       {0, 252, 0, 64, 1, 0, 63},         // no mask

@@ -72,6 +72,20 @@ class TexturedDraw : public OutputTest {
     return {p[0], p[1], p[2]};
   }
 
+  // The tile's four quadrants drawn over the target pixels from first to
+  // end (excluded) each way, and nothing beside them.
+  static void ExpectQuadrantsOver(int first, int end) {
+    const int middle = (first + end) / 2;
+    EXPECT_EQ(TopDownPixel(first, first), kRed);
+    EXPECT_EQ(TopDownPixel(end - 1, first), kGreen);
+    EXPECT_EQ(TopDownPixel(first, end - 1), kBlue);
+    EXPECT_EQ(TopDownPixel(end - 1, end - 1), kWhite);
+    EXPECT_EQ(TopDownPixel(first - 1, middle), kBlack);
+    EXPECT_EQ(TopDownPixel(end, middle), kBlack);
+    EXPECT_EQ(TopDownPixel(middle, first - 1), kBlack);
+    EXPECT_EQ(TopDownPixel(middle, end), kBlack);
+  }
+
   static void TextureRectangle(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry,
                                int16_t dsdx) {
     rs.engine.w0 = 0xE4000000u | (lrx & 0xFFF) << 12 | (lry & 0xFFF);
@@ -85,29 +99,20 @@ class TexturedDraw : public OutputTest {
 TEST_F(TexturedDraw, TexturedRectangleShowsTheTileTexelForTexel) {
   // Console (8, 8) to (12, 12): one texel a console pixel, two target pixels.
   TextureRectangle(8 << 2, 8 << 2, 12 << 2, 12 << 2, 1024);
-  EXPECT_EQ(TopDownPixel(18, 18), kRed);
-  EXPECT_EQ(TopDownPixel(21, 18), kGreen);
-  EXPECT_EQ(TopDownPixel(18, 21), kBlue);
-  EXPECT_EQ(TopDownPixel(21, 21), kWhite);
-  EXPECT_EQ(TopDownPixel(15, 18), kBlack);
-  EXPECT_EQ(TopDownPixel(24, 18), kBlack);
+  ExpectQuadrantsOver(16, 24);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D) == GL_FALSE);  // the enables came back
   EXPECT_EQ(rs.textures.TexMode, 0u);
 }
 
-TEST_F(TexturedDraw, CopyModeRectangleCoversHalfAPixelMoreEachWayWithTheTextureAlone) {
+TEST_F(TexturedDraw, CopyModeRectangleCoversItsLowerRightPixelWithTheTextureAlone) {
   // The shade and the primitive colour take no part in copy mode.
   rs.combiner.keys = {0x7FFF, 0x7FF, 0x7FFF, 0x7FF, 0x7FFF | 0x7FFu << 16, 0x7FFF | 0x7FFu << 16};
   rs.rdp.CycleType = 2;
-  // (8, 8) to (11, 11) in whole pixels: drawn from 7.5 to 11.5, target 15 to 23;
-  // four texels a clock in copy mode is one a pixel.
+  // (8, 8) to (11, 11) in whole pixels, the lower-right pixel included:
+  // drawn from 8 to 12, target 16 to 24, as the one-cycle rectangle to
+  // (12, 12); four texels a clock in copy mode is one a pixel.
   TextureRectangle(8 << 2, 8 << 2, 11 << 2, 11 << 2, 4096);
-  EXPECT_EQ(TopDownPixel(15, 15), kRed);
-  EXPECT_EQ(TopDownPixel(22, 15), kGreen);
-  EXPECT_EQ(TopDownPixel(15, 22), kBlue);
-  EXPECT_EQ(TopDownPixel(22, 22), kWhite);
-  EXPECT_EQ(TopDownPixel(14, 18), kBlack);
-  EXPECT_EQ(TopDownPixel(23, 18), kBlack);
+  ExpectQuadrantsOver(16, 24);
 }
 
 TEST_F(TexturedDraw, TexturedTriangleBatchSamplesTheCurrentTile) {

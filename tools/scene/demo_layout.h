@@ -40,5 +40,7 @@ Scene DemoAnimation();
 // demo_fog.cpp: the same scene with the fog option on and off
 Scene DemoFog();
 Scene DemoFogOff();
+// demo_texture_addressing.cpp
+Scene DemoTextureAddressing();
 
 }  // namespace kova::scene

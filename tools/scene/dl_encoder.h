@@ -333,7 +333,17 @@ struct DisplayListEncoder {
   // half-word commands after G_TEXRECT.
   DisplayListEncoder &texrect(uint8_t tile, uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry,
                               int16_t s, int16_t t, int16_t dsdx, int16_t dtdy) {
-    op(0xE4, (lrx & 0xFFF) << 12 | (lry & 0xFFF),
+    return TextureRectangle(0xE4, tile, ulx, uly, lrx, lry, s, t, dsdx, dtdy);
+  }
+  // G_TEXRECTFLIP: the same words; s steps down the rows, t across.
+  DisplayListEncoder &texrectflip(uint8_t tile, uint32_t ulx, uint32_t uly, uint32_t lrx,
+                                  uint32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy) {
+    return TextureRectangle(0xE5, tile, ulx, uly, lrx, lry, s, t, dsdx, dtdy);
+  }
+  DisplayListEncoder &TextureRectangle(uint8_t opcode, uint8_t tile, uint32_t ulx, uint32_t uly,
+                                       uint32_t lrx, uint32_t lry, int16_t s, int16_t t,
+                                       int16_t dsdx, int16_t dtdy) {
+    op(opcode, (lrx & 0xFFF) << 12 | (lry & 0xFFF),
        (tile & 7u) << 24 | (ulx & 0xFFF) << 12 | (uly & 0xFFF));
     op(LaterGeometry() ? 0xE1 : 0xB3, 0, Halves(s, t));               // G_RDPHALF_1 / G_RDPHALF_2
     return op(LaterGeometry() ? 0xF1 : 0xB2, 0, Halves(dsdx, dtdy));  // G_RDPHALF_2 / _CONT
