@@ -45,7 +45,7 @@ class SceneCaptureTest : public ::testing::Test {
   // start when present is set.
   void Task(bool present = false) {
     capture::BeginSceneTask();
-    if (present) capture::NoteFramePresented(640, 480);
+    if (present) capture::NoteFramePresented(0, 640, 480);
     capture::EndSceneTask();
   }
 
@@ -138,10 +138,10 @@ TEST_F(SceneCaptureTest, RecordsTheTasksOfTheWantedFramesWithTheirChangedPages) 
 TEST_F(SceneCaptureTest, FramesPresentedBetweenTasksStartAndEndWithTheNextTask) {
   rs.settings.CaptureFrames = 1;
   Task();
-  capture::NoteFramePresented(640, 480);
+  capture::NoteFramePresented(0, 640, 480);
   PokeWord(host.rdram, 0x2000, 1);
   Task();  // the first recorded task
-  capture::NoteFramePresented(640, 480);
+  capture::NoteFramePresented(0, 640, 480);
   EXPECT_TRUE(Captures().empty());
   PokeWord(host.rdram, 0x3000, 1);
   Task();

@@ -40,5 +40,7 @@ Scene DemoAnimation();
 // demo_fog.cpp: the same scene with the fog option on and off
 Scene DemoFog();
 Scene DemoFogOff();
+// demo_world.cpp: a family-4 scene in perspective, exported as VRML worlds
+Scene DemoWorld();
 
 }  // namespace kova::scene
