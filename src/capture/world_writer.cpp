@@ -295,14 +295,14 @@ bool WriteWorldFiles(const WorldRecording &recording, const std::string &path, s
     if (png.empty()) reason = "the texture could not be encoded";
     if (png.empty() || !platform::ReplaceFileContents(filePath, png.data(), png.size(), reason)) {
       Undo(written, textureFolder, madeFolder);
-      error = filePath + ": cannot write the file (" + reason + ")";
+      error = filePath + ": cannot write the file: " + reason;
       return false;
     }
     written.push_back(filePath);
   }
   if (!platform::ReplaceFileContents(path, text.data(), text.size(), reason)) {
     Undo(written, textureFolder, madeFolder);
-    error = path + ": cannot write the file (" + reason + ")";
+    error = path + ": cannot write the file: " + reason;
     return false;
   }
   return true;
