@@ -60,12 +60,12 @@ KOVA_EXPORT void ReadScreen2(void *dest, int *width, int *height, int) {
 KOVA_EXPORT void RecordVrmlWorlds(int32_t on) { capture::RecordEveryWorld(on != 0); }
 KOVA_EXPORT int32_t WriteVrmlWorld(const char *path, char *error, int32_t errorSize) {
   std::string reason;
-  if (path != nullptr && capture::WriteLastWorld(path, reason)) return 1;
-  if (path == nullptr) reason = "no path given";
-  if (error != nullptr && errorSize > 0) {
-    std::snprintf(error, static_cast<size_t>(errorSize), "%s", reason.c_str());
+  const bool written = path != nullptr && capture::WriteLastWorld(path, reason);
+  if (!written && error != nullptr && errorSize > 0) {
+    std::snprintf(error, static_cast<size_t>(errorSize), "%s",
+                  path == nullptr ? "no path given" : reason.c_str());
   }
-  return 0;
+  return written ? 1 : 0;
 }
 
 }  // extern "C"
