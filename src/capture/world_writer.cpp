@@ -105,16 +105,24 @@ void AppendViewpoint(std::string &text, const Matrix4 *projection) {
   const float halfHeight = yScale > 0.0f ? 1.0f / yScale : 1.0f;
   const float centreX = xScale > 0.0f ? -m[12] / m[0] : 0.0f;
   const float centreY = yScale > 0.0f ? -m[13] / m[5] : 0.0f;
-  // The depth range's end nearer +z: the camera stands beyond it.
-  float nearest = 0.0f;
-  if (m[10] != 0.0f) nearest = std::max((-1.0f - m[14]) / m[10], (1.0f - m[14]) / m[10]);
-  const float distance = halfHeight / std::tan(kOrthographicFieldOfView / 2.0f);
+  // Seen from beyond the depth range's middle, far enough that its depth
+  // changes the size of what is drawn little, and never from inside it.
+  float middle = 0.0f, depthHalf = 0.0f;
+  if (m[10] != 0.0f) {
+    const float a = (-1.0f - m[14]) / m[10], b = (1.0f - m[14]) / m[10];
+    middle = (a + b) / 2.0f;
+    depthHalf = std::fabs(a - b) / 2.0f;
+  }
+  const float distance =
+      std::max(halfHeight / std::tan(kOrthographicFieldOfView / 2.0f), 20.0f * depthHalf);
+  const float fieldOfView = 2.0f * std::atan(halfHeight / distance);
+  const float finite[3] = {centreX, centreY, middle + distance};
   text += "  position ";
-  AppendNumbers(text,
-                {std::isfinite(centreX) ? centreX : 0.0f, std::isfinite(centreY) ? centreY : 0.0f,
-                 std::isfinite(nearest) ? nearest + distance : distance});
+  AppendNumbers(text, {std::isfinite(finite[0]) ? finite[0] : 0.0f,
+                       std::isfinite(finite[1]) ? finite[1] : 0.0f,
+                       std::isfinite(finite[2]) ? finite[2] : distance});
   text += "\n  orientation 0 0 1 0\n  fieldOfView ";
-  AppendNumber(text, kOrthographicFieldOfView);
+  AppendNumber(text, std::isfinite(fieldOfView) ? fieldOfView : kOrthographicFieldOfView);
   text += "\n}\n";
 }
 
