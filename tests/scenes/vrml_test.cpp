@@ -247,6 +247,26 @@ TEST(ExportedWorld, PositionsAreInEyeSpaceAndTheViewpointIsTheGames) {
   EXPECT_EQ(world.viewpointPosition, (std::vector<float>{0, 0, 0}));
 }
 
+// The second time through, the textures come from the cache: the world is
+// the same, its textures built again as they were uploaded.
+TEST(ExportedWorld, TexturesTheCacheHoldsAreExportedAsUploaded) {
+  const TempFolder folder;
+  const ToolRun run = RunReplay("--vrml '" + folder.path.string() + "' --frames 2 family0");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string first = ReadWholeFile((folder.path / "family0-000.wrl").string());
+  std::string second = ReadWholeFile((folder.path / "family0-001.wrl").string());
+  ASSERT_FALSE(first.empty());
+  for (size_t at; (at = second.find("family0-001_textures")) != std::string::npos;) {
+    second.replace(at, 20, "family0-000_textures");
+  }
+  EXPECT_EQ(second, first);
+  for (const fs::directory_entry &entry :
+       fs::directory_iterator(folder.path / "family0-000_textures")) {
+    const fs::path again = folder.path / "family0-001_textures" / entry.path().filename();
+    EXPECT_EQ(ReadWholeFile(again.string()), ReadWholeFile(entry.path().string())) << again;
+  }
+}
+
 TEST(ExportedWorld, EveryFrameOfTheCapturedAnimationIsExported) {
   const TempFolder folder;
   const std::string capture = std::string(KOVA_CAPTURES_FOLDER) + "/mupen64plus-animation.kscene";
