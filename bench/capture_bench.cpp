@@ -77,7 +77,7 @@ struct CapturingHost {
   void StartRecording() {
     rs.capture.Scene.Requested = 1;
     capture::BeginSceneTask();
-    capture::NoteFramePresented(640, 480);
+    capture::NoteFramePresented(0, 640, 480);
     capture::EndSceneTask();
   }
 };

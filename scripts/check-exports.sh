@@ -11,7 +11,7 @@ expected=(
   GetFullScreenStatus CaptureScreen DllConfig DllAbout DllTest ProcessRDPList
   UpdateScreen DrawScreen MoveScreen ViStatusChanged ViWidthChanged ShowCFB
   SetMaxTextureMem SetOnScreenText FBGetFrameBufferInfo FBRead FBWrite FBWList
-  ReadScreen2
+  ReadScreen2 RecordVrmlWorlds WriteVrmlWorld
 )
 system_dlls="kernel32.dll user32.dll gdi32.dll opengl32.dll glu32.dll msvcrt.dll advapi32.dll shell32.dll comctl32.dll comdlg32.dll"
 

@@ -11,6 +11,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libjpeg-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # stb's image writer, header-only: the PNG textures of VRML worlds.
+  libstb-dev
   # The mupen64plus interface's headers only: the emulator packages bring
   # other video plugins with them.
   libmupen64plus-dev

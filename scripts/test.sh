@@ -43,6 +43,7 @@ stage "layers" scripts/check-layers.py
 stage "native build" build native
 stage "native tests" --needs "native build" ctest --test-dir build --output-on-failure
 stage "install" --needs "native build" scripts/install-test.sh build
+stage "VRML worlds in a VRML browser" --needs "native build" scripts/vrml-browser-test.sh build
 stage "sanitizer build" build sanitize
 stage "sanitizer tests" --needs "sanitizer build" ctest --test-dir build-sanitize --output-on-failure
 stage "fuzzing" scripts/fuzz.sh 90

@@ -109,6 +109,14 @@ KOVA_EXPORT void FBWList(void *list, uint32_t count);
 // size; otherwise it copies width * height 24-bit RGB pixels, top row first.
 KOVA_EXPORT void ReadScreen2(void *dest, int *width, int *height, int front);
 
+// Frames as VRML97 worlds, for a host that writes every frame (the replay
+// tool). While RecordVrmlWorlds(1) holds, each frame's drawing is recorded;
+// WriteVrmlWorld writes the last presented frame to path (a .wrl file, its
+// textures in a folder beside it named after it with "_textures") and
+// returns 1, or returns 0 with the reason in error, cut to errorSize bytes.
+KOVA_EXPORT void RecordVrmlWorlds(int32_t on);
+KOVA_EXPORT int32_t WriteVrmlWorld(const char *path, char *error, int32_t errorSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -59,6 +59,8 @@ void Arm(uint32_t frames) {
   r.Phase = ScenePhase::Armed;
   r.FramesAsked = frames;
   r.FramesWanted = std::min(frames, kMaxCaptureFrames);
+  // With VRML output on, each captured frame is also exported as a world.
+  if (rs.settings.VRMLOutput) ArmWorlds(r.FramesWanted);
 }
 
 // The task's start that costs almost nothing: registers, family, DMEM.
@@ -123,11 +125,6 @@ bool RecordChangedPages() {
   return false;
 }
 
-void Report(const std::string &text, platform::MessageIcon icon) {
-  const char *caption = rs.output.Caption[0] != '\0' ? rs.output.Caption : "KOVA OpenGL";
-  platform::ShowMessage(nullptr, text.c_str(), caption, platform::MessageButtons::Ok, icon);
-}
-
 // Writes the file, says where it went, and sets the file's request back.
 void FinishCapture(const char *why) {
   SceneRecording &r = Recording();
@@ -155,18 +152,19 @@ void FinishCapture(const char *why) {
   }
   if (why != nullptr) text += std::string("; ") + why;
   r = {};
-  Report(text, path.empty() ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
+  ReportToUser(text, path.empty());
 }
 
 void Abandon(const char *why) {
   Recording() = {};
-  Report(std::string("the scene capture was abandoned: ") + why, platform::MessageIcon::Warning);
+  ReportToUser(std::string("the scene capture was abandoned: ") + why, true);
 }
 
 }  // namespace
 
 void BeginSceneTask() {
   rs.capture.Scene.InTask = 1;
+  TakeWorldRequest();
   if (const uint32_t frames = TakeRequest(); frames != 0) Arm(frames);
   SceneRecording &r = Recording();
   if (r.Phase == ScenePhase::Idle) return;
@@ -186,7 +184,8 @@ void BeginSceneTask() {
   }
 }
 
-void NoteFramePresented(int32_t width, int32_t height) {
+void NoteFramePresented(int32_t slot, int32_t width, int32_t height) {
+  NoteWorldPresented(slot);
   SceneRecording &r = Recording();
   switch (r.Phase) {
     case ScenePhase::Armed:

@@ -24,7 +24,6 @@ constexpr size_t kChunkBytes = size_t{1} << 16;
 // Where the payload length stands in the file: after the mark, the version
 // and the compression.
 constexpr long kPayloadLengthOffset = 16;
-constexpr int32_t kMaxFileNumber = 9999;
 
 struct CompressedFile {
   std::FILE *file = nullptr;
@@ -268,20 +267,12 @@ std::string WriteSceneCapture(const SceneRecording &recording, std::string &erro
     return {};
   }
   const std::string stem = InternalNameStem();
-  SceneCaptureState &c = rs.capture.Scene;
-  for (; c.Counter <= kMaxFileNumber; ++c.Counter) {
-    char number[16];
-    std::snprintf(number, sizeof number, "_%04i", static_cast<int>(c.Counter));
-    const std::string path = folder + platform::kPathSeparator + stem + number + ".kscene";
-    // A capture never replaces an earlier one, made before the plugin was
-    // loaded again.
-    if (platform::StampFile(path).exists) continue;
-    ++c.Counter;
-    if (!WriteFile(path, recording, SceneName(stem + number), error)) return {};
-    return path;
-  }
-  error = folder + ": every number up to " + std::to_string(kMaxFileNumber) + " is taken";
-  return {};
+  const std::string path =
+      FirstFreeNumberedPath(folder, stem, ".kscene", nullptr, rs.capture.Scene.Counter, error);
+  if (path.empty()) return {};
+  const std::string number = path.substr(path.size() - 12, 5);  // "_NNNN" before ".kscene"
+  if (!WriteFile(path, recording, SceneName(stem + number), error)) return {};
+  return path;
 }
 
 }  // namespace kova::capture

@@ -174,7 +174,7 @@ void PresentSlot(int32_t slot) {
   // The host reads or draws over the back buffer, which still holds the frame.
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);
-  capture::NoteFramePresented(W, H);
+  capture::NoteFramePresented(slot, W, H);
 
   BindRenderTarget(rs.framebuffer.CurrentSlot);
   glMatrixMode(GL_MODELVIEW);

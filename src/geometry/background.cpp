@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -196,6 +197,7 @@ void DrawBackground() {
   // The staging image is filled whole for every background.
   CountPrimitives(1);
   CountPixels(uint64_t{kStagingWidth} * kStagingHeight);
+  capture::CountFlatDrawing(FlatDrawing::Background);
   DrawQuad(record);
 
   glMatrixMode(GL_PROJECTION);

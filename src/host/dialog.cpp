@@ -241,6 +241,9 @@ void ApplyDialog() {
   Publish(s.WindowModeNo, d.PendingWindowModeNo);
   Publish(s.FullScreenNo, d.PendingFullScreenNo);
   Publish(s.DumpTexture, static_cast<uint32_t>(d.PendingDumpTexture != 0));
+  // Turned on here: the next task exports the next frame, even though it
+  // reads the file's value again.
+  if (d.PendingVRMLOutput != 0 && s.VRMLOutput == 0) Publish(rs.capture.World.Requested, 1u);
   Publish(s.VRMLOutput, static_cast<uint32_t>(d.PendingVRMLOutput != 0));
   Publish(s.FrameBuffer, static_cast<uint32_t>(d.PendingFrameBuffer != 0));
   settings::ChooseFogEmulation(d.PendingFogEmulation != 0);

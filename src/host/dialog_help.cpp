@@ -57,7 +57,9 @@ std::string ConfigurationHelpText() {
   }
   text +=
       "\n  DumpTexture=1    texture and tile dumps on (0 off)\n"
-      "  VRMLOutput=1     VRML output on (0 off)\n"
+      "  VRMLOutput=1     turned on (from 0), the next frame is written as a VRML97 world\n"
+      "                   into the folder VRML beside Captures; while on, every captured\n"
+      "                   frame is written as one too (0 off)\n"
       "  CaptureFrames=<n> capture the graphics tasks of the next n frames (1 to 600) as a\n"
       "                   scene file in the folder Captures of\n                   ";
   text += platform::ExecutableFolder();

@@ -1,4 +1,7 @@
 // The exported functions of the plugin interface.
+#include <cstdio>
+#include <string>
+
 #include "capture/capture.h"
 #include "core/render_state.h"
 #include "host/dialog.h"
@@ -48,6 +51,21 @@ KOVA_EXPORT void FBWList(void *, uint32_t) {}
 
 KOVA_EXPORT void ReadScreen2(void *dest, int *width, int *height, int) {
   host::CopyPresentedFrame(dest, width, height);
+}
+
+// For a host that writes every frame as a VRML world (the replay tool):
+// while on, each frame's drawing is recorded; WriteVrmlWorld writes the last
+// frame presented to path, its textures in a folder beside it. It returns 1,
+// or 0 with the reason in error (errorSize bytes, cut to fit).
+KOVA_EXPORT void RecordVrmlWorlds(int32_t on) { capture::RecordEveryWorld(on != 0); }
+KOVA_EXPORT int32_t WriteVrmlWorld(const char *path, char *error, int32_t errorSize) {
+  std::string reason;
+  const bool written = path != nullptr && capture::WriteLastWorld(path, reason);
+  if (!written && error != nullptr && errorSize > 0) {
+    std::snprintf(error, static_cast<size_t>(errorSize), "%s",
+                  path == nullptr ? "no path given" : reason.c_str());
+  }
+  return written ? 1 : 0;
 }
 
 }  // extern "C"

@@ -100,6 +100,7 @@ void OpenCartridge() {
 
 void CloseCartridge() {
   capture::StopSceneCapture();
+  capture::StopWorldExport();
   rs.engine.TaskEnded = 1;
   SetGamma(0.0f);
   // A fog choice of the dialog was for this cartridge.

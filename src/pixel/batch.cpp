@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/float4.h"
 #include "core/gl.h"
@@ -466,6 +467,8 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   } else {
     FillByVertex<kFogged>(count, pass);
   }
+  // A frame exported as a world keeps the pass as drawn; otherwise one test.
+  if (capture::RecordingWorld()) capture::RecordWorldPass(count, textured);
   framebuffer::BeforeDrawing();
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
 }

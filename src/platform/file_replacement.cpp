@@ -65,6 +65,9 @@ bool CommitFileReplacement(FileReplacement &replacement, std::string &reason) {
   return true;
 }
 
+void RemoveWrittenFile(const std::string &path) { files::RemoveFile(path); }
+void RemoveEmptyFolder(const std::string &path) { files::RemoveFolder(path); }
+
 void AbandonFileReplacement(FileReplacement &replacement) {
   if (replacement.file != nullptr) std::fclose(replacement.file);
   if (!replacement.temporary.empty()) files::RemoveFile(replacement.temporary);

@@ -36,6 +36,8 @@ bool RenameOver(const std::string &from, const std::string &to, std::string &rea
 // where that takes a step of its own.
 void SyncFolderOf(const std::string &target);
 void RemoveFile(const std::string &path);
+// Removes a folder that holds nothing.
+void RemoveFolder(const std::string &path);
 
 std::string ErrorText(int error);
 unsigned long ProcessNumber();

@@ -247,6 +247,11 @@ bool CommitFileReplacement(FileReplacement &replacement, std::string &reason);
 // Closes and removes the temporary file; the target stays as it was.
 void AbandonFileReplacement(FileReplacement &replacement);
 
+// Undoing a write that is only part of a whole (the files of one export):
+// removes a file, or a folder that holds nothing. Failures are ignored.
+void RemoveWrittenFile(const std::string &path);
+void RemoveEmptyFolder(const std::string &path);
+
 inline bool ReplaceFileContents(const std::string &path, const void *bytes, size_t size,
                                 std::string &reason) {
   FileReplacement replacement;

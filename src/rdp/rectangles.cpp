@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
@@ -231,6 +232,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
 
   const Quad quad = QuadOf(corners);
   CountRectangle(quad);
+  capture::CountFlatDrawing(FlatDrawing::TextureRectangle);
   const SavedFrame saved = BeginFrame();
   const uint32_t cycleType = rs.rdp.CycleType;
   const CombinerResult passes = RectanglePasses(cycleType);
@@ -301,6 +303,7 @@ void FillRectangleCommand() {
   glColor4fv(colour.components);
   const Quad quad = QuadOf(corners);
   CountRectangle(quad);
+  capture::CountFlatDrawing(FlatDrawing::FillRectangle);
   if (!FillAsClear(quad, z, colour)) DrawQuad(quad, z);
   EndFrame(saved);
 }

@@ -364,6 +364,27 @@ void StoreUpload(const BindRequest &request, const Upload &upload, uint32_t link
   FreeOverBudget(link);
 }
 
+// A world being recorded keeps each texture its passes draw with, once.
+void KeepForWorld(const BindRequest &request, const Upload &upload) {
+  capture::KeepWorldTexture({request.key, request.mode & 0xFF, upload.image, upload.width,
+                             upload.height, upload.clampS, upload.clampT});
+}
+
+// A texture the cache holds but the world does not: built again as it was
+// uploaded (no OpenGL call), the bound one and the coordinate state of the
+// hit left as they are.
+void RebuildForWorld(const BindRequest &request) {
+  TextureState &textures = rs.textures;
+  const float divisorS = textures.CoordDivisorS, divisorT = textures.CoordDivisorT;
+  const uint32_t tileS = textures.CoordTileS, tileT = textures.CoordTileT;
+  Upload upload;
+  if (DecodeTextures(request) && BuildUpload(request, upload)) KeepForWorld(request, upload);
+  textures.CoordDivisorS = divisorS;
+  textures.CoordDivisorT = divisorT;
+  textures.CoordTileS = tileS;
+  textures.CoordTileT = tileT;
+}
+
 // The uploaded image, with the colour image it was drawn for.
 void DumpUpload(const Upload &upload) {
   const int32_t slot = rs.framebuffer.CurrentSlot;
@@ -382,7 +403,13 @@ int32_t BindTileTexture() {
 
   const uint32_t chain = ChainOf(request.key);
   uint32_t last = 0;
-  if (BindCachedEntry(request, chain, last)) return 1;
+  if (BindCachedEntry(request, chain, last)) {
+    if (capture::RecordingWorld() &&
+        !capture::SelectWorldTexture(request.key, request.mode & 0xFF)) {
+      RebuildForWorld(request);
+    }
+    return 1;
+  }
 
   // A miss: decode, build and upload once for this key.
   if (!DecodeTextures(request)) return 0;
@@ -391,6 +418,7 @@ int32_t BindTileTexture() {
   const uint32_t link = AddEntry(request, chain, last);
   if (link == 0) return 0;
   StoreUpload(request, upload, link);
+  if (capture::RecordingWorld()) KeepForWorld(request, upload);
   DumpUpload(upload);
   return 1;
 }

@@ -452,6 +452,80 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   }
 }
 
+// Done when: VRMLOutput turned on in the settings file while the game runs
+// writes the next frame drawn whole as a world in the core's user data
+// folder, named in its log, and leaves the option as the user set it. A
+// VRML folder that cannot be made is said in the log and the game goes on.
+class MupenVrmlTest : public MupenPluginTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MupenVrmlTest, TurningTheOptionOnExportsTheNextFrame) {
+  const bool blocked = GetParam();
+  scene::Scene demo;
+  ASSERT_TRUE(scene::FindDemoScene("world", demo));
+  core::TestCore &testCore = core::TheTestCore();
+  testCore.dataFolder = folder.Text() + "data/";
+  fs::create_directory(testCore.dataFolder);
+  if (blocked) std::fclose(std::fopen((testCore.dataFolder + "VRML").c_str(), "wb"));
+  testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
+  OpenScene(demo);
+  ASSERT_EQ(demo.tasks.size(), 4u);
+  // The option as the game starts is where it stands: off.
+  RunTaskShowingAtTheInterrupt(demo.tasks[0]);
+  demo.settings.push_back({"Configuration", "VRMLOutput", "1"});
+  const std::string text = replay::SettingsFileText(demo);
+  std::FILE *file = std::fopen((folder.path / "kova_ogl.ini").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+  // Read at the next task; the frame it shows was drawn before, so the
+  // world is of the frame after it, the textured one.
+  for (size_t t = 1; t < demo.tasks.size(); ++t) RunTaskShowingAtTheInterrupt(demo.tasks[t]);
+  for (const scene::SceneTask &task : demo.tasks) RunTaskShowingAtTheInterrupt(task);
+  Close();
+
+  const fs::path vrml = fs::path(testCore.dataFolder) / "VRML";
+  const fs::path world = vrml / "KOVA_DEMO_SCENE_0000.wrl";
+  EXPECT_EQ(callbackLog.frames.size(), 4u) << "the game goes on";
+  EXPECT_NE(ReadFileText(folder.path / "kova_ogl.ini").find("VRMLOutput=1"), std::string::npos)
+      << "the option stays as the user set it";
+  std::string said;
+  for (const core::Message &message : core::MessagesSoFar()) {
+    if (message.text.find("VRML") != std::string::npos) said += message.text + "\n";
+  }
+  if (blocked) {
+    EXPECT_NE(said.find("the VRML world could not be written: " + vrml.string() +
+                        ": cannot create the folder"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::is_regular_file(vrml));
+    return;
+  }
+  EXPECT_NE(said.find("written to " + world.string()), std::string::npos) << said;
+  ASSERT_TRUE(fs::exists(world));
+  EXPECT_FALSE(fs::exists(vrml / "KOVA_DEMO_SCENE_0001.wrl")) << "one frame, once";
+  size_t textures = 0;
+  for ([[maybe_unused]] const fs::directory_entry &entry :
+       fs::directory_iterator(vrml / "KOVA_DEMO_SCENE_0000_textures")) {
+    ++textures;
+  }
+  EXPECT_EQ(textures, 2u);
+  // KOVA_KEEP_WORLD names a folder for the world and the frame it came
+  // from, for a VRML browser to draw (scripts/vrml-browser-test.sh).
+  if (const char *keep = std::getenv("KOVA_KEEP_WORLD"); keep != nullptr && keep[0] != 0) {
+    fs::create_directories(keep);
+    fs::copy(vrml, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string error;
+    ASSERT_TRUE(replay::WritePngFile((fs::path(keep) / "KOVA_DEMO_SCENE_0000.png").string(),
+                                     callbackLog.frames[1], error))
+        << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, MupenVrmlTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "Blocked" : "Free";
+                         });
+
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
   for (scene::SceneFunction build : scene::DemoScenes()) names.push_back(build().name);

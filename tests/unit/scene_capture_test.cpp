@@ -45,7 +45,7 @@ class SceneCaptureTest : public ::testing::Test {
   // start when present is set.
   void Task(bool present = false) {
     capture::BeginSceneTask();
-    if (present) capture::NoteFramePresented(640, 480);
+    if (present) capture::NoteFramePresented(0, 640, 480);
     capture::EndSceneTask();
   }
 
@@ -138,10 +138,10 @@ TEST_F(SceneCaptureTest, RecordsTheTasksOfTheWantedFramesWithTheirChangedPages) 
 TEST_F(SceneCaptureTest, FramesPresentedBetweenTasksStartAndEndWithTheNextTask) {
   rs.settings.CaptureFrames = 1;
   Task();
-  capture::NoteFramePresented(640, 480);
+  capture::NoteFramePresented(0, 640, 480);
   PokeWord(host.rdram, 0x2000, 1);
   Task();  // the first recorded task
-  capture::NoteFramePresented(640, 480);
+  capture::NoteFramePresented(0, 640, 480);
   EXPECT_TRUE(Captures().empty());
   PokeWord(host.rdram, 0x3000, 1);
   Task();
@@ -222,6 +222,93 @@ TEST_F(SceneCaptureTest, ClosingTheGameWritesTheCaptureSoFar) {
   EXPECT_EQ(scene.frameCount, 1u);
   EXPECT_EQ(rs.capture.Scene.Recording.Phase, ScenePhase::Idle);
   EXPECT_TRUE(rs.capture.Scene.Recording.InitialRdram.empty()) << "its memory is freed";
+}
+
+// Frames exported as VRML worlds: which presentations write one. No pass is
+// drawn here, so each world is of an empty frame; what worlds hold is tested
+// on the demo scenes (tests/scenes/vrml_test.cpp).
+class WorldExportTest : public SceneCaptureTest {
+ protected:
+  std::vector<std::string> Worlds() const {
+    std::vector<std::string> worlds;
+    for (const std::string &name : FileNames(executable.path / "VRML")) {
+      if (name.ends_with(".wrl")) worlds.push_back(name);
+    }
+    return worlds;
+  }
+  void Option(bool on) { rs.settings.VRMLOutput = on ? 1 : 0; }
+};
+
+TEST_F(WorldExportTest, TurningTheOptionOnExportsTheNextFrameDrawnWholeOnce) {
+  Task(true);  // the option as the game starts: off
+  Option(true);
+  Task(true);  // read on: the frame shown now was drawn before the request
+  EXPECT_EQ(Worlds(), std::vector<std::string>{});
+  Task(true);  // the frame drawn since then
+  EXPECT_EQ(Worlds(), std::vector<std::string>{"GAME_ONE_0000.wrl"});
+  Task(true);
+  Task(true);
+  EXPECT_EQ(Worlds(), std::vector<std::string>{"GAME_ONE_0000.wrl"}) << "once while it stays on";
+  Option(false);
+  Task(true);
+  Option(true);
+  Task(true);
+  Task(true);
+  EXPECT_EQ(Worlds(), (std::vector<std::string>{"GAME_ONE_0000.wrl", "GAME_ONE_0001.wrl"}));
+  const std::string text = ReadFileText(executable.path / "VRML" / "GAME_ONE_0000.wrl");
+  EXPECT_EQ(
+      text.rfind("#VRML V2.0 utf8\n# A frame of \"GAME:ONE\" drawn by KOVA OpenGL: 0 triangle "
+                 "passes, 0 triangles, 0 textures\n",
+                 0),
+      0u)
+      << text;
+  EXPECT_FALSE(fs::exists(settings::SettingsPath())) << "the option is never written";
+}
+
+TEST_F(WorldExportTest, AnOptionAlreadyOnWhenTheGameStartsExportsNothing) {
+  Option(true);
+  for (int i = 0; i < 4; ++i) Task(true);
+  EXPECT_FALSE(fs::exists(executable.path / "VRML"));
+}
+
+TEST_F(WorldExportTest, TheDialogTurningItOnExportsThoughTheFileSaysOff) {
+  Task(true);
+  rs.dialog.PendingVRMLOutput = -1;
+  host::DialogCommand(host::kControlApply);
+  Option(false);  // the next task reads the file's value again
+  Task(true);
+  Task(true);
+  EXPECT_EQ(Worlds(), std::vector<std::string>{"GAME_ONE_0000.wrl"});
+}
+
+TEST_F(WorldExportTest, WithTheOptionOnEveryCapturedFrameIsExported) {
+  Option(true);
+  Task(true);
+  // The dialog's button: one frame, captured and exported.
+  host::DialogCommand(host::kControlCaptureScene);
+  Task(true);
+  Task(true);
+  EXPECT_EQ(Captures(), std::vector<std::string>{"GAME_ONE_0000.kscene"});
+  EXPECT_EQ(Worlds(), std::vector<std::string>{"GAME_ONE_0000.wrl"});
+  // CaptureFrames=3: three frames, three worlds.
+  rs.settings.CaptureFrames = 3;
+  for (int i = 0; i < 5; ++i) Task(true);
+  EXPECT_EQ(Captures(), (std::vector<std::string>{"GAME_ONE_0000.kscene", "GAME_ONE_0001.kscene"}));
+  EXPECT_EQ(ReadCapture("GAME_ONE_0001.kscene").frameCount, 3u);
+  EXPECT_EQ(Worlds(), (std::vector<std::string>{"GAME_ONE_0000.wrl", "GAME_ONE_0001.wrl",
+                                                "GAME_ONE_0002.wrl", "GAME_ONE_0003.wrl"}));
+}
+
+TEST_F(WorldExportTest, AWorldNeverReplacesAnEarlierOne) {
+  fs::create_directory(executable.path / "VRML");
+  WriteWholeFile((executable.path / "VRML" / "GAME_ONE_0000.wrl").string(), "earlier");
+  fs::create_directory(executable.path / "VRML" / "GAME_ONE_0001_textures");
+  Task(true);
+  Option(true);
+  Task(true);
+  Task(true);
+  EXPECT_EQ(Worlds(), (std::vector<std::string>{"GAME_ONE_0000.wrl", "GAME_ONE_0002.wrl"}));
+  EXPECT_EQ(ReadFileText(executable.path / "VRML" / "GAME_ONE_0000.wrl"), "earlier");
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ const char kUsage[] =
     "  --compare DIR   compare each frame with the picture of the same name in DIR,\n"
     "                  within 6 per channel; a frame that differs gets a diff image\n"
     "                  (<frame>-diff) beside it in the output folder\n"
+    "  --vrml DIR      write each frame as a VRML97 world, DIR/<frame>.wrl, its\n"
+    "                  textures in DIR/<frame>_textures; frames are then written\n"
+    "                  as images only when --out is given\n"
     "  --info          print the plugin's name\n";
 
 struct Options {
@@ -43,6 +46,8 @@ struct Options {
   std::string plugin;
   std::string save;
   std::string compare;
+  std::string vrml;
+  bool outGiven = false;
   unsigned long frames = 0;
   bool list = false;
   bool info = false;
@@ -66,10 +71,12 @@ int ParseOptions(int argc, char **argv, Options &options) {
     } else if (arg == "--info") {
       options.info = true;
     } else if (arg == "--out" || arg == "--plugin" || arg == "--save" || arg == "--frames" ||
-               arg == "--compare") {
+               arg == "--compare" || arg == "--vrml") {
       if (!hasValue) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--out") options.out = value;
+      if (arg == "--out") options.outGiven = true;
+      if (arg == "--vrml") options.vrml = value;
       if (arg == "--plugin") options.plugin = value;
       if (arg == "--save") options.save = value;
       if (arg == "--compare") options.compare = value;
@@ -133,10 +140,12 @@ bool SaveScene(const Scene &scene, const std::string &folder) {
   return true;
 }
 
-std::string FrameFileName(const Scene &scene, uint32_t index, const char *suffix = "") {
+std::string FrameFileName(const Scene &scene, uint32_t index, const char *suffix = "",
+                          const char *extension = nullptr) {
   char number[16];
   std::snprintf(number, sizeof number, "-%03u", index);
-  return scene.name + number + suffix + kova::replay::FrameFileExtension();
+  return scene.name + number + suffix +
+         (extension != nullptr ? extension : kova::replay::FrameFileExtension());
 }
 
 // True when the frame matches its picture in the folder; otherwise says why
@@ -178,9 +187,11 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
   std::vector<Frame> shown;  // kept for the comparison only
   int32_t width = 0;
   int32_t height = 0;
+  const bool writeFrames = options.vrml.empty() || options.outGiven;
   const kova::replay::FrameSink write = [&](const Frame &frame, uint32_t index) {
     width = frame.width;
     height = frame.height;
+    if (!writeFrames) return true;
     const std::string path =
         (std::filesystem::path(options.out) / FrameFileName(scene, index)).string();
     if (!kova::replay::WriteFrameFile(path, frame, error)) return false;
@@ -188,9 +199,23 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
     if (!options.compare.empty()) shown.push_back(frame);
     return true;
   };
+  kova::replay::WorldSink worlds;
+  if (!options.vrml.empty()) {
+    worlds = [&](const kova::replay::PluginLibrary &plugin, uint32_t index) {
+      const std::string path =
+          (std::filesystem::path(options.vrml) / FrameFileName(scene, index, "", ".wrl")).string();
+      char reason[512] = {};
+      if (!plugin.WriteVrmlWorld(path.c_str(), reason, sizeof reason)) {
+        error = reason;
+        return false;
+      }
+      paths.push_back(path);
+      return true;
+    };
+  }
   uint32_t frames = 0;
   const bool played = kova::replay::PlayScene(
-      options.plugin, scene, static_cast<uint32_t>(options.frames), write, frames, error);
+      options.plugin, scene, static_cast<uint32_t>(options.frames), write, frames, error, worlds);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
@@ -253,13 +278,20 @@ int main(int argc, char **argv) {
     }
   }
 
-  const std::string folder = options.save.empty() ? options.out : options.save;
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    std::fprintf(stderr, "%s: cannot create: %s\n", folder.c_str(), failure.message().c_str());
-    return 1;
+  std::vector<std::string> folders = {options.save.empty() ? options.out : options.save};
+  if (!options.vrml.empty() && options.save.empty()) {
+    folders = {options.vrml};
+    if (options.outGiven) folders.push_back(options.out);
   }
+  for (const std::string &folder : folders) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+      std::fprintf(stderr, "%s: cannot create: %s\n", folder.c_str(), failure.message().c_str());
+      return 1;
+    }
+  }
+  const std::string folder = folders.front();
   for (const Scene &scene : scenes) {
     ok = (options.save.empty() ? PlayAndWrite(scene, options) : SaveScene(scene, folder)) && ok;
   }

@@ -117,8 +117,9 @@ std::string SettingsFileText(const scene::Scene &scene) {
 }
 
 bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, ReplaySession &session,
-                 std::string &error) {
+                 std::string &error, const WorldSink &worlds) {
   session = {};
+  session.worlds = worlds;
   if (!ChoosesFamily(scene, error)) return false;
   for (const scene::SceneSetting &setting : scene.settings) {
     const std::string problem = scene::SettingProblem(setting);
@@ -154,6 +155,14 @@ bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, Repla
   session.plugin.GetDllInfo(&info);
   session.plugin.InitiateGFX(HostInfo(*session.host));
   session.plugin.RomOpen();
+  if (session.worlds) {
+    if (session.plugin.RecordVrmlWorlds == nullptr || session.plugin.WriteVrmlWorld == nullptr) {
+      error = pluginPath + ": the plugin writes no VRML worlds";
+      CloseSession(session);
+      return false;
+    }
+    session.plugin.RecordVrmlWorlds(1);
+  }
   return true;
 }
 
@@ -174,6 +183,10 @@ bool PlayTasks(ReplaySession &session, const scene::Scene &scene, const FrameSin
     const bool shows = origin != 0 && origin != session.previousOrigin;
     session.previousOrigin = origin;
     if (!shows || !ReadFrame(session.plugin, frame)) continue;
+    if (session.worlds && !session.worlds(session.plugin, session.frames)) {
+      session.stopped = true;
+      return true;
+    }
     if (!sink(frame, session.frames++)) {
       session.stopped = true;
       return true;
@@ -198,10 +211,11 @@ void CloseSession(ReplaySession &session) {
 }
 
 bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_t frameLimit,
-               const FrameSink &sink, uint32_t &frames, std::string &error) {
+               const FrameSink &sink, uint32_t &frames, std::string &error,
+               const WorldSink &worlds) {
   frames = 0;
   ReplaySession session;
-  if (!OpenSession(pluginPath, scene, session, error)) return false;
+  if (!OpenSession(pluginPath, scene, session, error, worlds)) return false;
   const FrameSink limited = [&](const Frame &frame, uint32_t index) {
     return sink(frame, index) && (frameLimit == 0 || index + 1 < frameLimit);
   };

@@ -65,6 +65,12 @@ void PointAtHost(ReplayHost &host, Info &info) {
   info.VI_Y_SCALE_REG = &vi.VI_Y_SCALE_REG;
 }
 
+// Called with each frame and its number from 0; returning false stops.
+using FrameSink = std::function<bool(const Frame &frame, uint32_t index)>;
+// Called before the frame sink with the same number, while the plugin
+// records every frame as a VRML world: WriteVrmlWorld writes this one.
+using WorldSink = std::function<bool(const PluginLibrary &plugin, uint32_t index)>;
+
 // A private copy of the plugin in a temporary folder, loaded, with the
 // scene's settings file beside it and the cartridge open. The user's own
 // settings file is neither read nor changed, and every scene starts from a
@@ -76,15 +82,14 @@ struct ReplaySession {
   uint32_t previousOrigin = 0;
   uint32_t frames = 0;   // frames given to the sink so far
   bool stopped = false;  // the sink asked for no more
+  WorldSink worlds;      // empty: no worlds recorded
 };
-
-// Called with each frame and its number from 0; returning false stops.
-using FrameSink = std::function<bool(const Frame &frame, uint32_t index)>;
 
 // player.cpp
 
+// With worlds, the plugin records every frame as a VRML world.
 bool OpenSession(const std::string &pluginPath, const scene::Scene &scene, ReplaySession &session,
-                 std::string &error);
+                 std::string &error, const WorldSink &worlds = {});
 // Plays the scene's tasks once from cleared memories. After each task that
 // moves the video origin, the picture on the screen goes to sink: the one the
 // plugin presented, or its last one again when the origin points at no
@@ -98,7 +103,8 @@ void CloseSession(ReplaySession &session);
 // otherwise it repeats until that many frames, as long as each pass shows
 // one. frames says how many went to sink.
 bool PlayScene(const std::string &pluginPath, const scene::Scene &scene, uint32_t frameLimit,
-               const FrameSink &sink, uint32_t &frames, std::string &error);
+               const FrameSink &sink, uint32_t &frames, std::string &error,
+               const WorldSink &worlds = {});
 
 // The scene played once, every frame it shows kept in frames.
 bool PlaySceneFrames(const std::string &pluginPath, const scene::Scene &scene,

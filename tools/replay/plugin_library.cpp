@@ -29,6 +29,12 @@ bool LoadPlugin(const std::string &path, PluginLibrary &plugin, std::string &err
                      Bind(l, "CaptureScreen", plugin.CaptureScreen, error) &&
                      Bind(l, "ReadScreen2", plugin.ReadScreen2, error);
   if (!bound) UnloadPlugin(plugin);
+  if (bound) {
+    plugin.RecordVrmlWorlds =
+        reinterpret_cast<decltype(plugin.RecordVrmlWorlds)>(FindSymbol(l, "RecordVrmlWorlds"));
+    plugin.WriteVrmlWorld =
+        reinterpret_cast<decltype(plugin.WriteVrmlWorld)>(FindSymbol(l, "WriteVrmlWorld"));
+  }
   return bound;
 }
 

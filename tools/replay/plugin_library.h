@@ -20,6 +20,9 @@ struct PluginLibrary {
   int32_t (*GetFullScreenStatus)() = nullptr;
   void (*CaptureScreen)(const char *) = nullptr;
   void (*ReadScreen2)(void *, int *, int *, int) = nullptr;
+  // Null for a plugin without them.
+  void (*RecordVrmlWorlds)(int32_t) = nullptr;
+  int32_t (*WriteVrmlWorld)(const char *, char *, int32_t) = nullptr;
 };
 
 // Loads the library at path and looks up its exports. On failure returns

@@ -32,27 +32,8 @@ constexpr std::array<float, kPatches> kDistance = {180, 280, 370, 470, 580};
 constexpr std::array<float, kPatches> kScreenX = {45, 100, 160, 220, 275};
 constexpr std::array<float, kPatches> kScreenY = {150, 110, 130, 100, 125};
 
-// Vertical field of view 45 degrees (1 / tan 22.5 degrees), 4:3, near 10,
-// far 1000; w = -z. The constants are written out so that every build
-// makes the same matrix.
-constexpr float kFocal = 2.41421356f;
-constexpr float kNear = 10.0f, kFar = 1000.0f;
-constexpr Elements kPerspective = {kFocal * 0.75f,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   kFocal,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   -(kFar + kNear) / (kFar - kNear),
-                                   -1,
-                                   0,
-                                   0,
-                                   -2 * kFar *kNear / (kFar - kNear),
-                                   0};
+constexpr float kFocal = kPerspectiveFocal;
+constexpr Elements kPerspective = kPerspectiveProjection;
 
 // Each patch is turned 40 degrees about the vertical, its left edge nearer
 // than its right, so the fog grows across it too.

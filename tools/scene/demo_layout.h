@@ -42,5 +42,7 @@ Scene DemoFog();
 Scene DemoFogOff();
 // demo_texture_addressing.cpp
 Scene DemoTextureAddressing();
+// demo_world.cpp: a family-4 scene in perspective, exported as VRML worlds
+Scene DemoWorld();
 
 }  // namespace kova::scene

@@ -24,9 +24,9 @@ Scene BlankFrame() {
 namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
-    BlankFrame,    DemoFamily0, DemoFamily1, DemoFamily2,           DemoFamily3,
-    DemoFamily4,   DemoFamily5, DemoFamily6, DemoFamily7,           DemoFamily8,
-    DemoAnimation, DemoFog,     DemoFogOff,  DemoTextureAddressing,
+    BlankFrame,    DemoFamily0, DemoFamily1, DemoFamily2, DemoFamily3,
+    DemoFamily4,   DemoFamily5, DemoFamily6, DemoFamily7, DemoFamily8,
+    DemoAnimation, DemoFog,     DemoFogOff,  DemoWorld,   DemoTextureAddressing,
 };
 
 }  // namespace

@@ -40,6 +40,29 @@ inline constexpr Elements kCentredPixelProjection = {
 inline constexpr Elements kTopLeftPixelProjection = {
     1 / 160.0f, 0, 0, 0, 0, -1 / 120.0f, 0, 0, 0, 0, 1 / 1024.0f, 0, -1, 1, 0, 1};
 
+// Vertical field of view 45 degrees (1 / tan 22.5 degrees), 4:3, near 10,
+// far 1000; w = -z. The constants are written out so that every build
+// makes the same matrix.
+inline constexpr float kPerspectiveFocal = 2.41421356f;
+inline constexpr float kPerspectiveNear = 10.0f, kPerspectiveFar = 1000.0f;
+inline constexpr Elements kPerspectiveProjection = {
+    kPerspectiveFocal * 0.75f,
+    0,
+    0,
+    0,
+    0,
+    kPerspectiveFocal,
+    0,
+    0,
+    0,
+    0,
+    -(kPerspectiveFar + kPerspectiveNear) / (kPerspectiveFar - kPerspectiveNear),
+    -1,
+    0,
+    0,
+    -2 * kPerspectiveFar *kPerspectiveNear / (kPerspectiveFar - kPerspectiveNear),
+    0};
+
 struct InputVertex {
   int16_t x, y, z;
   uint16_t flag;

@@ -85,6 +85,7 @@ void SyncFolderOf(const std::string &target) {
 }
 
 void RemoveFile(const std::string &path) { unlink(path.c_str()); }
+void RemoveFolder(const std::string &path) { rmdir(path.c_str()); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 

@@ -88,6 +88,7 @@ bool RenameOver(const std::string &from, const std::string &to, std::string &rea
 void SyncFolderOf(const std::string &) {}
 
 void RemoveFile(const std::string &path) { DeleteFileA(path.c_str()); }
+void RemoveFolder(const std::string &path) { RemoveDirectoryA(path.c_str()); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
