@@ -27,10 +27,11 @@
 
 namespace kova::fuzz {
 
-// The families the selector byte chooses from, by selector % 12: the nine
-// microcode families and values only a hand-edited settings file holds. The
-// unknown family -1 is left out: it waits for the user.
-inline constexpr int32_t kFamilyChoices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -2, 0x7FFFFFFF};
+// The families the selector byte chooses from, by selector % 9: the nine
+// microcode families. The unknown family -1 is left out, and with it the
+// values outside 0 to 8 that only a hand-edited settings file holds: they
+// count as not set and wait for the user.
+inline constexpr int32_t kFamilyChoices[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
 // Option bits of the header.
 inline constexpr uint8_t kOptionFrameBuffer = 1;

@@ -140,7 +140,10 @@ void CheckSettingsFile(const std::string &text) {
   const int32_t family = settings::IdentifyMicrocode();
   const settings::Document original = settings::Parse(text);
   const int32_t written = settings::ReadInteger(original, kCartridgeSection, "UCode", -1);
-  if (family != (written != -1 ? written : 4)) Fail("wrong family", kCartridgeSection, "UCode");
+  // A "UCode" outside 0 to 8 counts as not set: the table's family 4.
+  if (family != (settings::IsFamily(written) ? written : 4)) {
+    Fail("wrong family", kCartridgeSection, "UCode");
+  }
 
   rs.settings.SavePending = 1;
   settings::SaveSelection(family);

@@ -16,6 +16,9 @@ packages=(
   # The mupen64plus interface's headers only: the emulator packages bring
   # other video plugins with them.
   libmupen64plus-dev
+  # The SDL library of the mupen64plus core, whose quit event the test core's
+  # SIGTERM test sends.
+  libsdl2-2.0-0
 )
 if [ "$profile" = all ]; then
   packages+=(

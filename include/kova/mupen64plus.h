@@ -68,6 +68,13 @@ typedef enum KovaM64Error {
 #define KOVA_M64P_GL_CONTEXT_PROFILE_MASK 13
 #define KOVA_M64P_GL_CONTEXT_PROFILE_COMPATIBILITY 1
 
+// CoreDoCommand's state query and the emulation states it reports.
+#define KOVA_M64CMD_CORE_STATE_QUERY 9
+#define KOVA_M64CORE_EMU_STATE 1
+#define KOVA_M64EMU_STOPPED 1
+#define KOVA_M64EMU_RUNNING 2
+#define KOVA_M64EMU_PAUSED 3
+
 // Major parts of the interface versions this plugin is written for: the
 // plugin's own (video plugin 2.2), the configuration functions' (2.x) and
 // the video extension's (3.x).
@@ -120,6 +127,7 @@ typedef void *KovaM64Handle;
 
 // Functions looked up in the core library by these names.
 typedef KovaM64Error (*KovaM64CoreGetAPIVersions)(int *config, int *debug, int *vidext, int *extra);
+typedef KovaM64Error (*KovaM64CoreDoCommand)(int command, int paramInt, void *paramPtr);
 typedef KovaM64Error (*KovaM64PluginGetVersion)(int *type, int *version, int *apiVersion,
                                                 const char **name, int *capabilities);
 typedef KovaM64Error (*KovaM64ConfigOpenSection)(const char *name, KovaM64Handle *section);

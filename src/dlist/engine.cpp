@@ -10,6 +10,7 @@
 #include "dlist/dispatch.h"
 #include "framebuffer/presentation.h"
 #include "geometry/family4.h"
+#include "geometry/light_trace.h"
 #include "pixel/batch.h"
 #include "screen/screen_geometry.h"
 #include "texture/tiles.h"
@@ -143,6 +144,7 @@ void RunTask(uint32_t address) {
     pixel::FlushTriangles();
     rs.batch.count = 0;
   }
+  geometry::EndTaskLightTrace();
 }
 
 void ResetEngineState() {

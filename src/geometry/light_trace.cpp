@@ -18,6 +18,8 @@ namespace {
 // printf writes such numbers itself.
 constexpr double kLargestHundredths = 1e15;
 
+constexpr uint32_t kLinesPerLoad = 2;
+
 }  // namespace
 
 uint32_t FormatHundredths(char *out, float value) {
@@ -52,7 +54,13 @@ uint32_t FormatHundredths(char *out, float value) {
 }
 
 void TraceLightLoad(uint32_t slot, uint32_t a) {
-  const Light &light = rs.vertices.LightTable[slot];
+  VertexState &vertices = rs.vertices;
+  if (vertices.TraceLinesPrinted + kLinesPerLoad > kTraceLinesPerTask) {
+    ++vertices.TracesLeftOut;
+    return;
+  }
+  vertices.TraceLinesPrinted += kLinesPerLoad;
+  const Light &light = vertices.LightTable[slot];
   const uint32_t w1 = rs.engine.w1;
   std::printf("MOVEMEM LIGHT %d addr=$%08lx (seg#%ld, offset=$%lx)\n", static_cast<int>(slot),
               static_cast<unsigned long>(a), static_cast<long>(w1 >> 24),
@@ -72,6 +80,16 @@ void TraceLightLoad(uint32_t slot, uint32_t a) {
   }
   line[length++] = '\n';
   std::fwrite(line, 1, length, stdout);
+}
+
+void EndTaskLightTrace() {
+  VertexState &vertices = rs.vertices;
+  if (vertices.TracesLeftOut != 0) {
+    std::printf("MOVEMEM LIGHT: %u more light loads in this task, left out of the trace\n",
+                static_cast<unsigned>(vertices.TracesLeftOut));
+  }
+  vertices.TraceLinesPrinted = 0;
+  vertices.TracesLeftOut = 0;
 }
 
 }  // namespace kova::geometry

@@ -71,12 +71,18 @@ void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
   screen::ApplyDisplayBounds();
   rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
-  // After identification, which has read the settings and the family.
-  capture::BeginSceneTask();
-  dlist::RunTask(address);
+  // No family: the wait for one was given up, as the cartridge closes or
+  // the host stops, perhaps on another thread. The task ends at once,
+  // without drawing and without touching what the close releases.
+  const bool runs = rs.settings.MicrocodeFamily != -1;
+  if (runs) {
+    // After identification, which has read the settings and the family.
+    capture::BeginSceneTask();
+    dlist::RunTask(address);
+  }
   RaiseInterrupt(kDisplayProcessorInterrupt);
   RaiseInterrupt(kSignalProcessorInterrupt);
-  capture::EndSceneTask();
+  if (runs) capture::EndSceneTask();
 }
 
 void OpenCartridge() {
@@ -99,6 +105,8 @@ void OpenCartridge() {
 }
 
 void CloseCartridge() {
+  // A task waiting for the user to choose a family gives up first.
+  settings::EndMicrocodeWait();
   capture::StopSceneCapture();
   capture::StopWorldExport();
   rs.engine.TaskEnded = 1;

@@ -35,6 +35,10 @@ VideoSettings ReadVideoSettings();
 // separator; empty when the core names none.
 std::string UserConfigFolder();
 
+// Whether the core is stopping: asked by a wait that holds the emulation
+// thread, which then gives up so that the stop can complete.
+bool StopRequested();
+
 // The title of the core's window.
 void SetWindowCaption(const char *caption);
 

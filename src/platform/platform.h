@@ -2,6 +2,7 @@
 // plain functions. Implemented once per platform in win32/ and posix/.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -150,6 +151,21 @@ enum class MessageAnswer { Ok, Yes, No };
 // for a yes/no question) comes back at once.
 MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
                           MessageButtons buttons, MessageIcon icon);
+// The prompt of a wait for the user to act elsewhere (in the configuration
+// dialog, or in the settings file), which another thread can end. Shows the
+// message (OK button, no owner) and returns when the user has closed it;
+// where no one can answer a message box, the message goes where
+// ShowMessage puts it and the call waits about a second instead, so that a
+// loop around it polls rather than spins. Returns early once `ended` has
+// been set and EndPromptsForUser called after it.
+void PromptUser(const char *text, const char *caption, const std::atomic<bool> &ended);
+// From any thread: ends a PromptUser in progress whose `ended` is set.
+void EndPromptsForUser();
+// Whether the host has asked to stop emulating: a wait that holds the
+// host's emulation thread gives up, so that the stop can complete. False
+// where the host has no way to say.
+bool HostStopping();
+
 // A line for the user's log that asks nothing: the emulator core's log
 // inside a core, standard error (and the debugger's output on Windows)
 // elsewhere.
@@ -202,12 +218,6 @@ std::string ExecutableFolder();
 bool IsFolder(const char *path);
 // Creates one folder; true when it exists afterwards.
 bool CreateFolder(const char *path);
-// After a message box that asks the user to act elsewhere (in the
-// configuration dialog, or in the settings file): where the box came back at
-// once because no one can answer it, waits about a second so that a loop
-// around the box polls instead of spinning; where the box itself waited for
-// the user, returns at once.
-void PauseForUser();
 
 // Modification time and size of a file, to notice edits without reading it.
 struct FileStamp {

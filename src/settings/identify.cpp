@@ -1,6 +1,5 @@
 #include "settings/identify.h"
 
-#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +18,6 @@ namespace {
 // Task header in DMEM: the RDRAM address of the task's microcode.
 constexpr uint32_t kMicrocodeAddressOffset = 0xFD0;
 constexpr uint32_t kMicrocodeChecksumBytes = 3072;
-// Families 0 to 8 have command tables; a larger value comes only from a hand
-// edit of the cartridge's "UCode".
-constexpr int32_t kKnownFamilies = 9;
 
 // A 16-bit half as the host stores it, at a host offset in RDRAM; 0 past the
 // end of the 8 MiB view.
@@ -31,35 +27,6 @@ uint16_t HostHalf(uint32_t offset) {
   uint16_t half;
   std::memcpy(&half, rdram.base + offset, 2);
   return half;
-}
-
-// The dialog, on the host's user-interface thread, sets the selected family
-// with a plain store while this thread waits for it.
-int32_t SelectedFamily() {
-  return std::atomic_ref<int32_t>(rs.settings.MicrocodeFamily).load(std::memory_order_relaxed);
-}
-
-uint32_t &WaitBound() {
-  static uint32_t prompts = 0;
-  return prompts;
-}
-
-// Until the user has chosen a family, in the dialog or by writing "UCode"
-// into the settings file, the task cannot run.
-void WaitForFamily() {
-  std::string text = "Config your UCode\nChange to the GUI and click Config";
-  if (!platform::HasDialogs()) {
-    // Without a configuration window the file is the only way to choose.
-    text += "\nNo configuration window here: in the settings file " + SettingsPath() +
-            ", section [" + rs.settings.SectionName + "], set UCode to the family (0 to 8)";
-  }
-  for (uint32_t prompts = 0; SelectedFamily() == -1; ++prompts) {
-    if (WaitBound() != 0 && prompts == WaitBound()) return;
-    platform::ShowMessage(nullptr, text.c_str(), settings::PluginName(),
-                          platform::MessageButtons::Ok, platform::MessageIcon::None);
-    platform::PauseForUser();
-    if (SelectedFamily() == -1 && ReadCartridgeFamily() != -1) ReadAllSettings();
-  }
 }
 
 }  // namespace
@@ -136,8 +103,6 @@ uint32_t MicrocodeChecksum(uint32_t address) {
   return memo.checksum;
 }
 
-void BoundUnknownMicrocodeWait(uint32_t prompts) { WaitBound() = prompts; }
-
 int32_t IdentifyMicrocode() {
   SettingsState &s = rs.settings;
   CopyCartridgeHeader();
@@ -145,21 +110,25 @@ int32_t IdentifyMicrocode() {
   std::snprintf(s.ChecksumKey, sizeof s.ChecksumKey, "uCodeCRC-%08X",
                 static_cast<unsigned>(s.MicrocodeChecksum));
   ReadAllSettings();
+  // A value outside 0 to 8, in "UCode" or in the learnt checksums, comes
+  // from a hand edit and names no command table: it counts as not set (the
+  // task would draw nothing and say nothing), and the wait names it.
+  const int32_t found = s.MicrocodeFamily;
+  if (!IsFamily(s.MicrocodeFamily)) s.MicrocodeFamily = -1;
 
   int32_t byChecksum = BuiltInFamily(s.MicrocodeChecksum);
   if (byChecksum == -1) byChecksum = ReadLearntFamily();
+  if (!IsFamily(byChecksum)) byChecksum = -1;
 
   // The cartridge's own setting wins; a checksum fills it in when it is not
-  // set, and a setting for an unknown checksum teaches the checksum. A family
-  // without a table is not taught: it would reach every cartridge of that
-  // microcode and draw nothing there.
+  // set, and a setting for an unknown checksum teaches the checksum.
   if (s.MicrocodeFamily == -1 && byChecksum != -1) s.MicrocodeFamily = byChecksum;
-  if (s.MicrocodeFamily >= 0 && s.MicrocodeFamily < kKnownFamilies && byChecksum == -1) {
-    LearnChecksum();
-  }
+  if (s.MicrocodeFamily != -1 && byChecksum == -1) LearnChecksum();
   if (s.MicrocodeFamily == -1) {
-    WriteNewCartridge();
-    WaitForFamily();
+    // A section whose "UCode" is out of range was written by hand: it stays
+    // as the user wrote it, for the user to mend.
+    if (found == -1) WriteNewCartridge();
+    WaitForFamily(found);
   }
   s.LastIdentifiedFamily = SelectedFamily();
   return s.LastIdentifiedFamily;

@@ -87,6 +87,15 @@ LineContent ReadLine(std::string_view text, const Line &line) {
   return {LineKind::Key, Trimmed(text, begin, equals), Trimmed(text, equals + 1, end), true};
 }
 
+// Where the lines start: after the UTF-8 byte-order mark that editors such
+// as Notepad put at the start of a file they save as UTF-8. The mark is no
+// part of the first line (it would hide a section header there) and stays
+// in the text, so that a write keeps it.
+size_t FirstLine(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 // The line end the file already uses; CRLF, as the Windows profile writer
 // does, for a file that has none yet.
 std::string_view LineEnd(std::string_view text) {
@@ -103,7 +112,7 @@ Document Parse(std::string text) {
   std::unordered_set<std::string> sectionsSeen;
   Span section = {0, 0};
   bool counts = false;  // in the first section of its name
-  for (size_t at = 0; at < view.size();) {
+  for (size_t at = FirstLine(view); at < view.size();) {
     const Line line = LineAt(view, at);
     at = line.next;
     const LineContent content = ReadLine(view, line);
@@ -182,9 +191,10 @@ void SetValue(std::string &text, std::string_view section, std::string_view key,
       [](char c) { return c == '\r' || c == '\n'; }, ' ');
   const std::string_view lineEnd = LineEnd(text);
 
+  const size_t firstLine = FirstLine(text);
   bool inSection = false;
   size_t insertAt = 0;  // after the last non-blank line of the section
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = firstLine; at < text.size();) {
     const Line current = LineAt(text, at);
     at = current.next;
     const LineContent content = ReadLine(text, current);
@@ -206,7 +216,7 @@ void SetValue(std::string &text, std::string_view section, std::string_view key,
   }
 
   if (!inSection) {
-    if (!text.empty() && text.back() != '\n') text += lineEnd;
+    if (text.size() > firstLine && text.back() != '\n') text += lineEnd;
     text += '[';
     text.append(section);
     text += ']';

@@ -1,10 +1,12 @@
 // Our own declarations of the mupen64plus interface against the published
 // headers (Debian's libmupen64plus-dev): same record layout, same values.
 #include <mupen64plus/m64p_common.h>
+#include <mupen64plus/m64p_frontend.h>
 #include <mupen64plus/m64p_plugin.h>
 #include <mupen64plus/m64p_types.h>
 
 #include <cstddef>
+#include <type_traits>
 
 #include "kova/mupen64plus.h"
 
@@ -37,6 +39,14 @@ static_assert(static_cast<int>(KOVA_M64ERR_NOT_INIT) == static_cast<int>(M64ERR_
 static_assert(static_cast<int>(KOVA_M64ERR_ALREADY_INIT) == static_cast<int>(M64ERR_ALREADY_INIT));
 static_assert(static_cast<int>(KOVA_M64ERR_INCOMPATIBLE) == static_cast<int>(M64ERR_INCOMPATIBLE));
 static_assert(static_cast<int>(KOVA_M64ERR_WRONG_TYPE) == static_cast<int>(M64ERR_WRONG_TYPE));
+static_assert(KOVA_M64CMD_CORE_STATE_QUERY == M64CMD_CORE_STATE_QUERY);
+static_assert(KOVA_M64CORE_EMU_STATE == M64CORE_EMU_STATE);
+static_assert(KOVA_M64EMU_STOPPED == M64EMU_STOPPED);
+static_assert(KOVA_M64EMU_RUNNING == M64EMU_RUNNING);
+static_assert(KOVA_M64EMU_PAUSED == M64EMU_PAUSED);
+// CoreDoCommand's command is an enumeration there, an int here.
+static_assert(sizeof(m64p_command) == sizeof(int));
+static_assert(std::is_same_v<ptr_CoreDoCommand, m64p_error (*)(m64p_command, int, void *)>);
 static_assert(KOVA_M64PLUGIN_GFX == M64PLUGIN_GFX);
 static_assert(KOVA_M64PLUGIN_CORE == M64PLUGIN_CORE);
 static_assert(KOVA_M64MSG_ERROR == M64MSG_ERROR);

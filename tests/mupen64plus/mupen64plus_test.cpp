@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -123,6 +125,27 @@ void RenderingCallback(int redrawn) {
   callbackLog.frames.push_back(std::move(frame));
 }
 
+bool IsPrompt(const core::Message &message) {
+  return message.text.find("Config your UCode") != std::string::npos;
+}
+
+size_t PromptsSoFar() {
+  const std::vector<core::Message> messages = core::MessagesSoFar();
+  return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), IsPrompt));
+}
+
+// Chooses family 0 in the settings file: what a user does, and what ends a
+// wait that nothing else ended.
+void ChooseFamilyInFile(const std::string &path) {
+  std::string text = ReadFileText(path);
+  const size_t at = text.find("UCode=-1");
+  if (at == std::string::npos) return;
+  text.replace(at, 8, "UCode=0");
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
 // A copy of the built plugin of its own, so that every test starts from a
 // freshly loaded library, started by the test core.
 class MupenPluginTest : public ::testing::Test {
@@ -215,6 +238,48 @@ class MupenPluginTest : public ::testing::Test {
     plugin.RomClosed();
     EXPECT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
   }
+
+  // The task of a new cartridge with an unknown microcode, which waits for a
+  // family, while another thread (the user, or the core's other parts) acts
+  // once the plugin's prompt is in the core's log. The action must end the
+  // wait; should it not within ten seconds, family 0 is chosen in the file
+  // so that the test fails instead of hanging. True when the action ended it.
+  template <typename Action>
+  bool RunTaskThatWaits(const scene::SceneTask &task, Action act) {
+    const std::string path = folder.Text() + "kova_ogl.ini";
+    std::atomic<bool> returned = false;
+    bool rescued = false;
+    std::thread other([&] {
+      const auto start = std::chrono::steady_clock::now();
+      while (PromptsSoFar() == 0 && std::chrono::steady_clock::now() - start < kActWithin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      act();
+      const auto acted = std::chrono::steady_clock::now();
+      while (!returned && std::chrono::steady_clock::now() - acted < kActWithin) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (!returned) {
+        rescued = true;
+        ChooseFamilyInFile(path);
+      }
+    });
+    RunTask(task);
+    returned = true;
+    other.join();
+    return !rescued;
+  }
+
+  // The task that gave up drew nothing: the video origin pointed at its
+  // colour image shows nothing, as no task recorded that image.
+  void ExpectNothingDrawn() {
+    memory.host.video.VI_ORIGIN_REG = scene::kColorImage;
+    plugin.UpdateScreen();
+    EXPECT_TRUE(callbackLog.frames.empty());
+    EXPECT_EQ(core::TheTestCore().swaps, 0);
+  }
+
+  static constexpr std::chrono::seconds kActWithin{10};
 
   TempFolder folder;
   MupenPlugin plugin;
@@ -370,30 +435,10 @@ TEST_F(MupenPluginTest, UnknownMicrocodeWaitEndsWhenTheFileNamedInTheLogChoosesI
   OpenScene(scene);
   const std::string path = folder.Text() + "kova_ogl.ini";
   const std::string section = scene::CartridgeSection(scene);
-  std::atomic<bool> written = false;
-  std::thread user([&] {
-    for (int waited = 0; waited < 300; ++waited) {
-      for (const core::Message &message : core::MessagesSoFar()) {
-        if (message.text.find("Config your UCode") == std::string::npos) continue;
-        std::string text = ReadFileText(path);
-        const size_t at = text.find("UCode=-1");
-        if (at == std::string::npos) break;
-        text.replace(at, 8, "UCode=0");
-        std::FILE *file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        written = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
-  RunTask(scene.tasks[0]);
-  user.join();
-  EXPECT_TRUE(written);
+  EXPECT_TRUE(RunTaskThatWaits(scene.tasks[0], [&] { ChooseFamilyInFile(path); }));
   bool named = false;
   for (const core::Message &message : core::MessagesSoFar()) {
-    if (message.text.find("Config your UCode") == std::string::npos) continue;
+    if (!IsPrompt(message)) continue;
     EXPECT_NE(message.text.find(path), std::string::npos) << message.text;
     EXPECT_NE(message.text.find("[" + section + "]"), std::string::npos) << message.text;
     named = true;
@@ -401,6 +446,57 @@ TEST_F(MupenPluginTest, UnknownMicrocodeWaitEndsWhenTheFileNamedInTheLogChoosesI
   EXPECT_TRUE(named);
   EXPECT_NE(ReadFileText(path).find("[" + section + "]"), std::string::npos);
   Close();
+}
+
+// A frontend stops the core while the task waits for a family: the core's
+// state query says "stopped". The task ends without drawing, and a task
+// that comes before the core has stopped ends at once, without a prompt.
+TEST_F(MupenPluginTest, UnknownMicrocodeWaitEndsWhenTheCoreReportsItStopped) {
+  scene::Scene scene = FillRectangleScene();
+  scene.settings.clear();
+  OpenScene(scene);
+  core::TestCore &testCore = core::TheTestCore();
+  EXPECT_TRUE(
+      RunTaskThatWaits(scene.tasks[0], [&] { testCore.emulationState = KOVA_M64EMU_STOPPED; }));
+  EXPECT_GT(testCore.stateQueries, 0);
+  const size_t prompts = PromptsSoFar();
+  RunTask(scene.tasks[0]);
+  EXPECT_EQ(PromptsSoFar(), prompts);
+  ExpectNothingDrawn();
+  Close();
+}
+
+// SDL, which the core's window and events come from, turns SIGTERM into a
+// quit event that the core reads only between tasks; a task waiting for a
+// family kept it from ever reading it, and only SIGKILL ended the emulator.
+// The wait looks into SDL's queue, ends, and leaves the event to the core.
+TEST_F(MupenPluginTest, SigtermDuringTheUnknownMicrocodeWaitReachesTheCore) {
+  // The core's SDL, loaded where the plugin finds the core's functions.
+  void *sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+  ASSERT_NE(sdl, nullptr) << "SDL 2 is not installed (libsdl2-2.0-0): " << dlerror();
+  const auto init = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl, "SDL_Init"));
+  const auto quit = reinterpret_cast<void (*)()>(dlsym(sdl, "SDL_Quit"));
+  const auto hasEvent = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl, "SDL_HasEvent"));
+  const auto flushEvent = reinterpret_cast<void (*)(uint32_t)>(dlsym(sdl, "SDL_FlushEvent"));
+  ASSERT_TRUE(init != nullptr && quit != nullptr && hasEvent != nullptr && flushEvent != nullptr);
+  constexpr uint32_t kSdlInitEvents = 0x4000;
+  constexpr uint32_t kSdlQuit = 0x100;
+  ASSERT_EQ(init(kSdlInitEvents), 0);
+  struct sigaction caught = {};
+  sigaction(SIGTERM, nullptr, &caught);
+  // Without SDL's handler the signal would end this program.
+  ASSERT_TRUE(caught.sa_handler != SIG_DFL && caught.sa_handler != SIG_IGN)
+      << "SDL caught no SIGTERM";
+
+  scene::Scene scene = FillRectangleScene();
+  scene.settings.clear();
+  OpenScene(scene);
+  EXPECT_TRUE(RunTaskThatWaits(scene.tasks[0], [] { kill(getpid(), SIGTERM); }));
+  EXPECT_NE(hasEvent(kSdlQuit), 0) << "the quit event is the core's to take";
+  ExpectNothingDrawn();
+  flushEvent(kSdlQuit);
+  Close();
+  quit();
 }
 
 // Done when: a capture made by the mupen64plus build goes to the core's

@@ -107,6 +107,8 @@ void ResetTestCore(const std::string &folder) {
   core.videoActive = false;
   core.videoWidth = core.videoHeight = core.videoMode = core.videoFlags = 0;
   core.caption.clear();
+  core.emulationState = KOVA_M64EMU_RUNNING;
+  core.stateQueries = 0;
   std::lock_guard<std::mutex> lock(core.messageLock);
   core.messages.clear();
 }
@@ -148,6 +150,17 @@ __attribute__((visibility("default"))) KovaM64Error CoreGetAPIVersions(int *conf
   if (debug != nullptr) *debug = kova::test::core::kDebugApiVersion;
   if (vidext != nullptr) *vidext = kova::test::core::kVidExtApiVersion;
   if (extra != nullptr) *extra = 0;
+  return KOVA_M64ERR_SUCCESS;
+}
+
+// Of the core's commands only the state query: the emulation state.
+__attribute__((visibility("default"))) KovaM64Error CoreDoCommand(int command, int paramInt,
+                                                                  void *paramPtr) {
+  if (command != KOVA_M64CMD_CORE_STATE_QUERY) return KOVA_M64ERR_UNSUPPORTED;
+  if (paramInt != KOVA_M64CORE_EMU_STATE) return KOVA_M64ERR_INPUT_INVALID;
+  if (paramPtr == nullptr) return KOVA_M64ERR_INPUT_ASSERT;
+  TheTestCore().stateQueries++;
+  *static_cast<int *>(paramPtr) = TheTestCore().emulationState;
   return KOVA_M64ERR_SUCCESS;
 }
 

@@ -5,11 +5,14 @@
 // on Mesa's surfaceless platform with a desktop compatibility context.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "kova/mupen64plus.h"
 
 namespace kova::test::core {
 
@@ -35,6 +38,9 @@ struct TestCore {
   int videoMode = 0;
   int videoFlags = 0;
   std::string caption;
+  // What the state query reports (KOVA_M64EMU_*), set from any thread.
+  std::atomic<int> emulationState = KOVA_M64EMU_RUNNING;
+  std::atomic<int> stateQueries = 0;
   // The debug callback's lines, from any thread.
   std::mutex messageLock;
   std::vector<Message> messages;

@@ -1,5 +1,9 @@
 // kova-replay as a user runs it, and scenes played through the built plugin.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -108,6 +112,65 @@ TEST(ReplayTool, NamesThePlugin) {
   const ToolRun run = RunReplay("--info");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "KOVA OpenGL v0.9.5 02/13/2016 (interface 0103, type 2)\n");
+}
+
+// The built kova-replay with the built plugin, its output into a file, and
+// the peak resident memory the system counted for it.
+struct MeasuredRun {
+  int status = -1;
+  std::string output;
+  long peakKilobytes = 0;
+};
+
+extern "C" char **environ;
+
+MeasuredRun RunReplayMeasured(std::vector<std::string> arguments, const std::string &outputFile) {
+  arguments.insert(arguments.begin(), {KOVA_REPLAY_PATH, "--plugin", KOVA_PLUGIN_PATH});
+  std::vector<char *> argv;
+  for (std::string &argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  MeasuredRun run;
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage = {};
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = ReadWholeFile(outputFile);
+  run.peakKilobytes = usage.ru_maxrss;  // kilobytes on Linux
+  return run;
+}
+
+// --compare looks at each frame as it is presented and keeps only its line
+// of the report: 1,000 frames of 640 x 480 (0.9 MB each) compared with the
+// pictures of a plain run need no more memory than that run, give or take
+// what reading one picture and making one diff image take.
+TEST(ReplayTool, CompareKeepsNoFrameInMemory) {
+  const TemporaryFolder folder;
+  const MeasuredRun plain =
+      RunReplayMeasured({"--frames", "1000", "--out", folder.path + "plain", "blank-frame"},
+                        folder.path + "plain.txt");
+  ASSERT_EQ(plain.status, 0) << plain.output.substr(0, 2000);
+  const MeasuredRun compared =
+      RunReplayMeasured({"--frames", "1000", "--out", folder.path + "compared", "--compare",
+                         folder.path + "plain", "blank-frame"},
+                        folder.path + "compared.txt");
+  ASSERT_EQ(compared.status, 0) << compared.output.substr(0, 2000);
+  size_t same = 0;
+  for (const std::string &line : Lines(compared.output)) same += line.starts_with("  same ");
+  EXPECT_EQ(same, 1000u);
+  EXPECT_TRUE(fs::exists(folder.path + "compared/blank-frame-999.png"));
+  constexpr long kAllowanceKilobytes = 64 * 1024;
+  EXPECT_LE(compared.peakKilobytes, plain.peakKilobytes + kAllowanceKilobytes)
+      << "plain replay " << plain.peakKilobytes << " KB at its peak, with --compare "
+      << compared.peakKilobytes << " KB";
 }
 
 // In-process: the player through the built plugin.

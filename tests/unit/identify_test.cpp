@@ -121,11 +121,21 @@ TEST_F(Identification, PrecedenceOfSettingTablesAndLearntChecksums) {
        cartridge + "UCode=2\r\n", 2, ""},
       {"a learnt checksum serves a cartridge without a section", Microcode::Unknown,
        "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=6\r\n", 6, ""},
-      {"a family out of range is returned unchanged and not learnt", Microcode::Unknown,
-       cartridge + "UCode=-2\r\n", -2, ""},
-      {"a family above 8 is returned unchanged and not learnt", Microcode::Unknown,
-       cartridge + "UCode=9\r\n", 9, ""},
+      // A value outside 0 to 8 names no command table: it counts as not
+      // set. With an unknown microcode the task waits (here for one prompt)
+      // and runs no family; the hand-written section stays as it is.
+      {"a family below -1 counts as not set", Microcode::Unknown, cartridge + "UCode=-2\r\n", -1,
+       ""},
+      {"a family above 8 counts as not set", Microcode::Unknown, cartridge + "UCode=44\r\n", -1,
+       ""},
+      {"a family out of range gives way to the built-in table", Microcode::BuiltIn4,
+       cartridge + "UCode=44\r\n", 4, ""},
+      {"a learnt family out of range counts as unknown", Microcode::Unknown,
+       "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=9\r\n" + cartridge + "UCode=-1\r\n", -1,
+       "FrameBuffer=0\r\nFogEmulation=0\r\nForceDepth=0\r\n"},
   };
+  settings::BoundUnknownMicrocodeWait(1);
+  testing::internal::CaptureStderr();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(path, c.before);
@@ -135,6 +145,49 @@ TEST_F(Identification, PrecedenceOfSettingTablesAndLearntChecksums) {
     EXPECT_EQ(rs.settings.LastIdentifiedFamily, c.family);
     EXPECT_EQ(FileText(), c.before + c.added);
   }
+  testing::internal::GetCapturedStderr();
+  settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
+}
+
+// A hand-written "UCode" of 44 used to draw nothing and say nothing: the
+// task now waits, and its prompt names the file, the section and the value.
+// Once the file names a family, the next task runs it.
+TEST_F(Identification, UCodeOutOfRangeWaitsAndThePromptNamesIt) {
+  PlaceMicrocode(Microcode::Unknown);
+  const std::string before = std::string(kSection) + "UCode=44\r\nFrameBuffer=-1\r\n";
+  WriteWholeFile(path, before);
+  settings::BoundUnknownMicrocodeWait(1);
+  testing::internal::CaptureStderr();
+  ProcessDList();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
+  EXPECT_NE(messages.find("Config your UCode\nChange to the GUI and click Config\nUCode=44 in "
+                          "section [033F4C13-319EE7A7-C:45] of the settings file " +
+                          path + " is not a family (0 to 8)\n"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 0u);
+  EXPECT_EQ(InterruptLog().size(), 2u);
+  EXPECT_EQ(FileText(), before);
+
+  WriteWholeFile(path, std::string(kSection) + "UCode=3\r\nFrameBuffer=-1\r\n");
+  ProcessDList();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 3);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);
+}
+
+// Notepad saves a UTF-8 file with a byte-order mark before the first
+// section, which then held the cartridge's family unseen.
+TEST_F(Identification, AByteOrderMarkBeforeTheCartridgesSectionKeepsItsFamily) {
+  PlaceMicrocode(Microcode::Unknown);
+  const std::string before = "\xEF\xBB\xBF" + std::string(kSection) + "UCode=3\r\n";
+  WriteWholeFile(path, before);
+  ProcessDList();
+  EXPECT_EQ(rs.settings.MicrocodeFamily, 3);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 3u);
+  // The checksum is learnt after the mark, which stays first.
+  EXPECT_EQ(FileText(), before + "[uCodeCRC]\r\nuCodeCRC-CAF08AEE=3\r\n");
 }
 
 TEST_F(Identification, BuiltInChecksumWithoutAFileWritesNothing) {
@@ -231,6 +284,39 @@ TEST_F(Identification, TheDialogsChoiceEndsTheWaitWithoutWritingTheFile) {
   EXPECT_EQ(rs.settings.MicrocodeFamily, 6);
   EXPECT_EQ(rs.settings.LastIdentifiedFamily, 6);
   EXPECT_EQ(FileText(), kNewCartridge);  // chosen, not saved
+}
+
+// The host closes the cartridge from its user-interface thread while the
+// emulation thread waits for a family: the wait ends, the task draws
+// nothing, and RomClosed returns once the wait has let go.
+TEST_F(Identification, RomClosedFromAnotherThreadEndsTheWait) {
+  PlaceMicrocode(Microcode::Unknown);
+  testing::internal::CaptureStderr();
+  std::atomic<bool> closing = false;
+  std::thread host([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!settings::WaitingForFamily() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    closing = true;
+    RomClosed();
+  });
+  ProcessDList();
+  const bool closedFirst = closing;
+  host.join();
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(closedFirst) << "the task ended before the cartridge closed";
+  EXPECT_FALSE(settings::WaitingForFamily());
+  size_t prompts = 0;
+  for (size_t at = messages.find("Config your UCode"); at != std::string::npos;
+       at = messages.find("Config your UCode", at + 1)) {
+    ++prompts;
+  }
+  EXPECT_GE(prompts, 1u);
+  EXPECT_LT(prompts, kTestPromptsBeforeGivingUp) << "the wait ran to the test programs' bound";
+  EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 0u);
+  EXPECT_EQ(InterruptLog().size(), 2u);
 }
 
 TEST_F(Identification, BoundedWaitOfTestProgramsEndsWithNoFamily) {

@@ -71,6 +71,17 @@ TEST(IniRead, FindsValuesWhateverTheLayout) {
   }
 }
 
+// Notepad and other editors start a file saved as UTF-8 with a byte-order
+// mark; the first section must not disappear behind it.
+TEST(IniRead, AByteOrderMarkDoesNotHideTheFirstSection) {
+  const std::string text = "\xEF\xBB\xBF[Configuration]\r\nWindowModeNo=5\r\n[B]\r\nx=1\r\n";
+  EXPECT_EQ(Lookup(text, "Configuration", "WindowModeNo"), "5");
+  EXPECT_EQ(Lookup(text, "B", "x"), "1");
+  // Only at the very start is it a mark: elsewhere the bytes are text.
+  EXPECT_EQ(Lookup("[A]\r\n\xEF\xBB\xBFk=1\r\n", "A", "k"), std::nullopt);
+  EXPECT_EQ(Lookup("\xEF\xBB\xBF", "A", "k"), std::nullopt);
+}
+
 TEST(IniRead, IntegersReadLikeTheProfileIntegerReader) {
   struct Case {
     const char *text;
@@ -144,6 +155,15 @@ TEST(IniWrite, ChangesOnlyWhatTheKeyNeeds) {
        "[A]\r\nx=3\r\n[a]\r\nx=2\r\n"},
       {"line breaks in a value cannot start new lines", "[A]\r\n", "A", "c",
        "one\r\n[uCodeCRC]\ntwo", "[A]\r\nc=one  [uCodeCRC] two\r\n"},
+      // A byte-order mark stays at the start, and the section behind it is
+      // the one written, not a second one of its name.
+      {"behind a byte-order mark, the first section's key is replaced in place",
+       "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "2", "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+      {"behind a byte-order mark, a new key joins the first section",
+       "\xEF\xBB\xBF[A]\r\nx=1\r\n[B]\r\n", "A", "y", "2",
+       "\xEF\xBB\xBF[A]\r\nx=1\r\ny=2\r\n[B]\r\n"},
+      {"a file of only a byte-order mark gets its section right after it", "\xEF\xBB\xBF", "A", "x",
+       "1", "\xEF\xBB\xBF[A]\r\nx=1\r\n"},
   };
   for (const Case &c : cases) {
     std::string text = c.before;

@@ -115,6 +115,46 @@ TEST_F(HostileLists, VertexLoadsWithEveryFieldSetStayInTheirEntries) {
   }
 }
 
+std::vector<std::string> OutputLines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Families 1 and 3 trace each light load on standard output. A list that
+// loads a light in a loop (2,000,000 loads before the command bound) keeps
+// the first 64 lines of the trace and says in one line at the task's end
+// how many loads it left out; the next task traces afresh.
+TEST_F(HostileLists, LightLoadsInALoopPrintABoundedTrace) {
+  const std::string load =
+      "MOVEMEM LIGHT 0 addr=$00020000 (seg#0, offset=$20000)\n"
+      "        rgba=0.00,0.00,0.00,1.00 xyzw=0.00,0.00,0.00,1.00";
+  for (int family : {1, 3}) {
+    List(family, 0x1000).light(0, 0x20000).branch(0x1000);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Ends(family, 0x1000));
+    const std::string looped = testing::internal::GetCapturedStdout();
+    const uint32_t loads = rs.engine.task.CommandsRun / 2;
+    EXPECT_EQ(loads, kMaxCommandsPerTask / 2) << "family " << family;
+    std::string expected;
+    for (uint32_t i = 0; i < 32; ++i) expected += load + "\n";
+    expected += "MOVEMEM LIGHT: " + std::to_string(loads - 32) +
+                " more light loads in this task, left out of the trace\n";
+    EXPECT_EQ(looped, expected) << "family " << family << ": " << looped.size() << " bytes, "
+                                << OutputLines(looped).size() << " lines";
+
+    List(family, 0x1000).light(0, 0x20000).light(0, 0x20000).enddl();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Ends(family, 0x1000));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), load + "\n" + load + "\n")
+        << "family " << family << ": the next task traces every load again";
+  }
+}
+
 // Every opcode of every family with all of its bits set, as the last command
 // of RDRAM (its look-ahead words lie past the end) and in the middle of a
 // list whose look-ahead words are all ones, on the real output.

@@ -60,21 +60,33 @@ bool Same(const RECT &a, const RECT &b) {
 // failure; past the deadline it ends the run.
 std::atomic<int> strayBoxes{0};
 std::atomic<bool> finished{false};
+// While set, the unknown-microcode prompt is expected and left alone.
+std::atomic<bool> expectingPrompt{false};
+constexpr char kPromptText[] = "Config your UCode";
 
-BOOL CALLBACK CloseStrayBox(HWND window, LPARAM) {
+// A visible message box of this process, and its text.
+bool IsMessageBox(HWND window, std::string &text) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   char className[32] = {};
   GetClassNameA(window, className, sizeof className);
   if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") != 0 ||
       !IsWindowVisible(window)) {
-    return TRUE;
+    return false;
   }
+  char content[256] = {};
+  GetDlgItemTextA(window, 0xFFFF, content, sizeof content);  // the static text of a message box
+  text = content;
+  return true;
+}
+
+BOOL CALLBACK CloseStrayBox(HWND window, LPARAM) {
+  std::string text;
+  if (!IsMessageBox(window, text)) return TRUE;
+  if (expectingPrompt && text.rfind(kPromptText, 0) == 0) return TRUE;
   char caption[128] = {};
-  char text[256] = {};
   GetWindowTextA(window, caption, sizeof caption);
-  GetDlgItemTextA(window, 0xFFFF, text, sizeof text);  // the static text of a message box
-  std::printf("FAIL message box \"%s\": %s\n", caption, text);
+  std::printf("FAIL message box \"%s\": %s\n", caption, text.c_str());
   std::fflush(stdout);
   strayBoxes += 1;
   const int answer = GetDlgItem(window, IDNO) != nullptr ? IDNO : IDOK;
@@ -295,6 +307,80 @@ void CheckContext() {
         "framebuffer " + std::to_string(framebuffer));
 }
 
+BOOL CALLBACK FindPrompt(HWND window, LPARAM found) {
+  std::string text;
+  if (!IsMessageBox(window, text) || text.rfind(kPromptText, 0) != 0) return TRUE;
+  *reinterpret_cast<HWND *>(found) = window;
+  return FALSE;
+}
+
+HWND PromptOnScreen() {
+  HWND found = nullptr;
+  EnumWindows(FindPrompt, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The host's other thread: closes the cartridge once the prompt is up.
+struct Closer {
+  const Plugin *plugin = nullptr;
+  std::atomic<bool> sawPrompt{false};
+  std::atomic<bool> closing{false};
+  std::atomic<bool> taskReturned{false};
+  std::atomic<bool> rescued{false};
+};
+
+DWORD WINAPI CloseWhenPrompted(void *argument) {
+  Closer &closer = *static_cast<Closer *>(argument);
+  const ULONGLONG start = GetTickCount64();
+  while (PromptOnScreen() == nullptr && GetTickCount64() - start < 10000) Sleep(20);
+  closer.sawPrompt = PromptOnScreen() != nullptr;
+  closer.closing = true;
+  closer.plugin->RomClosed();
+  // Should the wait not end, the box is answered, so that the run fails
+  // instead of waiting for the watchdog.
+  const ULONGLONG closed = GetTickCount64();
+  while (!closer.taskReturned && GetTickCount64() - closed < 10000) Sleep(20);
+  if (!closer.taskReturned) {
+    closer.rescued = true;
+    if (HWND box = PromptOnScreen()) {
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+  }
+  return 0;
+}
+
+// A cartridge whose microcode nobody has named: its task waits, the prompt's
+// message box up, until the host closes the cartridge from another thread;
+// the box goes and the task returns, having drawn nothing.
+void CheckWaitEndsWhenTheCartridgeCloses(const Plugin &plugin, test::TestHost &host,
+                                         const std::string &settingsPath) {
+  WritePrivateProfileStringA(test::kTaskSection, "UCode", nullptr, settingsPath.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, settingsPath.c_str());  // flush
+  // Halves of 2: a checksum that neither the tables nor the file know.
+  for (uint32_t i = 0; i < 3072; i += 2) scene::PokeHalf(host.rdram, test::kTaskMicrocode + i, 2);
+  plugin.RomOpen();
+  Settle();
+  host.VI_ORIGIN_REG = 0;
+  expectingPrompt = true;
+  Closer closer;
+  closer.plugin = &plugin;
+  HANDLE thread = CreateThread(nullptr, 0, CloseWhenPrompted, &closer, 0, nullptr);
+  test::InterruptLog().clear();
+  plugin.ProcessDList();
+  const bool closedFirst = closer.closing;
+  closer.taskReturned = true;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  expectingPrompt = false;
+  Check(closer.sawPrompt, "unknown microcode: the task waits with its message box up");
+  Check(closedFirst && !closer.rescued, "RomClosed from the host's other thread ends the wait");
+  Check(PromptOnScreen() == nullptr, "the wait's message box is gone with it");
+  Check(test::InterruptLog().size() == 2, "the task that gave up still raises both interrupts");
+  Check(GetPrivateProfileIntA(test::kTaskSection, "UCode", 99, settingsPath.c_str()) ==
+            static_cast<UINT>(-1),
+        "the new cartridge's section was written before the wait");
+}
+
 // The emulation thread: the plugin's lifecycle and the checks, while the main
 // thread keeps the host's windows responsive, as an emulator's threads do.
 DWORD WINAPI Emulate(void *arguments) {
@@ -497,6 +583,7 @@ DWORD WINAPI Emulate(void *arguments) {
   // The last cartridge closes in a window: the context goes.
   plugin.RomClosed();
   Check(wglGetCurrentContext() == nullptr, "the last windowed RomClosed releases the context");
+  CheckWaitEndsWhenTheCartridgeCloses(plugin, host, settingsPath);
   plugin.CloseDLL();
   replay::UnloadPlugin(plugin);
   return 0;

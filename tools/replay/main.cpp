@@ -2,6 +2,7 @@
 // way an emulator does, plays scenes through it and writes each presented
 // frame as an image.
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,35 +149,52 @@ std::string FrameFileName(const Scene &scene, uint32_t index, const char *suffix
          (extension != nullptr ? extension : kova::replay::FrameFileExtension());
 }
 
-// True when the frame matches its picture in the folder; otherwise says why
-// and writes the diff image beside the frame.
-bool CompareFrame(const Scene &scene, uint32_t index, const Frame &frame, const Options &options) {
+// printf's formatting into a string.
+__attribute__((format(printf, 1, 2))) std::string Format(const char *format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  return text;
+}
+
+// True when the frame matches its picture in the folder; otherwise writes
+// the diff image beside the frame. Either way `line` says how it went.
+bool CompareFrame(const Scene &scene, uint32_t index, const Frame &frame, const Options &options,
+                  std::string &line) {
   const std::string name = FrameFileName(scene, index);
   const std::string expectedPath = (std::filesystem::path(options.compare) / name).string();
   Frame expected;
   std::string error;
   if (!kova::replay::ReadFrameFile(expectedPath, expected, error)) {
-    std::printf("  DIFFERS %s: no picture to compare with (%s)\n", name.c_str(), error.c_str());
+    line = Format("  DIFFERS %s: no picture to compare with (%s)\n", name.c_str(), error.c_str());
     return false;
   }
   const kova::replay::ImageComparison result =
       kova::replay::CompareImages(expected, frame, kova::replay::kGoldenTolerance);
   if (!result.sameSize) {
-    std::printf("  DIFFERS %s: %d x %d, the picture in %s is %d x %d\n", name.c_str(), frame.width,
-                frame.height, options.compare.c_str(), expected.width, expected.height);
+    line =
+        Format("  DIFFERS %s: %d x %d, the picture in %s is %d x %d\n", name.c_str(), frame.width,
+               frame.height, options.compare.c_str(), expected.width, expected.height);
     return false;
   }
   if (result.differing == 0) {
-    std::printf("  same %s (largest channel difference %d)\n", name.c_str(), result.largest);
+    line = Format("  same %s (largest channel difference %d)\n", name.c_str(), result.largest);
     return true;
   }
   const std::string diffPath =
       (std::filesystem::path(options.out) / FrameFileName(scene, index, "-diff")).string();
   const bool written = kova::replay::WriteFrameFile(diffPath, result.diff, error);
-  std::printf("  DIFFERS %s: %llu pixels by more than %d (largest %d, first at %d, %d); %s\n",
-              name.c_str(), static_cast<unsigned long long>(result.differing),
-              kova::replay::kGoldenTolerance, result.largest, result.firstX, result.firstY,
-              written ? ("diff: " + diffPath).c_str() : error.c_str());
+  line = Format("  DIFFERS %s: %llu pixels by more than %d (largest %d, first at %d, %d); %s\n",
+                name.c_str(), static_cast<unsigned long long>(result.differing),
+                kova::replay::kGoldenTolerance, result.largest, result.firstX, result.firstY,
+                written ? ("diff: " + diffPath).c_str() : error.c_str());
   return false;
 }
 
@@ -184,7 +202,10 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::string> paths;
   std::string error;
-  std::vector<Frame> shown;  // kept for the comparison only
+  // Each frame is compared as it comes: a run of many frames keeps only
+  // the lines that report them, not the frames.
+  std::string comparisons;
+  bool same = true;
   int32_t width = 0;
   int32_t height = 0;
   const bool writeFrames = options.vrml.empty() || options.outGiven;
@@ -196,7 +217,11 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
         (std::filesystem::path(options.out) / FrameFileName(scene, index)).string();
     if (!kova::replay::WriteFrameFile(path, frame, error)) return false;
     paths.push_back(path);
-    if (!options.compare.empty()) shown.push_back(frame);
+    if (!options.compare.empty()) {
+      std::string line;
+      same = CompareFrame(scene, index, frame, options, line) && same;
+      comparisons += line;
+    }
     return true;
   };
   kova::replay::WorldSink worlds;
@@ -232,9 +257,7 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
     std::printf("  note: the game showed %u x %u frames, these are %d x %d\n", scene.frameWidth,
                 scene.frameHeight, width, height);
   }
-  bool same = true;
-  for (uint32_t i = 0; i < shown.size(); ++i)
-    same = CompareFrame(scene, i, shown[i], options) && same;
+  std::fputs(comparisons.c_str(), stdout);
   if (!options.compare.empty()) {
     const std::string extra = FrameFileName(scene, frames);
     if (std::filesystem::exists(std::filesystem::path(options.compare) / extra)) {

@@ -82,6 +82,10 @@ struct VertexState {
   int32_t VertexAppendPosition = 0;  // entry the next vertex load writes first
   uint32_t TrianglesSinceLoad = 0;   // a triangle list ran since the last vertex load
   uint32_t InlineNesting = 0;        // inline command runs in progress, one inside another
+  // The light-load trace of families 1 and 3 in the current task: lines
+  // printed, then loads left out once the task has had its share of lines.
+  uint32_t TraceLinesPrinted = 0;
+  uint32_t TracesLeftOut = 0;
   // Family 7.
   uint32_t AmbientLightIndex = 0;  // slot whose colour is the ambient term
   uint32_t NormalBase = 0;         // RDRAM address of the normal array for texture generation

@@ -28,6 +28,7 @@ bool Find(void *library, const char *name, Function &function, std::string &prob
 bool LookUp(void *library, CoreFunctions &f, std::string &problem) {
   // Every lookup runs so that the first missing name is the one reported.
   bool found = Find(library, "CoreGetAPIVersions", f.CoreGetAPIVersions, problem);
+  found &= Find(library, "CoreDoCommand", f.CoreDoCommand, problem);
   found &= Find(library, "ConfigOpenSection", f.ConfigOpenSection, problem);
   found &= Find(library, "ConfigSetDefaultInt", f.ConfigSetDefaultInt, problem);
   found &= Find(library, "ConfigSetDefaultBool", f.ConfigSetDefaultBool, problem);
@@ -43,6 +44,9 @@ bool LookUp(void *library, CoreFunctions &f, std::string &problem) {
   found &= Find(library, "VidExt_GL_GetProcAddress", f.VidExt_GL_GetProcAddress, problem);
   found &= Find(library, "VidExt_GL_SetAttribute", f.VidExt_GL_SetAttribute, problem);
   found &= Find(library, "VidExt_GL_SwapBuffers", f.VidExt_GL_SwapBuffers, problem);
+  // SDL comes with the core's library, when the core uses it.
+  f.PumpEvents = reinterpret_cast<SdlPumpEvents>(dlsym(library, "SDL_PumpEvents"));
+  f.HasEvent = reinterpret_cast<SdlHasEvent>(dlsym(library, "SDL_HasEvent"));
   return found;
 }
 
@@ -165,6 +169,32 @@ std::string UserConfigFolder() {
 std::string UserDataFolder() {
   const Connection &core = TheCore();
   return core.connected ? WithSeparator(core.functions.ConfigGetUserDataPath()) : std::string();
+}
+
+// A stop reaches the core in one of two ways, and neither shows in its
+// state while the plugin holds the emulation thread. A frontend's stop
+// command only marks the processor loop to end, and the core reports
+// "running" until that loop comes round, which it cannot while a task
+// waits. SIGTERM, SIGINT and the window's close box become SDL's quit
+// event, which the core reads only when it next polls its events, as it
+// emulates between tasks. So both are asked: a state of "stopped", and a
+// quit event in SDL's queue, looked at without being taken, so that the
+// core finds it there and stops once the task returns.
+bool StopRequested() {
+  const Connection &core = TheCore();
+  if (!core.connected) return false;
+  const CoreFunctions &f = core.functions;
+  int state = 0;
+  if (f.CoreDoCommand(KOVA_M64CMD_CORE_STATE_QUERY, KOVA_M64CORE_EMU_STATE, &state) ==
+          KOVA_M64ERR_SUCCESS &&
+      state == KOVA_M64EMU_STOPPED) {
+    return true;
+  }
+  if (f.PumpEvents == nullptr || f.HasEvent == nullptr) return false;
+  // Turns a signal SDL has caught into its quit event; other events wait in
+  // the queue for the core as they would have.
+  f.PumpEvents();
+  return f.HasEvent(kSdlQuit) != 0;
 }
 
 void SetWindowCaption(const char *caption) {

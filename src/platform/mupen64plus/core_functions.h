@@ -14,8 +14,16 @@ namespace kova::platform::core {
 // Larger sides are taken for a mistake in the configuration.
 inline constexpr int kMaxOutputSide = 16384;
 
+// The core's window and events are SDL's: the library's event pump and its
+// test for an event of one type (SDL_PumpEvents, SDL_HasEvent), and the type
+// of the quit request.
+using SdlPumpEvents = void (*)();
+using SdlHasEvent = int (*)(uint32_t type);
+inline constexpr uint32_t kSdlQuit = 0x100;
+
 struct CoreFunctions {
   KovaM64CoreGetAPIVersions CoreGetAPIVersions = nullptr;
+  KovaM64CoreDoCommand CoreDoCommand = nullptr;
   KovaM64ConfigOpenSection ConfigOpenSection = nullptr;
   KovaM64ConfigSetDefaultInt ConfigSetDefaultInt = nullptr;
   KovaM64ConfigSetDefaultBool ConfigSetDefaultBool = nullptr;
@@ -31,6 +39,9 @@ struct CoreFunctions {
   KovaM64VidExtGlGetProcAddress VidExt_GL_GetProcAddress = nullptr;
   KovaM64VidExtGlSetAttribute VidExt_GL_SetAttribute = nullptr;
   KovaM64VidExtGlSwapBuffers VidExt_GL_SwapBuffers = nullptr;
+  // Null for a core that does not use SDL.
+  SdlPumpEvents PumpEvents = nullptr;
+  SdlHasEvent HasEvent = nullptr;
 };
 
 struct Connection {

@@ -90,6 +90,8 @@ MessageAnswer ShowMessage(void *, const char *text, const char *caption, Message
 
 void LogNotice(const char *text) { core::DebugMessage(KOVA_M64MSG_WARNING, text); }
 
+bool HostStopping() { return core::StopRequested(); }
+
 // Screenshots and dumps go where the core keeps the user's files: the
 // emulator's own folder is usually not writable.
 std::string ExecutableFolder() {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -48,12 +51,26 @@ void WaitMilliseconds(uint32_t milliseconds) {
   nanosleep(&duration, nullptr);
 }
 
-void PauseForUser() {
+namespace {
+
+std::mutex promptLock;
+std::condition_variable promptEnd;
+
+}  // namespace
+
+void PromptUser(const char *text, const char *caption, const std::atomic<bool> &ended) {
   // Nobody answers a message box here: the user acts by editing the settings
   // file, which the caller re-reads after this pause.
-  timespec second = {1, 0};
-  while (nanosleep(&second, &second) != 0) {
-  }
+  ShowMessage(nullptr, text, caption, MessageButtons::Ok, MessageIcon::None);
+  std::unique_lock<std::mutex> lock(promptLock);
+  promptEnd.wait_for(lock, std::chrono::seconds(1), [&ended] { return ended.load(); });
+}
+
+void EndPromptsForUser() {
+  // Taken and released, so that a prompt that has not yet seen `ended` set
+  // is already waiting, and is woken.
+  { std::lock_guard<std::mutex> lock(promptLock); }
+  promptEnd.notify_all();
 }
 
 FileStamp StampFile(const std::string &path) {

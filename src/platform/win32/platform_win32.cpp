@@ -1,7 +1,9 @@
 // The platform layer on Windows: user32 and gdi32.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -214,6 +216,54 @@ MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
   }
 }
 
+namespace {
+
+// The prompt box on screen, for EndPromptsForUser on another thread, and
+// what ends it.
+std::atomic<HWND> promptBox = nullptr;
+std::atomic<const std::atomic<bool> *> promptEnded = nullptr;
+
+void PressOk(HWND box) { PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
+// Sees the prompt's message box become active on the prompting thread: the
+// first dialog window activated while the prompt is up.
+LRESULT CALLBACK WatchPrompt(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && promptBox == nullptr) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (std::strcmp(className, "#32770") == 0) {
+      promptBox = window;
+      // Ended while the box was being made: EndPromptsForUser found no box.
+      const std::atomic<bool> *ended = promptEnded;
+      if (ended != nullptr && *ended) PressOk(window);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+void PromptUser(const char *text, const char *caption, const std::atomic<bool> &ended) {
+  promptBox = nullptr;
+  promptEnded = &ended;
+  const HHOOK hook = SetWindowsHookExA(WH_CBT, WatchPrompt, nullptr, GetCurrentThreadId());
+  if (!ended) ShowMessage(nullptr, text, caption, MessageButtons::Ok, MessageIcon::None);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  promptEnded = nullptr;
+  promptBox = nullptr;
+}
+
+void EndPromptsForUser() {
+  const std::atomic<bool> *ended = promptEnded;
+  const HWND box = promptBox;
+  if (ended != nullptr && *ended && box != nullptr) PressOk(box);
+}
+
+// A host of this interface has no way to say it is stopping: it closes the
+// cartridge.
+bool HostStopping() { return false; }
+
 // A host without a console drops the standard-error line; a debugger (or
 // Wine's debug channel) still shows it.
 void LogNotice(const char *text) {
@@ -242,10 +292,6 @@ bool CreateFolder(const char *path) {
   if (path == nullptr) return false;
   CreateDirectoryA(path, nullptr);
   return IsFolder(path);
-}
-
-void PauseForUser() {
-  // The message box has already waited for the user.
 }
 
 namespace {

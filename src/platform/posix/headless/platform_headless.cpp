@@ -99,6 +99,10 @@ MessageAnswer ShowMessage(void *, const char *text, const char *caption, Message
 
 void LogNotice(const char *text) { std::fprintf(stderr, "%s\n", text); }
 
+// A host of this interface has no way to say it is stopping: it closes the
+// cartridge.
+bool HostStopping() { return false; }
+
 std::string ExecutableFolder() { return RunningProgramFolder(); }
 
 }  // namespace kova::platform
