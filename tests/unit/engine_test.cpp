@@ -9,6 +9,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
+#include "settings/identify.h"
 
 namespace kova::test {
 namespace {
@@ -186,13 +187,23 @@ TEST_F(DisplayListEngine, LightCountAboveHundredIsResetAfterTheCommand) {
 
 TEST_F(DisplayListEngine, UnknownFamilyRunsNoCommandButRaisesInterrupts) {
   List(0, 0x1000).spnoop().raw(0xC0000000, 0).enddl();
-  // -1 never reaches the engine: identification waits for the user instead.
+  // A family without a table runs nothing, however it was selected.
   for (int family : {9, -2, 1000, INT32_MAX, INT32_MIN}) {
-    InterruptLog().clear();
-    RunList(family, 0x1000);
-    EXPECT_EQ(rs.engine.task.CommandsRun, 0u);
-    EXPECT_EQ(InterruptLog().size(), 2u);
+    rs.settings.MicrocodeFamily = family;
+    rs.engine.task.CommandsRun = 1;
+    dlist::RunTask(0x1000);
+    EXPECT_EQ(rs.engine.task.CommandsRun, 1u) << family;
   }
+  // From the settings file such a family is not set: the task waits for the
+  // user, and a test program's bounded wait ends with no family; the host
+  // still gets both interrupts.
+  settings::BoundUnknownMicrocodeWait(1);
+  InterruptLog().clear();
+  rs.engine.task.CommandsRun = 7;  // a task that runs starts it again from 0
+  RunList(9, 0x1000);
+  settings::BoundUnknownMicrocodeWait(kTestPromptsBeforeGivingUp);
+  EXPECT_EQ(rs.engine.task.CommandsRun, 7u);
+  EXPECT_EQ(InterruptLog().size(), 2u);
 }
 
 TEST_F(DisplayListEngine, ListThatNeverEndsStopsAtTheCommandBound) {
