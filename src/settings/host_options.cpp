@@ -39,6 +39,11 @@ struct StoreState {
   // The problem last reported for each option: the log says each bad value
   // once, not at every task.
   std::optional<std::string> reported[kOptionCount];
+  // Each option as the host's file holds it, as far as the plugin knows:
+  // found at the start or saved since. The plugin's saves write its own
+  // changes only; a value the player gave for one run (mupen64plus's --set
+  // with --nosaveoptions) stays out of the file.
+  StoredOption inFile[kOptionCount];
 };
 
 StoreState &State() {
@@ -99,7 +104,7 @@ Checked Check(const HostOption &option, const StoredOption &stored) {
   }
   const std::string given =
       stored.kind == Kind::Text ? "\"" + stored.text + "\"" : std::to_string(stored.number);
-  const std::string byDefault = "the default " + Shown(option, option.defaultValue);
+  const std::string byDefault = std::string("the default ") + Shown(option, option.defaultValue);
   if (!number) {
     const char *what =
         option.type == Boolean ? " is neither True nor False" : " is not a whole number";
@@ -128,15 +133,41 @@ void ReportOnce(size_t row, const Checked &checked) {
   }
   if (reported == checked.problem) return;
   reported = checked.problem;
-  Report("[" + std::string(State().store->section) + "] " + kHostOptions[row].key + " = " +
-         checked.problem + " is used instead");
+  const std::string text = std::string("[") + State().store->section + "] " + kHostOptions[row].key;
+  Report(text + " = " + checked.problem + " is used instead");
 }
 
-void Save() {
-  const OptionStore &store = *State().store;
+// Saves the section with the options of the rows given as they are now and
+// every other option as the file had it; those others keep their values
+// afterwards. Only numbers can be put back: a text another program set
+// since the start is saved with the rest.
+void SaveRows(const bool (&own)[kOptionCount]) {
+  using Kind = StoredOption::Kind;
+  StoreState &state = State();
+  const OptionStore &store = *state.store;
+  std::optional<int32_t> forThisRun[kOptionCount];
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    const HostOption &option = kHostOptions[row];
+    const StoredOption now = store.read(option.key);
+    const StoredOption &before = state.inFile[row];
+    if (own[row] || now.kind != Kind::Number || before.kind != Kind::Number ||
+        now.number == before.number) {
+      continue;
+    }
+    forThisRun[row] = now.number;
+    store.write(option.key, option.type == Boolean, before.number);
+  }
   if (!store.save()) {
     Report(std::string("cannot save [") + store.section +
            "] into the emulator's configuration file");
+  }
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    const HostOption &option = kHostOptions[row];
+    if (forThisRun[row]) {
+      store.write(option.key, option.type == Boolean, *forThisRun[row]);
+    } else {
+      state.inFile[row] = store.read(option.key);
+    }
   }
 }
 
@@ -157,6 +188,8 @@ void UseOptionStore(const OptionStore *store) {
   if (store == nullptr) return;
   std::optional<Document> file;
   bool missing = false;
+  bool all[kOptionCount];
+  std::fill(std::begin(all), std::end(all), true);
   for (const HostOption &option : kHostOptions) {
     const bool boolean = option.type == Boolean;
     const StoredOption stored = store->read(option.key);
@@ -166,16 +199,20 @@ void UseOptionStore(const OptionStore *store) {
       missing = true;
       continue;
     }
-    // A parameter set before the plugin started (--set) gets its help text.
+    // A parameter set before the plugin made it (by a front-end, or
+    // mupen64plus's --set on a first run) gets its help text.
     store->propose(option.key, boolean, option.defaultValue, option.help);
-    // --set on a key the section lacked made it text; a good value is
+    // Such a parameter, and one written in quotes, is text; a good value is
     // stored with the option's own type, as front-ends show such options.
     if (stored.kind == StoredOption::Kind::Text) {
       const Checked checked = Check(option, stored);
       if (checked.problem.empty()) store->write(option.key, boolean, checked.value);
     }
   }
-  if (missing) Save();
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    state.inFile[row] = store->read(kHostOptions[row].key);
+  }
+  if (missing) SaveRows(all);
 }
 
 bool HasOptionStore() { return State().store != nullptr; }
@@ -199,6 +236,7 @@ HostOptionValues ReadHostOptions() {
 void WriteHostOptions(std::initializer_list<std::pair<const char *, int32_t>> values) {
   const OptionStore *store = State().store;
   if (store == nullptr) return;
+  bool own[kOptionCount] = {};
   for (const auto &[key, value] : values) {
     const auto row =
         std::find_if(std::begin(kHostOptions), std::end(kHostOptions),
@@ -206,8 +244,9 @@ void WriteHostOptions(std::initializer_list<std::pair<const char *, int32_t>> va
     if (row == std::end(kHostOptions)) continue;
     const bool boolean = row->type == Boolean;
     store->write(key, boolean, boolean ? value != 0 : value);
+    own[row - std::begin(kHostOptions)] = true;
   }
-  Save();
+  SaveRows(own);
 }
 
 }  // namespace kova::settings

@@ -75,7 +75,8 @@ bool HasOptionStore();
 // or outside its range, is replaced as its type says; the host's log says
 // which key, which value and what is used instead, once per bad value.
 HostOptionValues ReadHostOptions();
-// Writes options into the section and saves it.
+// Writes options into the section and saves it: these options, and the
+// others as the file had them (what else changed since stays unsaved).
 void WriteHostOptions(std::initializer_list<std::pair<const char *, int32_t>> values);
 
 }  // namespace kova::settings

@@ -171,6 +171,11 @@ class MupenPluginTest : public ::testing::Test {
   // configuration folder, the game opened.
   void OpenScene(const scene::Scene &scene) {
     ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+    OpenStartedScene(scene);
+  }
+
+  // The same after the start, when mupen64plus-ui-console applies --set.
+  void OpenStartedScene(const scene::Scene &scene) {
     std::FILE *file = std::fopen((folder.path / "kova_ogl.ini").c_str(), "wb");
     ASSERT_NE(file, nullptr);
     const std::string text = replay::SettingsFileText(scene);
@@ -472,14 +477,17 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   testCore.dataFolder = folder.Text() + "data/";
   fs::create_directory(testCore.dataFolder);
   testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
-  // As mupen64plus --set Video-KOVA[CaptureFrames]=3 leaves it on a later
-  // run: the section exists, so nothing is saved at start-up.
+  // A run after the first: the section is in the file.
   ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
-  testCore.config[kSection]["CaptureFrames"].number = 3;
   ASSERT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
   const int savesBefore = testCore.saves[kSection];
-  OpenScene(demo);
-  EXPECT_EQ(testCore.saves[kSection], savesBefore);
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  EXPECT_EQ(testCore.saves[kSection], savesBefore) << "nothing missing, nothing saved";
+  // What mupen64plus --set Video-KOVA[CaptureFrames]=3 does after the start,
+  // here with a second option given for this run only.
+  testCore.config[kSection]["CaptureFrames"].number = 3;
+  testCore.config[kSection]["TextureCacheMB"].number = 64;
+  OpenStartedScene(demo);
   // Twice through: the capture of the last frame ends with the next task.
   for (int pass = 0; pass < 2; ++pass) {
     for (const scene::SceneTask &task : demo.tasks) RunTaskShowingAtTheInterrupt(task);
@@ -495,10 +503,13 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
     logged = logged || message.text.find("written to " + capture.string()) != std::string::npos;
   }
   EXPECT_TRUE(logged);
-  // Written back through the core and saved, not into kova_ogl.ini.
+  // Written back through the core and saved, not into kova_ogl.ini; the
+  // save leaves the other option as the file had it, and in force.
   EXPECT_EQ(testCore.config[kSection]["CaptureFrames"].number, 0);
   EXPECT_EQ(testCore.saves[kSection], savesBefore + 1);
-  EXPECT_EQ(testCore.saved[kSection], testCore.config[kSection]);
+  EXPECT_EQ(testCore.saved[kSection].at("CaptureFrames").number, 0);
+  EXPECT_EQ(testCore.saved[kSection].at("TextureCacheMB").number, 256);
+  EXPECT_EQ(testCore.config[kSection]["TextureCacheMB"].number, 64);
   EXPECT_EQ(ReadFileText(folder.path / "kova_ogl.ini").find("CaptureFrames"), std::string::npos);
   // KOVA_KEEP_CAPTURE names where a developer wants the file, to make a
   // golden test of it (scripts/add-scene-test.sh).
@@ -612,8 +623,9 @@ TEST_F(MupenPluginTest, OptionsOfTheSettingsFileCarryOverIntoANewSectionThenOnly
   EXPECT_TRUE(fs::exists(folder.path / "Textures"));
 }
 
-// FogEmulation in the section: set before the start, as --set does, it
-// draws for the cartridge whose section does not set its own, which wins.
+// FogEmulation in the section, set before the start (by hand, in quotes or
+// not, or by a front-end): it draws for a cartridge whose section does not
+// set its own; one that does wins.
 struct FogCase {
   const char *name;
   std::optional<core::Parameter> inSection;

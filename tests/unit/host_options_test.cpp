@@ -20,8 +20,9 @@ using Kind = StoredOption::Kind;
 struct FakeSection {
   std::map<std::string, StoredOption> values;
   std::map<std::string, std::string> help;
-  std::vector<std::string> written;  // keys, in order
-  std::vector<std::string> lines;    // the host's log
+  std::vector<std::string> written;           // keys, in order
+  std::vector<std::string> lines;             // the host's log
+  std::map<std::string, StoredOption> saved;  // at the last save
   int saves = 0;
   bool saveFails = false;
 };
@@ -47,6 +48,7 @@ const settings::OptionStore kFakeStore = {
     },
     [] {
       ++fake.saves;
+      if (!fake.saveFails) fake.saved = fake.values;
       return !fake.saveFails;
     },
     [](const char *line) { fake.lines.push_back(line); },
@@ -236,6 +238,21 @@ TEST_F(HostOptions, WritesGoIntoTheSectionAndSaveIt) {
   EXPECT_NE(FileText().find("UCode=-1"), std::string::npos);
   EXPECT_EQ(FileText().find("FrameBuffer"), std::string::npos);
   EXPECT_EQ(FileText().find("FogEmulation"), std::string::npos);
+
+  // What another program changed and did not save (mupen64plus's --set
+  // with --nosaveoptions) stays out of the file, and in force.
+  fake.values["TextureCacheMB"] = Number(64);
+  fake.values["RenderResolution"] = Number(4);
+  settings::WriteGlobalOption(settings::kCaptureFramesKey, 0);
+  EXPECT_EQ(fake.saved["TextureCacheMB"].number, 256);
+  EXPECT_EQ(fake.saved["RenderResolution"].number, 1);
+  EXPECT_EQ(fake.values["TextureCacheMB"].number, 64);
+  EXPECT_EQ(fake.values["RenderResolution"].number, 4);
+  // The plugin's own change of an option is saved, and stays the file's.
+  settings::WriteGlobalOption("TextureCacheMB", 128);
+  settings::WriteGlobalOption(settings::kCaptureFramesKey, 0);
+  EXPECT_EQ(fake.saved["TextureCacheMB"].number, 128);
+  EXPECT_EQ(fake.saved["RenderResolution"].number, 1);
 
   fake.saveFails = true;
   fake.lines.clear();
