@@ -47,7 +47,7 @@ struct ConfigParameter {
 };
 ConfigParameter ReadPluginParameter(const char *key);
 // The value and help text of a parameter the section lacks; a parameter it
-// has keeps its value.
+// has keeps its value (and the core gives it the help text if it had none).
 void ProposePluginParameter(const char *key, bool boolean, int32_t value, const char *help);
 void WritePluginParameter(const char *key, bool boolean, int32_t value);
 // Writes the section into the core's configuration file.

@@ -238,13 +238,13 @@ void WriteHostOptions(std::initializer_list<std::pair<const char *, int32_t>> va
   if (store == nullptr) return;
   bool own[kOptionCount] = {};
   for (const auto &[key, value] : values) {
-    const auto row =
-        std::find_if(std::begin(kHostOptions), std::end(kHostOptions),
-                     [&](const HostOption &o) { return std::string_view(o.key) == key; });
-    if (row == std::end(kHostOptions)) continue;
-    const bool boolean = row->type == Boolean;
-    store->write(key, boolean, boolean ? value != 0 : value);
-    own[row - std::begin(kHostOptions)] = true;
+    for (size_t row = 0; row < kOptionCount; ++row) {
+      const HostOption &option = kHostOptions[row];
+      if (std::string_view(option.key) != key) continue;
+      const bool boolean = option.type == Boolean;
+      store->write(option.key, boolean, boolean ? value != 0 : value);
+      own[row] = true;
+    }
   }
   SaveRows(own);
 }
