@@ -137,6 +137,13 @@ typedef KovaM64Error (*KovaM64ConfigSetDefaultBool)(KovaM64Handle section, const
                                                     int value, const char *help);
 typedef int (*KovaM64ConfigGetParamInt)(KovaM64Handle section, const char *name);
 typedef int (*KovaM64ConfigGetParamBool)(KovaM64Handle section, const char *name);
+typedef const char *(*KovaM64ConfigGetParamString)(KovaM64Handle section, const char *name);
+// type: one of KOVA_M64TYPE_*, an enumeration of the size of an int.
+typedef KovaM64Error (*KovaM64ConfigGetParameterType)(KovaM64Handle section, const char *name,
+                                                      int *type);
+typedef KovaM64Error (*KovaM64ConfigSetParameter)(KovaM64Handle section, const char *name, int type,
+                                                  const void *value);
+typedef KovaM64Error (*KovaM64ConfigSaveSection)(const char *name);
 typedef const char *(*KovaM64ConfigGetPath)(void);
 typedef KovaM64Error (*KovaM64VidExtInit)(void);
 typedef KovaM64Error (*KovaM64VidExtQuit)(void);

@@ -64,8 +64,6 @@ void TakeRequestedScreenshot(const screen::PictureArea &area);
 
 // scene_capture.cpp
 
-// The most frames one capture records.
-inline constexpr uint32_t kMaxCaptureFrames = 600;
 // The most bytes of changed pages and DMEM copies one capture keeps; a
 // capture that would need more ends early with what it has.
 inline constexpr size_t kMaxCaptureBytes = size_t{128} << 20;

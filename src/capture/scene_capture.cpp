@@ -136,7 +136,7 @@ void FinishCapture(const char *why) {
     error = "out of memory";
   }
   if (rs.settings.CaptureFrames != 0) {
-    settings::WriteSetting(settings::kConfigurationSection, settings::kCaptureFramesKey, "0");
+    settings::WriteGlobalOption(settings::kCaptureFramesKey, 0);
   }
   std::string text;
   if (path.empty()) {

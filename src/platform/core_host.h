@@ -39,6 +39,24 @@ std::string UserConfigFolder();
 // thread, which then gives up so that the stop can complete.
 bool StopRequested();
 
+// The plugin's own section of the core's configuration ("Video-KOVA"),
+// opened once; the core makes it when its file has none.
+bool OpenPluginSection(const char *name);
+// A parameter of that section as the core holds it.
+struct ConfigParameter {
+  enum class Kind { Missing, Number, Text };
+  Kind kind = Kind::Missing;
+  int32_t number = 0;  // an integer or boolean parameter
+  std::string text;    // a text parameter, or a number with a fraction
+};
+ConfigParameter ReadPluginParameter(const char *key);
+// The value and help text of a parameter the section lacks; a parameter it
+// has keeps its value (and the core gives it the help text if it had none).
+void ProposePluginParameter(const char *key, bool boolean, int32_t value, const char *help);
+void WritePluginParameter(const char *key, bool boolean, int32_t value);
+// Writes the section into the core's configuration file.
+bool SavePluginSection();
+
 // The title of the core's window.
 void SetWindowCaption(const char *caption);
 

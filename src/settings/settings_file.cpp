@@ -8,6 +8,7 @@
 
 #include "core/render_state.h"
 #include "platform/platform.h"
+#include "settings/host_options.h"
 #include "settings/identify.h"
 #include "settings/ini.h"
 #include "settings/plugin_name.h"
@@ -78,8 +79,9 @@ struct TaskValues {
   uint64_t parse = 0;  // the parse's number; 0 before any
   std::string section;
   int32_t family = -1;
-  uint32_t frameBuffer = 0;
-  uint32_t fogEmulation = 0;
+  // Nothing when the cartridge's section does not set them.
+  std::optional<uint32_t> frameBuffer;
+  std::optional<uint32_t> fogEmulation;
   uint32_t forceDepth = 0;
   char comments[sizeof rs.settings.Comments] = {};
   GlobalOptions options;
@@ -207,6 +209,22 @@ void WriteKeys(const char *section, std::initializer_list<KeyValue> keys) {
   if (text != *original) WriteFileText(path, text);
 }
 
+std::optional<uint32_t> CartridgeFlagInFile(const Document &file, const char *key) {
+  const std::optional<std::string_view> text = Find(file, rs.settings.SectionName, key);
+  if (!text) return std::nullopt;
+  return ParseInteger(*text, 0) != 0;
+}
+
+// The global options of the host's configuration over the file's.
+void ApplyHostOptions(const HostOptionValues &options) {
+  SettingsState &s = rs.settings;
+  s.RenderResolution = options.RenderResolution;
+  s.TextureCacheMB = options.TextureCacheMB;
+  s.DumpTexture = options.DumpTexture != 0;
+  s.VRMLOutput = options.VRMLOutput != 0;
+  s.CaptureFrames = options.CaptureFrames;
+}
+
 std::string Decimal(int32_t value) { return std::to_string(value); }
 // Per-cartridge booleans are written -1 and 0, global ones 1 and 0; both
 // read back as on when nonzero.
@@ -248,6 +266,12 @@ void EndUserSave() {
 
 void WriteConfiguration() {
   const SettingsState &s = rs.settings;
+  if (HasOptionStore()) {
+    WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
+                                      {"FullScreenNo", Decimal(s.FullScreenNo)}});
+    WriteHostOptions({{"DumpTexture", s.DumpTexture != 0}, {"VRMLOutput", s.VRMLOutput != 0}});
+    return;
+  }
   WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
                                     {"FullScreenNo", Decimal(s.FullScreenNo)},
                                     {"DumpTexture", GlobalFlag(s.DumpTexture)},
@@ -277,8 +301,8 @@ void ReadAllSettings() {
     values.parse = LastParse().number;
     values.section = s.SectionName;
     values.family = ReadInteger(file, s.SectionName, "UCode", -1);
-    values.frameBuffer = ReadInteger(file, s.SectionName, "FrameBuffer", 0) != 0;
-    values.fogEmulation = ReadInteger(file, s.SectionName, "FogEmulation", 0) != 0;
+    values.frameBuffer = CartridgeFlagInFile(file, "FrameBuffer");
+    values.fogEmulation = CartridgeFlagInFile(file, "FogEmulation");
     values.forceDepth = ReadInteger(file, s.SectionName, "ForceDepth", 0) != 0;
     ReadText(file, s.SectionName, "Comments", "", values.comments, sizeof values.comments);
     values.options = LookUpGlobalOptions(file);
@@ -286,15 +310,20 @@ void ReadAllSettings() {
     values.textureCacheMB =
         ReadInteger(file, kConfigurationSection, "TextureCacheMB", kDefaultTextureCacheMB);
   }
+  // The host's parameters are read at every task (each costs a lookup)
+  // and hold over what the file says.
+  const bool inHost = HasOptionStore();
+  const HostOptionValues host = inHost ? ReadHostOptions() : HostOptionValues{};
   s.MicrocodeFamily = values.family;
-  s.FrameBuffer = values.frameBuffer;
-  s.FogEmulation = LiveFogEmulation(values.fogEmulation);
+  s.FrameBuffer = values.frameBuffer.value_or(host.FrameBuffer != 0);
+  s.FogEmulation = LiveFogEmulation(values.fogEmulation.value_or(host.FogEmulation != 0));
   s.ForceDepth = values.forceDepth;
   std::memcpy(s.Comments, values.comments, sizeof s.Comments);
   ApplyGlobalOptions(values.options);
   // Read by the emulation thread only: the dialog's reads leave it alone.
   s.CaptureFrames = values.captureFrames;
   s.TextureCacheMB = values.textureCacheMB;
+  if (inHost) ApplyHostOptions(host);
 }
 
 void ChooseFogEmulation(bool on) {
@@ -331,13 +360,35 @@ int32_t ReadWindowMode() {
   return rs.settings.WindowModeNo;
 }
 
-void ReadGlobalOptions() { ApplyGlobalOptions(LookUpGlobalOptions(ReadFresh())); }
+void ReadGlobalOptions() {
+  GlobalOptions options = LookUpGlobalOptions(ReadFresh());
+  if (HasOptionStore()) {
+    const HostOptionValues host = ReadHostOptions();
+    options.dumpTexture = host.DumpTexture != 0;
+    options.vrml = host.VRMLOutput != 0;
+  }
+  ApplyGlobalOptions(options);
+}
+
+Document ReadSettingsFileNow() { return ReadFresh(); }
 
 void WriteSetting(const char *section, const char *key, const std::string &value) {
   WriteKeys(section, {{key, value}});
 }
 
+void WriteGlobalOption(const char *key, int32_t value) {
+  if (HasOptionStore()) return WriteHostOptions({{key, value}});
+  WriteSetting(kConfigurationSection, key, Decimal(value));
+}
+
 void WriteNewCartridge() {
+  // The host's FogEmulation and FrameBuffer are the values of cartridges
+  // whose section sets none: a new section leaves them to it.
+  if (HasOptionStore()) {
+    WriteKeys(rs.settings.SectionName,
+              {{"Internal Name", CurrentInternalName()}, {"UCode", "-1"}, {"ForceDepth", "0"}});
+    return;
+  }
   WriteKeys(rs.settings.SectionName, {{"Internal Name", CurrentInternalName()},
                                       {"UCode", "-1"},
                                       {"FrameBuffer", "0"},

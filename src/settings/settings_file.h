@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/ini.h"
+
 namespace kova::settings {
 
 inline constexpr char kSettingsFileName[] = "kova_ogl.ini";
@@ -26,7 +28,9 @@ void UseSettingsFolder(const std::string &folder);
 
 // Reads the per-cartridge and global keys, and "CaptureFrames", into the
 // live copies. Called at every task: the file is parsed again only when it
-// may have changed.
+// may have changed. Where a host keeps the global options (host_options.h)
+// they come from there, read at every task too, and its FogEmulation and
+// FrameBuffer are the values of cartridges whose section sets none.
 void ReadAllSettings();
 // The fog option chosen in the dialog (Apply, OK and the uCODE page's
 // Save): live at once and at the tasks after, over what the file holds,
@@ -43,9 +47,14 @@ int32_t ReadLearntFamily();
 int32_t ReadWindowMode();
 // Reads the four "Configuration" keys into their live copies.
 void ReadGlobalOptions();
+// The file as it stands now, parsed afresh.
+Document ReadSettingsFileNow();
 
 // Writes one key, like the Windows profile writer.
 void WriteSetting(const char *section, const char *key, const std::string &value);
+// Writes a global integer option where the global options live: the host's
+// configuration (saved at once) or the file's "Configuration" section.
+void WriteGlobalOption(const char *key, int32_t value);
 // A cartridge met for the first time: its name and the default keys.
 void WriteNewCartridge();
 // Records the selected family for the current microcode checksum.

@@ -54,6 +54,10 @@ static_assert(KOVA_M64MSG_INFO == M64MSG_INFO);
 static_assert(KOVA_M64MSG_VERBOSE == M64MSG_VERBOSE);
 static_assert(KOVA_M64TYPE_INT == M64TYPE_INT);
 static_assert(KOVA_M64TYPE_BOOL == M64TYPE_BOOL);
+static_assert(KOVA_M64TYPE_FLOAT == M64TYPE_FLOAT);
+static_assert(KOVA_M64TYPE_STRING == M64TYPE_STRING);
+// ConfigGetParameterType and ConfigSetParameter take the type as an int.
+static_assert(sizeof(m64p_type) == sizeof(int));
 static_assert(KOVA_M64VIDEO_WINDOWED == M64VIDEO_WINDOWED);
 static_assert(KOVA_M64VIDEO_FULLSCREEN == M64VIDEO_FULLSCREEN);
 static_assert(KOVA_M64VIDEOFLAG_SUPPORT_RESIZING == M64VIDEOFLAG_SUPPORT_RESIZING);

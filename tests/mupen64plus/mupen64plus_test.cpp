@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +41,8 @@ namespace fs = std::filesystem;
 // Per channel, as for the golden images of the Windows-interface build.
 constexpr int kTolerance = replay::kGoldenTolerance;
 constexpr char kPluginName[] = "KOVA OpenGL v0.9.5 02/13/2016";
+// The plugin's section of the core's configuration.
+constexpr char kSection[] = "Video-KOVA";
 
 // The plugin under test: the built one, or the one KOVA_MUPEN64PLUS_PLUGIN
 // names (the install check runs these tests on the installed file).
@@ -189,6 +194,11 @@ class MupenPluginTest : public ::testing::Test {
   // configuration folder, the game opened.
   void OpenScene(const scene::Scene &scene) {
     ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+    OpenStartedScene(scene);
+  }
+
+  // The same after the start, when mupen64plus-ui-console applies --set.
+  void OpenStartedScene(const scene::Scene &scene) {
     std::FILE *file = std::fopen((folder.path / "kova_ogl.ini").c_str(), "wb");
     ASSERT_NE(file, nullptr);
     const std::string text = replay::SettingsFileText(scene);
@@ -232,6 +242,23 @@ class MupenPluginTest : public ::testing::Test {
     plugin.ProcessDList();
     memory.host.video.VI_ORIGIN_REG = task.video.VI_ORIGIN_REG;
     plugin.UpdateScreen();
+  }
+
+  // Every task of the scene; the frames are those the screen shows after
+  // each task that moves the video origin, as the replay tool records them.
+  std::vector<replay::Frame> PlayTasks(const scene::Scene &scene) {
+    std::vector<replay::Frame> frames;
+    uint32_t previousOrigin = memory.host.video.VI_ORIGIN_REG;
+    for (const scene::SceneTask &task : scene.tasks) {
+      const size_t before = callbackLog.frames.size();
+      RunTask(task);
+      const uint32_t origin = task.video.VI_ORIGIN_REG;
+      const bool shows = origin != 0 && origin != previousOrigin;
+      previousOrigin = origin;
+      if (shows && !callbackLog.frames.empty()) frames.push_back(callbackLog.frames.back());
+      EXPECT_LE(callbackLog.frames.size(), before + 1) << "one presentation per task at most";
+    }
+    return frames;
   }
 
   void Close() {
@@ -325,6 +352,42 @@ TEST_F(MupenPluginTest, RefusesACoreWithoutItsFunctions) {
   // Not started: a game cannot open.
   EXPECT_EQ(plugin.RomOpen(), 0);
   EXPECT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_NOT_INIT);
+}
+
+// The window mode a scene chooses, as the core's configuration gives it.
+constexpr int kWindowModes[9][2] = {{320, 240}, {400, 300},  {480, 360},   {640, 480},  {800, 600},
+                                    {960, 720}, {1024, 768}, {1400, 1050}, {1600, 1200}};
+
+// The core's window as big as the scene's window mode.
+void UseWindowModeOf(const scene::Scene &demo) {
+  const std::string mode = [&] {
+    for (const scene::SceneSetting &s : demo.settings)
+      if (s.section == "Configuration" && s.key == "WindowModeNo") return s.value;
+    return std::string("3");
+  }();
+  const int index = std::clamp(std::atoi(mode.c_str()), 0, 8);
+  core::TheTestCore().config["Video-General"] = {{"ScreenWidth", kWindowModes[index][0]},
+                                                 {"ScreenHeight", kWindowModes[index][1]}};
+}
+
+// The frames are the reviewed images <golden>-NNN.png.
+void ExpectGoldenFrames(const std::string &golden, const std::vector<replay::Frame> &frames) {
+  ASSERT_FALSE(frames.empty()) << "the plugin presented no frame";
+  const fs::path folder = KOVA_GOLDEN_FOLDER;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%s-%03zu.png", golden.c_str(), i);
+    replay::Frame expected;
+    std::string error;
+    ASSERT_TRUE(replay::ReadPngFile((folder / name).string(), expected, error)) << error;
+    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
+    ASSERT_TRUE(result.sameSize) << name << ": golden " << expected.width << " x "
+                                 << expected.height << ", through mupen64plus " << frames[i].width
+                                 << " x " << frames[i].height;
+    EXPECT_EQ(result.differing, 0u)
+        << name << ": " << result.differing << " pixels differ (largest " << result.largest
+        << ", first at " << result.firstX << ", " << result.firstY << ")";
+  }
 }
 
 // A red fill rectangle over the top-left quarter of a 320 x 240 image.
@@ -501,16 +564,26 @@ TEST_F(MupenPluginTest, SigtermDuringTheUnknownMicrocodeWaitReachesTheCore) {
 
 // Done when: a capture made by the mupen64plus build goes to the core's
 // user data folder, is named in its log, and replays headless, through the
-// plugin of the Windows interface, to the frames the core showed.
+// plugin of the Windows interface, to the frames the core showed. It is
+// asked for in the core's configuration, which the plugin sets back to 0.
 TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   scene::Scene demo;
   ASSERT_TRUE(scene::FindDemoScene("animation", demo));
-  demo.settings.push_back({"Configuration", "CaptureFrames", "3"});
   core::TestCore &testCore = core::TheTestCore();
   testCore.dataFolder = folder.Text() + "data/";
   fs::create_directory(testCore.dataFolder);
   testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
-  OpenScene(demo);
+  // A run after the first: the section is in the file.
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  ASSERT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
+  const int savesBefore = testCore.saves[kSection];
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  EXPECT_EQ(testCore.saves[kSection], savesBefore) << "nothing missing, nothing saved";
+  // What mupen64plus --set Video-KOVA[CaptureFrames]=3 does after the start,
+  // here with a second option given for this run only.
+  testCore.config[kSection]["CaptureFrames"].number = 3;
+  testCore.config[kSection]["TextureCacheMB"].number = 64;
+  OpenStartedScene(demo);
   // Twice through: the capture of the last frame ends with the next task.
   for (int pass = 0; pass < 2; ++pass) {
     for (const scene::SceneTask &task : demo.tasks) RunTaskShowingAtTheInterrupt(task);
@@ -526,7 +599,14 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
     logged = logged || message.text.find("written to " + capture.string()) != std::string::npos;
   }
   EXPECT_TRUE(logged);
-  EXPECT_NE(ReadFileText(folder.path / "kova_ogl.ini").find("CaptureFrames=0"), std::string::npos);
+  // Written back through the core and saved, not into kova_ogl.ini; the
+  // save leaves the other option as the file had it, and in force.
+  EXPECT_EQ(testCore.config[kSection]["CaptureFrames"].number, 0);
+  EXPECT_EQ(testCore.saves[kSection], savesBefore + 1);
+  EXPECT_EQ(testCore.saved[kSection].at("CaptureFrames").number, 0);
+  EXPECT_EQ(testCore.saved[kSection].at("TextureCacheMB").number, 256);
+  EXPECT_EQ(testCore.config[kSection]["TextureCacheMB"].number, 64);
+  EXPECT_EQ(ReadFileText(folder.path / "kova_ogl.ini").find("CaptureFrames"), std::string::npos);
   // KOVA_KEEP_CAPTURE names where a developer wants the file, to make a
   // golden test of it (scripts/add-scene-test.sh).
   if (const char *keep = std::getenv("KOVA_KEEP_CAPTURE"); keep != nullptr && keep[0] != 0) {
@@ -565,14 +645,11 @@ TEST_P(MupenVrmlTest, TurningTheOptionOnExportsTheNextFrame) {
   testCore.config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
   OpenScene(demo);
   ASSERT_EQ(demo.tasks.size(), 4u);
-  // The option as the game starts is where it stands: off.
+  // The option as the game starts is where it stands: off. The player then
+  // turns it on in the core's configuration, where this build keeps it.
   RunTaskShowingAtTheInterrupt(demo.tasks[0]);
-  demo.settings.push_back({"Configuration", "VRMLOutput", "1"});
-  const std::string text = replay::SettingsFileText(demo);
-  std::FILE *file = std::fopen((folder.path / "kova_ogl.ini").c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
+  ASSERT_EQ(testCore.config[kSection]["VRMLOutput"].number, 0);
+  testCore.config[kSection]["VRMLOutput"].number = 1;
   // Read at the next task; the frame it shows was drawn before, so the
   // world is of the frame after it, the textured one.
   for (size_t t = 1; t < demo.tasks.size(); ++t) RunTaskShowingAtTheInterrupt(demo.tasks[t]);
@@ -582,7 +659,7 @@ TEST_P(MupenVrmlTest, TurningTheOptionOnExportsTheNextFrame) {
   const fs::path vrml = fs::path(testCore.dataFolder) / "VRML";
   const fs::path world = vrml / "KOVA_DEMO_SCENE_0000.wrl";
   EXPECT_EQ(callbackLog.frames.size(), 4u) << "the game goes on";
-  EXPECT_NE(ReadFileText(folder.path / "kova_ogl.ini").find("VRMLOutput=1"), std::string::npos)
+  EXPECT_EQ(testCore.config[kSection]["VRMLOutput"].number, 1)
       << "the option stays as the user set it";
   std::string said;
   for (const core::Message &message : core::MessagesSoFar()) {
@@ -622,15 +699,206 @@ INSTANTIATE_TEST_SUITE_P(Folder, MupenVrmlTest, testing::Bool(),
                            return info.param ? "Blocked" : "Free";
                          });
 
+// The options a first start gives the core's configuration: each with its
+// default, of its type, with a one-line help text.
+struct ExpectedOption {
+  const char *key;
+  int type;
+  int value;
+};
+constexpr ExpectedOption kExpectedOptions[] = {
+    {"RenderResolution", KOVA_M64TYPE_INT, 1}, {"TextureCacheMB", KOVA_M64TYPE_INT, 256},
+    {"DumpTexture", KOVA_M64TYPE_BOOL, 0},     {"VRMLOutput", KOVA_M64TYPE_BOOL, 0},
+    {"CaptureFrames", KOVA_M64TYPE_INT, 0},    {"FogEmulation", KOVA_M64TYPE_BOOL, 0},
+    {"FrameBuffer", KOVA_M64TYPE_BOOL, 0},
+};
+
+TEST_F(MupenPluginTest, AFirstStartGivesTheSectionEveryOptionWithItsHelpAndSavesIt) {
+  core::TestCore &testCore = core::TheTestCore();
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  const core::Section &section = testCore.config[kSection];
+  EXPECT_EQ(section.size(), std::size(kExpectedOptions));
+  for (const ExpectedOption &expected : kExpectedOptions) {
+    const auto found = section.find(expected.key);
+    ASSERT_NE(found, section.end()) << expected.key;
+    EXPECT_EQ(found->second.type, expected.type) << expected.key;
+    EXPECT_EQ(found->second.number, expected.value) << expected.key;
+    EXPECT_GT(found->second.help.size(), 20u) << expected.key;
+    EXPECT_EQ(found->second.help.find('\n'), std::string::npos) << expected.key << ": one line";
+  }
+  // In the file at once, so a new player finds them there.
+  EXPECT_EQ(testCore.saves[kSection], 1);
+  EXPECT_EQ(testCore.saved[kSection], section);
+  EXPECT_NE(core::MessagesSoFar().back().text.find("[Video-KOVA]"), std::string::npos);
+  ASSERT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
+
+  // A start that finds them all saves nothing; one that misses an option (a
+  // newer plugin's) adds it and saves, keeping the player's values.
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  EXPECT_EQ(testCore.saves[kSection], 1);
+  ASSERT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
+  testCore.config[kSection].erase("RenderResolution");
+  testCore.config[kSection]["TextureCacheMB"].number = 64;
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  EXPECT_EQ(testCore.saves[kSection], 2);
+  EXPECT_EQ(testCore.saved[kSection].at("RenderResolution").number, 1);
+  EXPECT_EQ(testCore.saved[kSection].at("TextureCacheMB").number, 64);
+  EXPECT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
+}
+
+// The fog demo scene, its cartridge section without "FogEmulation".
+scene::Scene FogSceneWithoutCartridgeFog() {
+  scene::Scene fog;
+  EXPECT_TRUE(scene::FindDemoScene("fog", fog));
+  std::erase_if(fog.settings, [](const scene::SceneSetting &setting) {
+    return setting.section.empty() && setting.key == "FogEmulation";
+  });
+  return fog;
+}
+
+// A player who used kova_ogl.ini's [Configuration] before finds those
+// values in the new section; from then on only the section counts.
+TEST_F(MupenPluginTest, OptionsOfTheSettingsFileCarryOverIntoANewSectionThenOnlyItCounts) {
+  core::TestCore &testCore = core::TheTestCore();
+  {
+    std::ofstream file(folder.path / "kova_ogl.ini", std::ios::binary);
+    file << "[Configuration]\r\nTextureCacheMB=64\r\nDumpTexture=1\r\n";
+  }
+  ASSERT_EQ(Start(), KOVA_M64ERR_SUCCESS);
+  const core::Section &saved = testCore.saved[kSection];
+  EXPECT_EQ(saved.at("TextureCacheMB").number, 64);
+  EXPECT_EQ(saved.at("DumpTexture").type, KOVA_M64TYPE_BOOL);
+  EXPECT_EQ(saved.at("DumpTexture").number, 1);
+  EXPECT_EQ(saved.at("RenderResolution").number, 1);
+  ASSERT_EQ(plugin.PluginShutdown(), KOVA_M64ERR_SUCCESS);
+
+  // The fog scene has textures: dumped only when the section says so,
+  // whatever the file's [Configuration] says.
+  scene::Scene fog = FogSceneWithoutCartridgeFog();
+  UseWindowModeOf(fog);
+  fog.settings.push_back({"Configuration", "DumpTexture", "1"});
+  testCore.config[kSection]["DumpTexture"].number = 0;
+  OpenScene(fog);
+  PlayTasks(fog);
+  Close();
+  EXPECT_FALSE(fs::exists(folder.path / "Textures"));
+  fog.settings.back().value = "0";
+  testCore.config[kSection]["DumpTexture"].number = 1;
+  OpenScene(fog);
+  PlayTasks(fog);
+  Close();
+  EXPECT_TRUE(fs::exists(folder.path / "Textures"));
+}
+
+// FogEmulation in the section, set before the start (by hand, in quotes or
+// not, or by a front-end): it draws for a cartridge whose section does not
+// set its own; one that does wins.
+struct FogCase {
+  const char *name;
+  std::optional<core::Parameter> inSection;
+  const char *inCartridge;  // null: the cartridge's section does not set it
+  const char *golden;
+};
+
+void PrintTo(const FogCase &c, std::ostream *out) { *out << c.name; }
+
+class MupenFogOption : public MupenPluginTest, public ::testing::WithParamInterface<FogCase> {};
+
+TEST_P(MupenFogOption, TheSectionsValueDrawsUnlessTheCartridgeSetsItsOwn) {
+  const FogCase &c = GetParam();
+  scene::Scene fog = FogSceneWithoutCartridgeFog();
+  if (c.inCartridge != nullptr) fog.settings.push_back({"", "FogEmulation", c.inCartridge});
+  core::TestCore &testCore = core::TheTestCore();
+  if (c.inSection) testCore.config[kSection]["FogEmulation"] = *c.inSection;
+  UseWindowModeOf(fog);
+  OpenScene(fog);
+  // A value given as text is kept in the option's own type.
+  const core::Parameter &stored = testCore.config[kSection]["FogEmulation"];
+  EXPECT_EQ(stored.type, KOVA_M64TYPE_BOOL);
+  EXPECT_FALSE(stored.help.empty());
+  const std::vector<replay::Frame> frames = PlayTasks(fog);
+  Close();
+  ExpectGoldenFrames(c.golden, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MupenFogOption,
+    ::testing::Values(
+        FogCase{"by_default_off", std::nullopt, nullptr, "fog-off"},
+        FogCase{"set_as_text_before_the_start", core::TextParameter("True"), nullptr, "fog"},
+        FogCase{"set_as_a_number_before_the_start", core::TextParameter("1"), nullptr, "fog"},
+        FogCase{"on_but_the_cartridge_says_off", core::BoolParameter(true), "0", "fog-off"},
+        FogCase{"off_but_the_cartridge_says_on", core::BoolParameter(false), "-1", "fog"}),
+    [](const ::testing::TestParamInfo<FogCase> &info) { return std::string(info.param.name); });
+
+// The section is read at every task: a change made while the game runs
+// (by a front-end) draws from the next frame on.
+TEST_F(MupenPluginTest, ASectionValueChangedWhileTheGameRunsCountsFromTheNextTask) {
+  scene::Scene fog = FogSceneWithoutCartridgeFog();
+  UseWindowModeOf(fog);
+  OpenScene(fog);
+  ExpectGoldenFrames("fog-off", PlayTasks(fog));
+  core::TheTestCore().config[kSection]["FogEmulation"].number = 1;
+  // The game shows another image, then draws and shows this one again.
+  memory.host.video.VI_ORIGIN_REG = 0;
+  plugin.UpdateScreen();
+  ExpectGoldenFrames("fog", PlayTasks(fog));
+  Close();
+}
+
+size_t CountMessages(const std::string &text) {
+  size_t count = 0;
+  for (const core::Message &message : core::MessagesSoFar()) {
+    count += message.level == KOVA_M64MSG_WARNING && message.text == text;
+  }
+  return count;
+}
+
+TEST_F(MupenPluginTest, BadValuesAreLoggedOnceAndReplacedAndTheGameGoesOn) {
+  core::TestCore &testCore = core::TheTestCore();
+  core::Section &section = testCore.config[kSection];
+  section["TextureCacheMB"] = -5;
+  section["RenderResolution"] = 9;
+  section["CaptureFrames"] = core::TextParameter("lots");
+  section["DumpTexture"] = core::TextParameter("maybe");
+  scene::Scene fog = FogSceneWithoutCartridgeFog();
+  UseWindowModeOf(fog);
+  OpenScene(fog);
+  ExpectGoldenFrames("fog-off", PlayTasks(fog));
+  memory.host.video.VI_ORIGIN_REG = 0;
+  plugin.UpdateScreen();
+  ExpectGoldenFrames("fog-off", PlayTasks(fog));
+
+  const std::string line = std::string(kPluginName) + ": [Video-KOVA] ";
+  for (const std::string &expected : {
+           line + "TextureCacheMB = -5 is outside 16 to 65536: 16 is used instead",
+           line + "RenderResolution = 9 is not one of 0 to 5: the default 1 is used instead",
+           line + "CaptureFrames = \"lots\" is not a whole number: the default 0 is used instead",
+           line + "DumpTexture = \"maybe\" is neither True nor False: the default False is used "
+                  "instead",
+       }) {
+    EXPECT_EQ(CountMessages(expected), 1u) << expected;
+  }
+  // What was used instead: no dumps, no capture; a bad text stays as the
+  // player wrote it.
+  EXPECT_FALSE(fs::exists(folder.path / "Textures"));
+  EXPECT_FALSE(fs::exists(folder.path / "Captures"));
+  EXPECT_EQ(section["DumpTexture"].type, KOVA_M64TYPE_STRING);
+
+  // Another bad value is said again, at the task that sees it.
+  section["RenderResolution"].number = -1;
+  RunTask(fog.tasks[0]);
+  EXPECT_EQ(CountMessages(line + "RenderResolution = -1 is not one of 0 to 5: the default 1 is "
+                                 "used instead"),
+            1u);
+  Close();
+}
+
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
   for (scene::SceneFunction build : scene::DemoScenes()) names.push_back(build().name);
   return names;
 }
-
-// The window mode a scene chooses, as the core's configuration gives it.
-constexpr int kWindowModes[9][2] = {{320, 240}, {400, 300},  {480, 360},   {640, 480},  {800, 600},
-                                    {960, 720}, {1024, 768}, {1400, 1050}, {1600, 1200}};
 
 class MupenGoldenScene : public MupenPluginTest,
                          public ::testing::WithParamInterface<std::string> {};
@@ -641,45 +909,12 @@ class MupenGoldenScene : public MupenPluginTest,
 TEST_P(MupenGoldenScene, MatchesTheGoldenImages) {
   scene::Scene demo;
   ASSERT_TRUE(scene::FindDemoScene(GetParam(), demo));
-  const std::string mode = [&] {
-    for (const scene::SceneSetting &s : demo.settings)
-      if (s.section == "Configuration" && s.key == "WindowModeNo") return s.value;
-    return std::string("3");
-  }();
-  const int index = std::clamp(std::atoi(mode.c_str()), 0, 8);
-  core::TheTestCore().config["Video-General"] = {{"ScreenWidth", kWindowModes[index][0]},
-                                                 {"ScreenHeight", kWindowModes[index][1]}};
+  UseWindowModeOf(demo);
   OpenScene(demo);
-  std::vector<replay::Frame> frames;
-  uint32_t previousOrigin = 0;
-  for (const scene::SceneTask &task : demo.tasks) {
-    const size_t before = callbackLog.frames.size();
-    RunTask(task);
-    const uint32_t origin = task.video.VI_ORIGIN_REG;
-    const bool shows = origin != 0 && origin != previousOrigin;
-    previousOrigin = origin;
-    if (shows && !callbackLog.frames.empty()) frames.push_back(callbackLog.frames.back());
-    EXPECT_LE(callbackLog.frames.size(), before + 1) << "one presentation per task at most";
-  }
+  const std::vector<replay::Frame> frames = PlayTasks(demo);
   EXPECT_EQ(static_cast<size_t>(core::TheTestCore().swaps), callbackLog.frames.size());
   Close();
-  ASSERT_FALSE(frames.empty()) << "the plugin presented no frame";
-
-  const fs::path golden = KOVA_GOLDEN_FOLDER;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    char name[96];
-    std::snprintf(name, sizeof name, "%s-%03zu.png", demo.name.c_str(), i);
-    replay::Frame expected;
-    std::string error;
-    ASSERT_TRUE(replay::ReadPngFile((golden / name).string(), expected, error)) << error;
-    const replay::ImageComparison result = replay::CompareImages(expected, frames[i], kTolerance);
-    ASSERT_TRUE(result.sameSize) << name << ": golden " << expected.width << " x "
-                                 << expected.height << ", through mupen64plus " << frames[i].width
-                                 << " x " << frames[i].height;
-    EXPECT_EQ(result.differing, 0u)
-        << name << ": " << result.differing << " pixels differ (largest " << result.largest
-        << ", first at " << result.firstX << ", " << result.firstY << ")";
-  }
+  ExpectGoldenFrames(demo.name, frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoScenes, MupenGoldenScene, ::testing::ValuesIn(DemoSceneNames()),

@@ -2,6 +2,9 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <strings.h>
+
+#include <cstdlib>
 
 #include "kova/mupen64plus.h"
 
@@ -91,6 +94,19 @@ bool OpenWindow(int width, int height) {
 
 }  // namespace
 
+Parameter TextParameter(const std::string &text) {
+  Parameter parameter;
+  parameter.type = KOVA_M64TYPE_STRING;
+  parameter.text = text;
+  return parameter;
+}
+
+Parameter BoolParameter(bool on) {
+  Parameter parameter(on ? 1 : 0);
+  parameter.type = KOVA_M64TYPE_BOOL;
+  return parameter;
+}
+
 TestCore &TheTestCore() {
   static TestCore core;
   return core;
@@ -102,6 +118,8 @@ void ResetTestCore(const std::string &folder) {
   core.configFolder = folder;
   core.dataFolder = folder;
   core.config.clear();
+  core.saved.clear();
+  core.saves.clear();
   core.glAttributes.clear();
   core.inits = core.quits = core.swaps = core.toggles = 0;
   core.videoActive = false;
@@ -174,41 +192,111 @@ __attribute__((visibility("default"))) KovaM64Error ConfigOpenSection(const char
 
 namespace {
 
-std::map<std::string, int> *Section(KovaM64Handle handle) {
-  return static_cast<std::map<std::string, int> *>(handle);
+using kova::test::core::Parameter;
+
+kova::test::core::Section *SectionOf(KovaM64Handle handle) {
+  return static_cast<kova::test::core::Section *>(handle);
 }
 
-KovaM64Error SetDefault(KovaM64Handle section, const char *name, int value) {
+// Like the mupen64plus core: a parameter the section has keeps its value
+// and type, and gets the help text if it had none (one set with --set).
+KovaM64Error SetDefault(KovaM64Handle section, const char *name, int type, int value,
+                        const char *help) {
   if (section == nullptr || name == nullptr) return KOVA_M64ERR_INPUT_ASSERT;
-  Section(section)->emplace(name, value);
+  Parameter parameter(value);
+  parameter.type = type;
+  parameter.help = help != nullptr ? help : "";
+  const auto [found, added] = SectionOf(section)->emplace(name, parameter);
+  if (!added && found->second.help.empty()) found->second.help = parameter.help;
   return KOVA_M64ERR_SUCCESS;
 }
 
-int Get(KovaM64Handle section, const char *name) {
-  if (section == nullptr || name == nullptr) return 0;
-  const auto found = Section(section)->find(name);
-  return found == Section(section)->end() ? 0 : found->second;
+const Parameter *Get(KovaM64Handle section, const char *name) {
+  if (section == nullptr || name == nullptr) return nullptr;
+  const auto found = SectionOf(section)->find(name);
+  return found == SectionOf(section)->end() ? nullptr : &found->second;
 }
+
+// The core converts a text parameter as C's atoi does.
+int Number(const Parameter *parameter) {
+  if (parameter == nullptr) return 0;
+  return parameter->type == KOVA_M64TYPE_STRING ? std::atoi(parameter->text.c_str())
+                                                : parameter->number;
+}
+
+// What ConfigGetParamString returns stays valid until the next call.
+std::string returnedText;
 
 }  // namespace
 
 __attribute__((visibility("default"))) KovaM64Error ConfigSetDefaultInt(KovaM64Handle section,
                                                                         const char *name, int value,
-                                                                        const char *) {
-  return SetDefault(section, name, value);
+                                                                        const char *help) {
+  return SetDefault(section, name, KOVA_M64TYPE_INT, value, help);
 }
 __attribute__((visibility("default"))) KovaM64Error ConfigSetDefaultBool(KovaM64Handle section,
                                                                          const char *name,
-                                                                         int value, const char *) {
-  return SetDefault(section, name, value != 0);
+                                                                         int value,
+                                                                         const char *help) {
+  return SetDefault(section, name, KOVA_M64TYPE_BOOL, value != 0, help);
 }
 __attribute__((visibility("default"))) int ConfigGetParamInt(KovaM64Handle section,
                                                              const char *name) {
-  return Get(section, name);
+  return Number(Get(section, name));
 }
 __attribute__((visibility("default"))) int ConfigGetParamBool(KovaM64Handle section,
                                                               const char *name) {
-  return Get(section, name) != 0;
+  const Parameter *parameter = Get(section, name);
+  if (parameter != nullptr && parameter->type == KOVA_M64TYPE_STRING) {
+    return strcasecmp(parameter->text.c_str(), "true") == 0 || parameter->text == "1";
+  }
+  return Number(parameter) != 0;
+}
+__attribute__((visibility("default"))) const char *ConfigGetParamString(KovaM64Handle section,
+                                                                        const char *name) {
+  const Parameter *parameter = Get(section, name);
+  if (parameter == nullptr) {
+    returnedText.clear();
+  } else if (parameter->type == KOVA_M64TYPE_STRING) {
+    returnedText = parameter->text;
+  } else if (parameter->type == KOVA_M64TYPE_BOOL) {
+    returnedText = parameter->number != 0 ? "True" : "False";
+  } else {
+    returnedText = std::to_string(parameter->number);
+  }
+  return returnedText.c_str();
+}
+__attribute__((visibility("default"))) KovaM64Error ConfigGetParameterType(KovaM64Handle section,
+                                                                           const char *name,
+                                                                           int *type) {
+  if (type == nullptr) return KOVA_M64ERR_INPUT_ASSERT;
+  const Parameter *parameter = Get(section, name);
+  if (parameter == nullptr) return KOVA_M64ERR_INPUT_NOT_FOUND;
+  *type = parameter->type;
+  return KOVA_M64ERR_SUCCESS;
+}
+// Integers and booleans only: what the plugin writes. The type changes with
+// the value, the help text stays.
+__attribute__((visibility("default"))) KovaM64Error ConfigSetParameter(KovaM64Handle section,
+                                                                       const char *name, int type,
+                                                                       const void *value) {
+  if (section == nullptr || name == nullptr || value == nullptr) return KOVA_M64ERR_INPUT_ASSERT;
+  if (type != KOVA_M64TYPE_INT && type != KOVA_M64TYPE_BOOL) return KOVA_M64ERR_INPUT_INVALID;
+  Parameter &parameter = (*SectionOf(section))[name];
+  parameter.type = type;
+  parameter.number = *static_cast<const int *>(value);
+  if (type == KOVA_M64TYPE_BOOL) parameter.number = parameter.number != 0;
+  parameter.text.clear();
+  return KOVA_M64ERR_SUCCESS;
+}
+__attribute__((visibility("default"))) KovaM64Error ConfigSaveSection(const char *name) {
+  if (name == nullptr) return KOVA_M64ERR_INPUT_ASSERT;
+  kova::test::core::TestCore &core = TheTestCore();
+  const auto found = core.config.find(name);
+  if (found == core.config.end()) return KOVA_M64ERR_INPUT_NOT_FOUND;
+  core.saved[name] = found->second;
+  core.saves[name]++;
+  return KOVA_M64ERR_SUCCESS;
 }
 __attribute__((visibility("default"))) const char *ConfigGetUserConfigPath(void) {
   return TheTestCore().configFolder.c_str();

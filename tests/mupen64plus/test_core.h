@@ -21,12 +21,30 @@ struct Message {
   std::string text;
 };
 
+// One parameter of the configuration: its type (KOVA_M64TYPE_*), its value
+// and its help text. A bare number makes an integer parameter.
+struct Parameter {
+  Parameter(int value = 0) : number(value) {}
+  int type = 1;  // KOVA_M64TYPE_INT
+  int number = 0;
+  std::string text;  // of a text parameter
+  std::string help;
+  bool operator==(const Parameter &) const = default;
+};
+// What --set gives a key the section lacks: text, as the user typed it.
+Parameter TextParameter(const std::string &text);
+Parameter BoolParameter(bool on);
+
+using Section = std::map<std::string, Parameter>;
+
 // What the plugin asked of the core, for the tests to check.
 struct TestCore {
   std::string configFolder;  // what ConfigGetUserConfigPath returns
   std::string dataFolder;    // what ConfigGetUserDataPath returns
-  // Section -> key -> value (ints and booleans alike).
-  std::map<std::string, std::map<std::string, int>> config;
+  std::map<std::string, Section> config;
+  // What each ConfigSaveSection wrote into the file, and how often.
+  std::map<std::string, Section> saved;
+  std::map<std::string, int> saves;
   std::map<int, int> glAttributes;
   int inits = 0;
   int quits = 0;

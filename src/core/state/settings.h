@@ -37,6 +37,10 @@ struct SettingsState {
   // "TextureCacheMB": mebibytes of texels the texture cache may hold before
   // it frees the textures used least recently.
   int32_t TextureCacheMB = kDefaultTextureCacheMB;
+  // "RenderResolution": the size of the render targets. 0 = 1024 x 1024,
+  // 1 = the window's picture area, 2 to 5 = 1x to 4x the console's
+  // resolution.
+  int32_t RenderResolution = 0;
   // Fog emulation as the dialog last set it (kFogChoice bits; 0 while there
   // is no choice): it holds over the file's value until that value changes
   // or the cartridge closes. Beside it the file's value at the last read.

@@ -58,8 +58,16 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
   // file lives with the core's configuration.
   settings::UseSettingsFolder(platform::core::UserConfigFolder());
   started = true;
-  const std::string text =
-      std::string(settings::PluginName()) + ": settings file " + settings::SettingsPath();
+  const std::string name = settings::PluginName();
+  const std::string file = "the settings file " + settings::SettingsPath();
+  std::string text = name + ": options in [" + kOptionSection +
+                     "] of the emulator's configuration; cartridges and microcodes in " + file;
+  if (!KeepOptionsInCore()) {
+    const std::string problem = name + ": the core cannot open [" + kOptionSection +
+                                "] of its configuration; the options stay in " + file;
+    platform::core::DebugMessage(KOVA_M64MSG_WARNING, problem.c_str());
+    text = name + ": settings file " + settings::SettingsPath();
+  }
   platform::core::DebugMessage(KOVA_M64MSG_INFO, text.c_str());
   return KOVA_M64ERR_SUCCESS;
 }
@@ -67,6 +75,7 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
 KovaM64Error ShutDownPlugin() {
   if (!started) return KOVA_M64ERR_NOT_INIT;
   settings::SavePrompt(rs.settings.MicrocodeFamily);
+  ForgetCoreOptions();
   platform::core::Disconnect();
   started = false;
   return KOVA_M64ERR_SUCCESS;

@@ -9,6 +9,9 @@
 
 namespace kova::host::mupen64plus {
 
+// The section of the core's configuration that holds the global options.
+inline constexpr char kOptionSection[] = "Video-KOVA";
+
 // core_adapter.cpp
 
 KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCallback debug);
@@ -25,5 +28,13 @@ void UpdateCoreScreen();
 // buffer or (front 0) the back buffer; with dest null only its size.
 void ReadCoreScreen(void *dest, int *width, int *height, int front);
 void ResizeCoreOutput(int width, int height);
+
+// core_options.cpp
+
+// The global options live in the core's [Video-KOVA] from now on, each
+// with its default and help text; false when the core cannot open it.
+bool KeepOptionsInCore();
+// Back to the settings file, before the core goes.
+void ForgetCoreOptions();
 
 }  // namespace kova::host::mupen64plus

@@ -34,6 +34,10 @@ bool LookUp(void *library, CoreFunctions &f, std::string &problem) {
   found &= Find(library, "ConfigSetDefaultBool", f.ConfigSetDefaultBool, problem);
   found &= Find(library, "ConfigGetParamInt", f.ConfigGetParamInt, problem);
   found &= Find(library, "ConfigGetParamBool", f.ConfigGetParamBool, problem);
+  found &= Find(library, "ConfigGetParamString", f.ConfigGetParamString, problem);
+  found &= Find(library, "ConfigGetParameterType", f.ConfigGetParameterType, problem);
+  found &= Find(library, "ConfigSetParameter", f.ConfigSetParameter, problem);
+  found &= Find(library, "ConfigSaveSection", f.ConfigSaveSection, problem);
   found &= Find(library, "ConfigGetUserConfigPath", f.ConfigGetUserConfigPath, problem);
   found &= Find(library, "ConfigGetUserDataPath", f.ConfigGetUserDataPath, problem);
   found &= Find(library, "VidExt_Init", f.VidExt_Init, problem);
@@ -159,6 +163,73 @@ VideoSettings ReadVideoSettings() {
   }
   settings.fullScreen = f.ConfigGetParamBool(section, "Fullscreen") != 0;
   return settings;
+}
+
+bool OpenPluginSection(const char *name) {
+  Connection &core = TheCore();
+  KovaM64Handle section = nullptr;
+  if (!core.connected || core.functions.ConfigOpenSection(name, &section) != KOVA_M64ERR_SUCCESS ||
+      section == nullptr) {
+    return false;
+  }
+  core.pluginSection = section;
+  core.pluginSectionName = name;
+  return true;
+}
+
+ConfigParameter ReadPluginParameter(const char *key) {
+  const Connection &core = TheCore();
+  ConfigParameter parameter;
+  int type = 0;
+  // The type first: asking for a parameter the section lacks puts an error
+  // in the core's log.
+  if (core.pluginSection == nullptr || core.functions.ConfigGetParameterType(
+                                           core.pluginSection, key, &type) != KOVA_M64ERR_SUCCESS) {
+    return parameter;
+  }
+  const CoreFunctions &f = core.functions;
+  switch (type) {
+    case KOVA_M64TYPE_INT:
+      parameter.kind = ConfigParameter::Kind::Number;
+      parameter.number = f.ConfigGetParamInt(core.pluginSection, key);
+      break;
+    case KOVA_M64TYPE_BOOL:
+      parameter.kind = ConfigParameter::Kind::Number;
+      parameter.number = f.ConfigGetParamBool(core.pluginSection, key) != 0;
+      break;
+    default: {
+      // Text, and a number with a fraction, as the core writes it.
+      const char *text = f.ConfigGetParamString(core.pluginSection, key);
+      parameter.kind = ConfigParameter::Kind::Text;
+      parameter.text = text != nullptr ? text : "";
+      break;
+    }
+  }
+  return parameter;
+}
+
+void ProposePluginParameter(const char *key, bool boolean, int32_t value, const char *help) {
+  const Connection &core = TheCore();
+  if (core.pluginSection == nullptr) return;
+  if (boolean) {
+    core.functions.ConfigSetDefaultBool(core.pluginSection, key, value != 0, help);
+  } else {
+    core.functions.ConfigSetDefaultInt(core.pluginSection, key, value, help);
+  }
+}
+
+void WritePluginParameter(const char *key, bool boolean, int32_t value) {
+  const Connection &core = TheCore();
+  if (core.pluginSection == nullptr) return;
+  const int number = boolean ? value != 0 : value;
+  core.functions.ConfigSetParameter(core.pluginSection, key,
+                                    boolean ? KOVA_M64TYPE_BOOL : KOVA_M64TYPE_INT, &number);
+}
+
+bool SavePluginSection() {
+  const Connection &core = TheCore();
+  return core.pluginSection != nullptr &&
+         core.functions.ConfigSaveSection(core.pluginSectionName.c_str()) == KOVA_M64ERR_SUCCESS;
 }
 
 std::string UserConfigFolder() {

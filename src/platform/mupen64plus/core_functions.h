@@ -29,6 +29,10 @@ struct CoreFunctions {
   KovaM64ConfigSetDefaultBool ConfigSetDefaultBool = nullptr;
   KovaM64ConfigGetParamInt ConfigGetParamInt = nullptr;
   KovaM64ConfigGetParamBool ConfigGetParamBool = nullptr;
+  KovaM64ConfigGetParamString ConfigGetParamString = nullptr;
+  KovaM64ConfigGetParameterType ConfigGetParameterType = nullptr;
+  KovaM64ConfigSetParameter ConfigSetParameter = nullptr;
+  KovaM64ConfigSaveSection ConfigSaveSection = nullptr;
   KovaM64ConfigGetPath ConfigGetUserConfigPath = nullptr;
   KovaM64ConfigGetPath ConfigGetUserDataPath = nullptr;
   KovaM64VidExtInit VidExt_Init = nullptr;
@@ -51,6 +55,9 @@ struct Connection {
   DebugCallback debug = nullptr;
   int32_t version = 0;
   bool videoStarted = false;  // between VidExt_Init and VidExt_Quit
+  // The plugin's own section of the core's configuration, once opened.
+  KovaM64Handle pluginSection = nullptr;
+  std::string pluginSectionName;
 };
 
 // core_connection.cpp
