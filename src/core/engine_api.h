@@ -18,11 +18,18 @@ inline constexpr uint32_t kMaxCommandsPerTask = 4'000'000;
 // Nor may a list that asks for heavy work hold the host for long: each
 // piece of work a command makes the plugin or the driver do adds its cost
 // to the task's, and the task stops once that reaches kMaxCostPerTask.
-// The unit is one render-target pixel drawn: about a tenth of a nanosecond
-// on a 15-core machine with llvmpipe on all its cores, where the costs were
-// measured (bench/task_bench.cpp). The bound is about half a second there;
-// the heaviest real frames cost a few million.
+// The unit is one render-target pixel drawn and blended: about a sixth of a
+// nanosecond on a 15-core machine with llvmpipe on all its cores, where the
+// costs were measured (bench/task_bench.cpp). There the bound is about half
+// a second, and the heaviest real frames cost a twentieth of it or less.
+#if defined(KOVA_INSTRUMENTED)
+// Built with the sanitizers, the plugin's own work runs up to 30 times
+// slower: an eighth of the bound keeps its tasks within seconds, and real
+// frames still inside it.
+inline constexpr uint64_t kMaxCostPerTask = 2'500'000'000 / 8;
+#else
 inline constexpr uint64_t kMaxCostPerTask = 2'500'000'000;
+#endif
 // Cost of one of each kind of work, by WorkKind.
 inline constexpr uint64_t kWorkCost[kWorkKinds] = {
     200,         // Vertex

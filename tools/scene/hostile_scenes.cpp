@@ -1,5 +1,6 @@
 #include "hostile_scenes.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -343,13 +344,14 @@ Scene Backgrounds() {
   return b.scene;
 }
 
-Scene RandomCommands(int family, uint32_t seed) {
+Scene RandomCommands(int family, uint32_t seed, uint32_t bytes) {
+  bytes = std::clamp<uint32_t>(bytes & ~7u, 8, kRdramSize);
   SceneBuilder b =
       StartScene("hostile-random-family" + std::to_string(family) + "-" + std::to_string(seed),
-                 "random words over all of RDRAM, the list at a random address", family);
-  FillRandom(b.rdram, 0, kRdramSize, seed);
+                 "random words over RDRAM, the list at a random address among them", family);
+  FillRandom(b.rdram, 0, bytes, seed);
   uint32_t state = seed * 0x9E3779B9u | 1u;
-  AddTask(b, NextRandom(state) & 0x7FFFF8);
+  AddTask(b, NextRandom(state) % bytes & ~7u);
   return b.scene;
 }
 

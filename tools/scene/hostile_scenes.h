@@ -47,9 +47,10 @@ Scene VertexLoads(int family);
 Scene BlockLoads();
 Scene PaletteLoads();
 Scene RepeatedBinds();
-// Random words over all of RDRAM and a list at a random address in it, in
-// the given family, from the given seed.
-Scene RandomCommands(int family, uint32_t seed);
+// Random words over the first bytes of RDRAM (all of it by default) and a
+// list at a random address among them, in the given family, from the given
+// seed.
+Scene RandomCommands(int family, uint32_t seed, uint32_t bytes = kRdramSize);
 
 // Every hostile scene above; the random commands in families 4 and 7 with
 // a few seeds each.

@@ -18,7 +18,7 @@ enum class WorkKind : uint32_t {
   Triangle,       // a triangle drawn by one pass of a flush
   Draw,           // one OpenGL draw: a flush's pass, a rectangle, a line, a background
   DrawnPixel,     // a render-target pixel inside a drawn shape's bounding box
-  LoadedByte,     // a byte copied into texture memory, or a palette slot loaded
+  LoadedByte,     // a byte copied into texture memory
   ChecksumWord,   // a word summed into a texture's or a palette's checksum
   DecodedTexel,   // a texel decoded from texture memory or a background image
   MergedTexel,    // a texel of two textures merged into one
