@@ -20,15 +20,16 @@ inline constexpr uint32_t kMaxCommandsPerTask = 4'000'000;
 // to the task's, and the task stops once that reaches kMaxCostPerTask.
 // The unit is one render-target pixel drawn and blended: about a sixth of a
 // nanosecond on a 15-core machine with llvmpipe on all its cores, where the
-// costs were measured (bench/task_bench.cpp). There the bound is about half
-// a second, and the heaviest real frames cost a twentieth of it or less.
+// costs were measured (bench/task_bench.cpp). There the bound is less than
+// half a second of work, and the heaviest real frames cost about a
+// twentieth of it.
 #if defined(KOVA_INSTRUMENTED)
 // Built with the sanitizers, the plugin's own work runs up to 30 times
 // slower: an eighth of the bound keeps its tasks within seconds, and real
 // frames still inside it.
-inline constexpr uint64_t kMaxCostPerTask = 2'500'000'000 / 8;
+inline constexpr uint64_t kMaxCostPerTask = 2'000'000'000 / 8;
 #else
-inline constexpr uint64_t kMaxCostPerTask = 2'500'000'000;
+inline constexpr uint64_t kMaxCostPerTask = 2'000'000'000;
 #endif
 // Cost of one of each kind of work, by WorkKind.
 inline constexpr uint64_t kWorkCost[kWorkKinds] = {
