@@ -44,7 +44,7 @@ inline constexpr uint64_t kWorkCost[kWorkKinds] = {
     150,         // RescaledPixel: gluScaleImage's box filter
     6,           // UploadedTexel
     23'000,      // NewTexture: made, uploaded to, deleted
-    70,          // StagedTexel
+    150,         // StagedTexel: filled, summed, and the texture refilled
     19'000'000,  // ImageSwitch: the queued drawing finished, the image copied out
 };
 
