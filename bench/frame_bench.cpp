@@ -2,12 +2,12 @@
 // of every microcode family, and a heavy synthetic frame of family 4.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_cartridge.h"
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "demo_scenes.h"
@@ -15,47 +15,10 @@
 #include "geometry_data.h"
 #include "kova/plugin.h"
 #include "scene.h"
-#include "screen/screen_geometry.h"
-#include "settings/settings_file.h"
-#include "settings_file_support.h"
 #include "test_host.h"
 
 namespace kova::test {
 namespace {
-
-// A settings file written a second ago is parsed again at every task, since
-// its time cannot yet prove it unchanged; a running game's file is old.
-void AgeSettingsFile() {
-  std::error_code ignored;
-  std::filesystem::last_write_time(
-      settings::SettingsPath(),
-      std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ignored);
-}
-
-// A fresh plugin state and settings file for the cartridge whose header and
-// settings are given, opened on the headless context. False without one.
-bool OpenCartridge(TestHost &host, const scene::Scene &scene) {
-  ResetRenderState();
-  UseFreshSettingsFile();
-  PokeBytes(host.header, 0, scene.header.data(), scene.header.size());
-  InitiateGFX(host.Info());
-  settings::CopyCartridgeHeader();
-  for (const scene::SceneSetting &setting : scene.settings) {
-    const std::string section = setting.section.empty() ? rs.settings.SectionName : setting.section;
-    settings::WriteSetting(section.c_str(), setting.key.c_str(), setting.value);
-  }
-  RomOpen();
-  return screen::HasGlContext();
-}
-
-// The memory a task writes and the registers it sees.
-void PrepareTask(TestHost &host, const scene::SceneTask &task) {
-  for (const scene::MemoryWrite &write : task.writes) {
-    Memory &memory = write.memory == scene::Target::Dmem ? host.dmem : host.rdram;
-    PokeBytes(memory, write.address, write.bytes.data(), write.bytes.size());
-  }
-  host.SetVideo(task.video);
-}
 
 // One pass over a demo scene's tasks is one frame: its lists drawn and the
 // colour image shown. The memory each task writes is written again before
@@ -318,6 +281,10 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
+  // The last frame's task against the task's bounds.
+  state.counters["cost_of_bound"] =
+      static_cast<double>(rs.engine.task.Cost) / static_cast<double>(kMaxCostPerTask);
+  state.counters["commands"] = rs.engine.task.CommandsRun;
   state.counters["drawn_percent"] = DrawnPercent();
   RomClosed();
 }

@@ -1,17 +1,21 @@
 // Writes the fuzzers' seed corpora: every demo scene, a workout scene per
-// microcode family and two lists of hostile texture work as engine inputs,
-// and a few settings files.
+// microcode family, two lists of hostile texture work and the hostile lists
+// of hostile_scenes.h (cut to a seed's size) as engine inputs, and a few
+// settings files.
 //
 // Usage: kova-fuzz-seeds ENGINE_FOLDER SETTINGS_FOLDER
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "demo_layout.h"
 #include "demo_scenes.h"
 #include "geometry_data.h"
+#include "hostile_scenes.h"
 #include "machine_input.h"
 #include "scene_builder.h"
 
@@ -144,6 +148,31 @@ scene::Scene ManyDistinctTextures() {
   return b.scene;
 }
 
+// The hostile lists of hostile_scenes.h cut to a seed's size. Each write
+// keeps its first bytes, so that a list of one new texture after another
+// keeps its start and the texels its first loads read; the random words
+// cover a part of RDRAM, with the list among them.
+constexpr size_t kSeedWriteBytes = 48 * 1024;
+std::vector<scene::Scene> HostileSeeds() {
+  std::vector<scene::Scene> seeds;
+  for (const scene::HostileScene &hostile : scene::HostileScenes()) {
+    if (std::string_view(hostile.name).starts_with("random")) continue;
+    scene::Scene seed = hostile.build();
+    for (scene::SceneTask &task : seed.tasks) {
+      for (scene::MemoryWrite &write : task.writes) {
+        if (write.bytes.size() > kSeedWriteBytes) write.bytes.resize(kSeedWriteBytes);
+      }
+    }
+    seeds.push_back(std::move(seed));
+  }
+  for (int family : {4, 7}) {
+    for (uint32_t seed : {7u, 24u, 34u, 111u}) {
+      seeds.push_back(scene::RandomCommands(family, seed, 2 * kSeedWriteBytes));
+    }
+  }
+  return seeds;
+}
+
 bool WriteFile(const std::filesystem::path &path, const std::string &bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -197,6 +226,9 @@ int main(int argc, char **argv) {
   }
   for (const scene::Scene &hostile :
        {fuzz::WrappingTileRectangles(), fuzz::ManyDistinctTextures()}) {
+    ok &= fuzz::WriteInput(engine, hostile.name, fuzz::EncodeScene(hostile));
+  }
+  for (const scene::Scene &hostile : fuzz::HostileSeeds()) {
     ok &= fuzz::WriteInput(engine, hostile.name, fuzz::EncodeScene(hostile));
   }
 

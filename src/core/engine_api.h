@@ -14,37 +14,51 @@ namespace kova {
 // A list that never ends (a branch to itself, say) must not hang the host:
 // a task stops after this many commands, far more than any real frame runs.
 inline constexpr uint32_t kMaxCommandsPerTask = 4'000'000;
-// Nor may a list that loops over heavy commands: a task also stops once it
-// has transformed this many vertices, drawn this many triangles, rectangles
-// and backgrounds, or moved this many pixels: render-target pixels covered
-// by rectangles and backgrounds, texels staged, bytes loaded into texture
-// memory. A console frame has at most some thousands of triangles and a few
-// loads of 4 KiB of texture memory each.
-inline constexpr uint32_t kMaxVerticesPerTask = 1'000'000;
-inline constexpr uint32_t kMaxPrimitivesPerTask = 500'000;
-inline constexpr uint64_t kMaxPixelsPerTask = uint64_t{1} << 30;  // 1024 whole targets
-// A palette load counts as this many pixels: its checksums and colour tables
-// are recomputed over the whole palette.
-inline constexpr uint64_t kPaletteLoadPixels = 4096;
 
-// Adds work to a counter that stops at its bound (so it cannot wrap) and
-// ends the task there. Inline: a triangle command counts every triangle.
-template <typename Count>
-void CountWork(Count &done, Count bound, Count work) {
-  done = std::min(done, bound) + work;
-  if (done >= bound) rs.engine.TaskEnded = 1;
-}
+// Nor may a list that asks for heavy work hold the host for long: each
+// piece of work a command makes the plugin or the driver do adds its cost
+// to the task's, and the task stops once that reaches kMaxCostPerTask.
+// The unit is one render-target pixel drawn and blended: about a sixth of a
+// nanosecond on a 15-core machine with llvmpipe on all its cores, where the
+// costs were measured (bench/task_bench.cpp). There the bound is less than
+// half a second of work, and the heaviest real frames cost about a
+// twentieth of it.
+#if defined(KOVA_INSTRUMENTED)
+// Built with the sanitizers, the plugin's own work runs up to 30 times
+// slower: an eighth of the bound keeps its tasks within seconds, and real
+// frames still inside it.
+inline constexpr uint64_t kMaxCostPerTask = 2'000'000'000 / 8;
+#else
+inline constexpr uint64_t kMaxCostPerTask = 2'000'000'000;
+#endif
+// Cost of one of each kind of work, by WorkKind.
+inline constexpr uint64_t kWorkCost[kWorkKinds] = {
+    200,         // Vertex
+    1'000,       // Triangle: set up and binned by the rasteriser
+    20'000,      // Draw: the state it sets and restores, the driver's calls
+    1,           // DrawnPixel
+    1,           // LoadedByte
+    15,          // ChecksumWord
+    12,          // DecodedTexel
+    70,          // MergedTexel
+    150,         // RescaledPixel: gluScaleImage's box filter
+    6,           // UploadedTexel
+    23'000,      // NewTexture: made, uploaded to, deleted
+    150,         // StagedTexel: filled, summed, and the texture refilled
+    19'000'000,  // ImageSwitch: the queued drawing finished, the image copied out
+};
 
-// The work of the current task; past a bound the task ends after the
-// current command.
-inline void CountVertices(uint32_t count) {
-  CountWork(rs.engine.task.VerticesLoaded, kMaxVerticesPerTask, count);
-}
-inline void CountPrimitives(uint32_t count) {
-  CountWork(rs.engine.task.PrimitivesDrawn, kMaxPrimitivesPerTask, count);
-}
-inline void CountPixels(uint64_t pixels) {
-  CountWork(rs.engine.task.PixelsMoved, kMaxPixelsPerTask, pixels);
+// Adds amount of one kind of work to the task; past the bound the task ends
+// after the current command. No one piece of work comes near the cap on
+// amount, and the cost stops at the bound before each addition, so no sum
+// can wrap. Inline: every flush and load counts.
+inline void CountWork(WorkKind kind, uint64_t amount) {
+  TaskCounters &task = rs.engine.task;
+  const auto k = static_cast<uint32_t>(kind);
+  amount = std::min<uint64_t>(amount, UINT32_MAX);
+  task.Amount[k] += amount;
+  task.Cost = std::min(task.Cost, kMaxCostPerTask) + amount * kWorkCost[k];
+  if (task.Cost >= kMaxCostPerTask) rs.engine.TaskEnded = 1;
 }
 
 uint32_t ResolveSegment(uint32_t address);

@@ -81,7 +81,10 @@ void SetColorImage() {
 
   // The image being left is finished: copy it out while the old image,
   // screen size and slot are still current.
-  if (!sameImage) ResolveColorImage();
+  if (!sameImage) {
+    CountWork(WorkKind::ImageSwitch, 1);
+    ResolveColorImage();
+  }
 
   ColorImage &image = fb.colorImage;
   // clang-format off

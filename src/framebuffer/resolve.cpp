@@ -2,6 +2,7 @@
 // there back into RDRAM in the image's own pixel format.
 #include <vector>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/memory.h"
@@ -160,6 +161,7 @@ void ResolveColorImage() {
 
 void ResolveColorImageIfPending() {
   if (!rs.framebuffer.ResolvePending) return;
+  CountWork(WorkKind::ImageSwitch, 1);
   ResolveColorImage();
   rs.framebuffer.ResolvePending = 0;
 }

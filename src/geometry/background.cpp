@@ -78,6 +78,7 @@ void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
   } else {
     glBindTexture(GL_TEXTURE_2D, texture.name);
     if (checksum != texture.checksum) {
+      CountWork(WorkKind::UploadedTexel, uint64_t{kStagingWidth} * kStagingHeight);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kStagingWidth, kStagingHeight, GL_RGBA,
                       GL_UNSIGNED_BYTE, staging);
     }
@@ -194,9 +195,11 @@ void DrawBackground() {
       StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,
                       record.imageHeight >> 2, record.texelSize);
   BindBackgroundTexture(texture, checksum);
-  // The staging image is filled whole for every background.
-  CountPrimitives(1);
-  CountPixels(uint64_t{kStagingWidth} * kStagingHeight);
+  // The staging image is filled and summed whole for every background; the
+  // quadrangle may cover the whole target.
+  CountWork(WorkKind::Draw, 1);
+  CountWork(WorkKind::StagedTexel, uint64_t{kStagingWidth} * kStagingHeight);
+  CountWork(WorkKind::DrawnPixel, uint64_t{kRenderTargetSize} * kRenderTargetSize);
   capture::CountFlatDrawing(FlatDrawing::Background);
   DrawQuad(record);
 

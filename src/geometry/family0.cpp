@@ -96,6 +96,7 @@ void Line3D_Family0() {
   const uint32_t w1 = rs.engine.w1;
   const SpVertex &a = rs.vertices.VertexBuffer[Entry(w1 >> 16)];
   const SpVertex &b = rs.vertices.VertexBuffer[Entry(w1 >> 8)];
+  CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
   glBegin(GL_LINES);
   glColor4ubv(kLineColour);
@@ -167,6 +168,7 @@ void SpriteOutline_Family0() {
   const float height = mem::Rdram16(sprite + 12);
   const float x = mem::Rdram16(sprite + 26);
   const float y = mem::Rdram16(sprite + 28);
+  CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
   glBegin(GL_LINE_STRIP);
   glColor3ubv(kSpriteColour);

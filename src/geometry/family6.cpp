@@ -107,7 +107,7 @@ void LoadVertices_Family6() {
   // and the position stops at its end.
   constexpr auto kEnd = static_cast<int32_t>(kVertexBufferSize);
   first = std::clamp(first, 0, kEnd);
-  CountVertices(std::min(count, static_cast<uint32_t>(kEnd - first)));
+  CountWork(WorkKind::Vertex, std::min(count, static_cast<uint32_t>(kEnd - first)));
   const FogSet fog = CurrentFog();
   for (uint32_t k = 0; k < count && first + static_cast<int32_t>(k) < kEnd; ++k) {
     LoadVertex(rs.vertices.VertexBuffer[first + static_cast<int32_t>(k)], a + kVertexStride * k,

@@ -89,7 +89,7 @@ void LoadVertices_Family7() {
   // Entries wrap at 128: of a longer load only the last 128 vertices stay,
   // each overwriting every field an earlier one of its entry set.
   const uint32_t skipped = count > kEntryMask + 1 ? count - (kEntryMask + 1) : 0;
-  CountVertices(count - skipped);
+  CountWork(WorkKind::Vertex, count - skipped);
   for (uint32_t k = skipped; k < count; ++k) {
     const uint32_t entry = (first + k) & kEntryMask;
     SpVertex &v = rs.vertices.VertexBuffer[entry];

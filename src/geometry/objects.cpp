@@ -94,7 +94,6 @@ void LoadObjectPalette(uint32_t record) {
   for (uint32_t i = 0; i < count; ++i) {
     rs.textures.Tlut.slots[i] = mem::Rdram16((data + 2 * i) ^ 2);
   }
-  CountPixels(kPaletteLoadPixels);
   texture::RecomputePaletteChecksums();
 }
 

@@ -177,7 +177,7 @@ void LoadVertices(uint32_t address, int32_t first, uint32_t count, VertexFormat 
   const uint32_t start = static_cast<uint32_t>(first);
   if (start >= kVertexBufferSize) return;
   const uint32_t loaded = std::min(count, kVertexBufferSize - start);
-  CountVertices(loaded);
+  CountWork(WorkKind::Vertex, loaded);
   LoadRun(address, start, loaded, format);
 }
 

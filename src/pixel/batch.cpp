@@ -17,6 +17,7 @@
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
+#include "pixel/drawn_area.h"
 #include "platform/platform.h"
 #include "texture/cache.h"
 
@@ -316,11 +317,14 @@ struct Pass {
 };
 
 // A record's position and colour. The plain colour, four lanes at once, is
-// ComputeColour's steps with the inverses left out: the products alone.
+// ComputeColour's steps with the inverses left out: the products alone. The
+// position widens the box of the pass's positions.
 template <bool kPlain>
 [[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
-                                              const Pass &pass) {
-  Store4(record.position, Load4(&vertex.x));
+                                              const Pass &pass, ClipBox &box) {
+  const Float4 position = Load4(&vertex.x);
+  Store4(record.position, position);
+  box.Add(position);
   if constexpr (kPlain) {
     const Float4 factors = pass.plainFactors;
     Store4(record.colour, Select4(pass.plainShade, factors * Load4(&vertex.r), factors));
@@ -342,11 +346,12 @@ void FillFog(VertexArrayStore &arrays, uint32_t record, const SpVertex &vertex) 
 enum class Coordinates { None, AsLoaded, Mapped };
 
 template <bool kFogged, bool kPlain, Coordinates kCoordinates>
-[[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass) {
+[[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass,
+                                                    ClipBox &box) {
   const SpVertex &vertex = rs.vertices.VertexBuffer[index];
   VertexArrayStore &arrays = rs.scratch.VertexArrays;
   DrawVertex &record = arrays.vertices[index];
-  FillRecord<kPlain>(record, vertex, pass);
+  FillRecord<kPlain>(record, vertex, pass, box);
   FillFog<kFogged>(arrays, index, vertex);
   if constexpr (kCoordinates != Coordinates::None) {
     MapVertex<kCoordinates == Coordinates::AsLoaded>(*pass.mapping, vertex, record.texCoord);
@@ -378,17 +383,18 @@ void WithRecordForm(const Pass &pass, Fill &&fill) {
 // lowest and the highest is computed; otherwise each one is stamped with the
 // pass so that a vertex shared by several triangles is done once.
 template <bool kFogged>
-void FillByVertex(int32_t count, const Pass &pass) {
+ClipBox FillByVertex(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  if (count == 0) return;
+  ClipBox box;
+  if (count == 0) return box;
   const EntryRange range = CopyBoundedIndices(count);
   if (range.high - range.low < 2 * static_cast<uint32_t>(count)) {
     WithRecordForm(pass, [&]<bool kPlain, Coordinates kCoordinates>() {
       for (uint32_t index = range.low; index <= range.high; ++index) {
-        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass);
+        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass, box);
       }
     });
-    return;
+    return box;
   }
   if (++batch.Pass == 0) {
     // The stamps have come round: none may pass for the new number.
@@ -401,25 +407,27 @@ void FillByVertex(int32_t count, const Pass &pass) {
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t index = indices[i];
       if (batch.VertexPass[index] != number) {
-        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass);
+        FillVertexRecord<kFogged, kPlain, kCoordinates>(index, pass, box);
         batch.VertexPass[index] = number;
       }
     }
   });
+  return box;
 }
 
 // A record per entry, for coordinates the triangle commands carry.
 template <bool kFogged>
-void FillByEntry(int32_t count, const Pass &pass) {
+ClipBox FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
   VertexArrayStore &arrays = rs.scratch.VertexArrays;
+  ClipBox box;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
     const SpVertex &vertex = VertexOf(batch.index[i]);
     if (pass.shade.plain) {
-      FillRecord<true>(record, vertex, pass);
+      FillRecord<true>(record, vertex, pass, box);
     } else {
-      FillRecord<false>(record, vertex, pass);
+      FillRecord<false>(record, vertex, pass, box);
     }
     FillFog<kFogged>(arrays, static_cast<uint32_t>(i), vertex);
     MapEntry(*pass.mapping, i, record.texCoord);
@@ -427,6 +435,7 @@ void FillByEntry(int32_t count, const Pass &pass) {
   }
   // Records below count now hold entries; the next pass by vertex has a new
   // number, so no stamp claims them.
+  return box;
 }
 
 // Binds the pass's texture when it samples one; true when it does. A
@@ -462,11 +471,9 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
                      {product[0], product[1], product[2], factors.alphaProduct},
                      {shade.colour, shade.colour, shade.colour, shade.alpha}};
 
-  if (textured && CoordinatesPerEntry(mapping)) {
-    FillByEntry<kFogged>(count, pass);
-  } else {
-    FillByVertex<kFogged>(count, pass);
-  }
+  const ClipBox box = textured && CoordinatesPerEntry(mapping) ? FillByEntry<kFogged>(count, pass)
+                                                               : FillByVertex<kFogged>(count, pass);
+  CountTrianglePass(box, count);
   // A frame exported as a world keeps the pass as drawn; otherwise one test.
   if (capture::RecordingWorld()) capture::RecordWorldPass(count, textured);
   framebuffer::BeforeDrawing();

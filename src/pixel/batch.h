@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "core/engine_api.h"
 #include "core/render_state.h"
 #include "core/state/combiner.h"
 
@@ -21,7 +20,8 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags);
 // triangle naming an entry outside the vertex buffer, or one that would not
 // fit in the batch, is dropped. Returns the batch position of its first
 // entry (families 5 and 6 write their s and t there), or -1 when dropped.
-// Inline: every triangle command of a frame comes here.
+// Inline: every triangle command of a frame comes here. The triangles count
+// toward the task's bound when a flush draws them.
 inline int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   TriangleBatch &batch = rs.batch;
   if (a >= kVertexBufferSize || b >= kVertexBufferSize || c >= kVertexBufferSize) return -1;
@@ -31,7 +31,6 @@ inline int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   batch.index[first + 1] = static_cast<uint16_t>(b);
   batch.index[first + 2] = static_cast<uint16_t>(c);
   batch.count = first + 3;
-  CountPrimitives(1);
   return first;
 }
 
@@ -61,7 +60,6 @@ inline void AppendTrianglePair(TriangleEntries one, TriangleEntries two) {
   index[4] = static_cast<uint16_t>(two.b);
   index[5] = static_cast<uint16_t>(two.c);
   batch.count = first + 6;
-  CountPrimitives(2);
 }
 
 // Draws the queued entries as the cycle type and combiner say; the engine

@@ -112,10 +112,10 @@ uint64_t CoveredPixels(const Quad &quad) {
   return span(quad.x) * span(quad.y);
 }
 
-// Each rectangle counts toward the task's bounds on draws and area.
+// Each rectangle counts toward the task's bound as a draw and its area.
 void CountRectangle(const Quad &quad) {
-  CountPrimitives(1);
-  CountPixels(CoveredPixels(quad));
+  CountWork(WorkKind::Draw, 1);
+  CountWork(WorkKind::DrawnPixel, CoveredPixels(quad));
 }
 
 void DrawQuad(const Quad &quad, float z) {

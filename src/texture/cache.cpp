@@ -288,7 +288,7 @@ bool BindCachedEntry(const BindRequest &request, uint32_t chain, uint32_t &last)
 bool DecodeTexture(TileDescriptor &tile, uint32_t index) {
   tile.slot = static_cast<uint16_t>(index);
   if (DecodeTile(index) != 0) return false;
-  CountPixels(uint64_t{tile.width} * tile.height);
+  CountWork(WorkKind::DecodedTexel, uint64_t{tile.width} * tile.height);
   return true;
 }
 
@@ -358,7 +358,8 @@ void StoreUpload(const BindRequest &request, const Upload &upload, uint32_t link
   entry.clampS = upload.clampS;
   entry.clampT = upload.clampT;
   entry.bytes = 4 * upload.width * upload.height;
-  CountPixels(uint64_t{upload.width} * upload.height);
+  CountWork(WorkKind::UploadedTexel, uint64_t{upload.width} * upload.height);
+  CountWork(WorkKind::NewTexture, 1);
   textures.cache.ResidentBytes += entry.bytes;
   ListAsNewest(link);
   FreeOverBudget(link);

@@ -185,7 +185,7 @@ uint32_t TextureChecksum(TileDescriptor &tile) {
   // rows over long lines) would sum millions of words at every bind.
   const uint32_t distinctRows = (kTmemSize + 4 * stride - 1) / (4 * stride);
   rows = std::min(rows, distinctRows);
-  CountPixels(uint64_t{rows} * columns);
+  CountWork(WorkKind::ChecksumWord, uint64_t{rows} * columns);
   const uint32_t base = 8 * tile.tmem;
   // Words that wrap round the end of Tmem are summed without a memo.
   const uint64_t end = rows == 0 ? base : base + 4 * (uint64_t{rows - 1} * stride + columns);

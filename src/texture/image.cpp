@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "texture/cache.h"
@@ -139,6 +140,8 @@ bool RescaleImage(const Texel *source, uint32_t width, uint32_t height, const Im
     std::copy_n(source, size_t{width} * height, destination.texels);
     return true;
   }
+  CountWork(WorkKind::RescaledPixel,
+            uint64_t{width} * height + uint64_t{destination.width} * destination.height);
   return gluScaleImage(GL_RGBA, static_cast<GLint>(width), static_cast<GLint>(height),
                        GL_UNSIGNED_BYTE, source, static_cast<GLint>(destination.width),
                        static_cast<GLint>(destination.height), GL_UNSIGNED_BYTE,

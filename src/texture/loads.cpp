@@ -17,7 +17,7 @@ namespace {
 void CopyIntoTmem(uint32_t start, uint32_t source, uint32_t count) {
   if (start >= kTmemSize) return;
   const uint32_t copied = std::min(count, kTmemSize - start);
-  CountPixels(copied);
+  CountWork(WorkKind::LoadedByte, copied);
   mem::CopyRdramBytes(rs.textures.Tmem + start, source, copied);
 }
 
@@ -37,7 +37,6 @@ void CopyPalette(uint32_t firstSlot, uint32_t bank, uint32_t source, int32_t cou
     const uint32_t hostOffset = source + 2 * static_cast<uint32_t>(i);
     rs.textures.Tlut.slots[(firstSlot + i) & 255] = mem::Rdram16(hostOffset ^ 2);
   }
-  CountPixels(kPaletteLoadPixels);
   RecomputePaletteChecksums();
 }
 

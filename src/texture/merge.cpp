@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/engine_api.h"
 #include "core/render_state.h"
 #include "texture/cache.h"
 
@@ -264,6 +265,7 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   const Texel *second = scratch.MergeBuffers[1].data();
   Texel *out = scratch.UploadBuffer.data();
   const size_t count = size_t{merged.width} * merged.height;
+  CountWork(WorkKind::MergedTexel, count);
   for (size_t i = 0; i < count; ++i) out[i] = Merge(first[i], second[i], colour, alpha);
   return merged;
 }

@@ -1,6 +1,8 @@
 // Palette checksums and the colour tables the palette converters read.
 #include <bit>
+#include <iterator>
 
+#include "core/engine_api.h"
 #include "core/render_state.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
@@ -9,6 +11,8 @@ namespace kova::texture {
 
 void RecomputePaletteChecksums() {
   PaletteStore &tlut = rs.textures.Tlut;
+  // Every slot is summed and converted, however few were loaded.
+  CountWork(WorkKind::ChecksumWord, 2 * std::size(tlut.slots));
   uint32_t whole = 0;
   uint32_t banks[16] = {};
   for (uint32_t slot = 0; slot < 256; ++slot) {

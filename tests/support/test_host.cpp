@@ -34,6 +34,14 @@ void TestHost::SetVideo(const scene::VideoRegisters &video) {
   VI_Y_SCALE_REG = video.VI_Y_SCALE_REG;
 }
 
+void TestHost::WriteTask(const scene::SceneTask &task) {
+  for (const scene::MemoryWrite &write : task.writes) {
+    Memory &memory = write.memory == scene::Target::Dmem ? dmem : rdram;
+    PokeBytes(memory, write.address, write.bytes.data(), write.bytes.size());
+  }
+  SetVideo(task.video);
+}
+
 GfxHostInfo TestHost::Info() {
   activeHost = this;
   GfxHostInfo info = {};

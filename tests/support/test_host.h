@@ -37,6 +37,8 @@ struct TestHost {
 
   // Takes every video register from a scene's record.
   void SetVideo(const scene::VideoRegisters &video);
+  // The memory a scene's task writes and the registers it sees.
+  void WriteTask(const scene::SceneTask &task);
 
   // Points the task header in DMEM at a display list.
   void SetDisplayList(uint32_t address) { PokeWord(dmem, 0xFF0, address); }

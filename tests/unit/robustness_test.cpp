@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
 #include "engine_fixture.h"
+#include "gl_fixture.h"
+#include "hostile_scenes.h"
 #include "output_fixture.h"
 #include "settings/ini.h"
 #include "settings_file_support.h"
@@ -177,9 +182,10 @@ TEST_F(HostileCommands, EveryOpcodeWithEveryBitSetEndsItsTask) {
 }
 
 // A list that loops over heavy commands (branching back to itself) ends at
-// a work bound, long before the command bound: a loop of 4,000,000 vertex
-// loads or draws would hold the host for minutes.
-TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
+// the work bound, long before the command bound: a loop of 4,000,000 vertex
+// loads or draws would hold the host for minutes. The kind of work the loop
+// is made of is what its task was charged for.
+TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBound) {
   constexpr uint32_t kLoop = 0x1000;
   constexpr uint32_t kVertices = 0x20000;
   SetVideo320x240(host);
@@ -191,18 +197,15 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
     // The commands before the loop and in it.
     void (*setUp)(DisplayListEncoder &);
     void (*body)(DisplayListEncoder &);
-    uint64_t (*work)(const EngineState &);
-    uint64_t bound;
+    WorkKind work;
   };
   const auto noSetUp = [](DisplayListEncoder &) {};
-  const auto vertices = [](const EngineState &e) -> uint64_t { return e.task.VerticesLoaded; };
   const auto fillMode = [](DisplayListEncoder &list) {
     list.setcimg(0, 2, 320, 0x100000)
         .setscissor(0, 0, 0, 320 * 4, 240 * 4)
         .setcycletype(DisplayListEncoder::G_CYC_FILL)
         .setfillcolor(DisplayListEncoder::FillColor16(31, 0, 0, 1));
   };
-  const auto pixels = [](const EngineState &e) { return e.task.PixelsMoved; };
   const auto textureImage = [](DisplayListEncoder &list) {
     list.settimg(0, 2, 1, kVertices)
         .settile(0, 2, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0)
@@ -211,22 +214,23 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
   const Case cases[] = {
       // 4,095 vertices a command, wrapping over 128 entries.
       {"family 7 vertex loads", 7, noSetUp,
-       [](DisplayListEncoder &list) { list.raw(0x01FFFFFE, kVertices); }, vertices,
-       kMaxVerticesPerTask},
+       [](DisplayListEncoder &list) { list.raw(0x01FFFFFE, kVertices); }, WorkKind::Vertex},
       {"family 0 vertex loads", 0, noSetUp,
-       [](DisplayListEncoder &list) { list.vtx(0, 16, kVertices); }, vertices, kMaxVerticesPerTask},
+       [](DisplayListEncoder &list) { list.vtx(0, 16, kVertices); }, WorkKind::Vertex},
+      // Each batch of 67 triangles is drawn by the flush before the next
+      // command after more than 200 entries.
       {"triangles", 0, [](DisplayListEncoder &list) { list.vtx(0, 3, kVertices); },
-       [](DisplayListEncoder &list) { list.tri1(0, 1, 2); },
-       [](const EngineState &e) -> uint64_t { return e.task.PrimitivesDrawn; },
-       kMaxPrimitivesPerTask},
+       [](DisplayListEncoder &list) {
+         for (int i = 0; i < 100; ++i) list.tri1(0, 1, 2);
+       },
+       WorkKind::Triangle},
       {"whole-screen fill rectangles", 0, fillMode,
-       [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); }, pixels,
-       kMaxPixelsPerTask},
+       [](DisplayListEncoder &list) { list.fillrect(0, 0, 319 * 4, 239 * 4); },
+       WorkKind::DrawnPixel},
       {"4 KiB block loads", 0, textureImage,
-       [](DisplayListEncoder &list) { list.loadblock(7, 0, 0, 2048, 0); }, pixels,
-       kMaxPixelsPerTask},
+       [](DisplayListEncoder &list) { list.loadblock(7, 0, 0, 2048, 0); }, WorkKind::LoadedByte},
       {"palette loads", 0, textureImage, [](DisplayListEncoder &list) { list.loadtlut(6, 0, 255); },
-       pixels, kMaxPixelsPerTask},
+       WorkKind::ChecksumWord},
   };
   for (const Case &c : cases) {
     DisplayListEncoder list(host.rdram, c.family, 0x800);
@@ -236,8 +240,11 @@ TEST_F(HostileCommands, ListsLoopingOverHeavyCommandsEndAtTheWorkBounds) {
     c.body(loop);
     loop.branch(kLoop);
     ASSERT_TRUE(TaskEnds(host, c.family, 0x800)) << c.what;
-    EXPECT_GE(c.work(rs.engine), c.bound) << c.what;
-    EXPECT_LT(rs.engine.task.CommandsRun, kMaxCommandsPerTask / 2) << c.what;
+    const TaskCounters &task = rs.engine.task;
+    EXPECT_GE(task.Cost, kMaxCostPerTask) << c.what;
+    const auto kind = static_cast<uint32_t>(c.work);
+    EXPECT_GE(task.Amount[kind] * kWorkCost[kind], kMaxCostPerTask / 2) << c.what;
+    EXPECT_LT(task.CommandsRun, kMaxCommandsPerTask / 2) << c.what;
   }
 }
 
@@ -263,8 +270,97 @@ TEST_F(HostileCommands, TextureRectanglesOnATileWrappingRoundTmemCostOnePassEach
   }
   list.enddl();
   ASSERT_TRUE(TaskEnds(host, 0, 0x1000));
-  EXPECT_GT(rs.engine.task.PixelsMoved, 400u * 1000u) << "the sums counted as work";
-  EXPECT_LT(rs.engine.task.PixelsMoved, 400u * 8192u) << "one pass over Tmem a bind at most";
+  const uint64_t summed = rs.engine.task.Amount[static_cast<uint32_t>(WorkKind::ChecksumWord)];
+  EXPECT_GT(summed, 400u * 1000u) << "the sums counted as work";
+  EXPECT_LT(summed, 400u * 8192u) << "one pass over Tmem a bind at most";
+}
+
+// The next task after a hostile one, in the same family: segment 0 at 0, the
+// 320-pixel colour image at 0x100000 filled orange with a blue rectangle in
+// its middle. Returns its commands.
+uint32_t WriteFrameAfterHostileTask(TestHost &host, int family, uint32_t address) {
+  using E = DisplayListEncoder;
+  E list(host.rdram, family, address);
+  list.segment(0, 0)
+      .setcimg(0, 2, 320, 0x100000)
+      .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setcycletype(E::G_CYC_FILL)
+      .setfillcolor(E::FillColor16(31, 16, 0, 1))
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .setfillcolor(E::FillColor16(0, 0, 12, 1))
+      .fillrect(80 * 4, 60 * 4, 239 * 4, 179 * 4)
+      .enddl();
+  return (list.address - address) / 8;
+}
+
+// The work each hostile list is made of; the lists of random words have
+// none of their own.
+WorkKind WorkOfHostileList(const std::string &name) {
+  static const std::map<std::string, WorkKind> kWork = {
+      {"screen-triangles", WorkKind::DrawnPixel},
+      {"screen-quads", WorkKind::DrawnPixel},
+      {"rescaled-tiles", WorkKind::RescaledPixel},
+      {"texture-churn", WorkKind::NewTexture},
+      {"decode-heavy-tiles", WorkKind::DecodedTexel},
+      {"screen-texture-rectangles", WorkKind::DrawnPixel},
+      {"screen-fill-rectangles", WorkKind::DrawnPixel},
+      {"screen-lines", WorkKind::Draw},
+      {"merged-tiles", WorkKind::RescaledPixel},
+      {"color-image-switches", WorkKind::ImageSwitch},
+      {"backgrounds", WorkKind::StagedTexel},
+      {"tiny-triangles", WorkKind::Triangle},
+      {"vertex-loads-family0", WorkKind::Vertex},
+      {"vertex-loads-family7", WorkKind::Vertex},
+      {"block-loads", WorkKind::LoadedByte},
+      {"palette-loads", WorkKind::ChecksumWord},
+      {"repeated-binds", WorkKind::Draw},
+  };
+  const auto found = kWork.find(name);
+  EXPECT_TRUE(found != kWork.end() || name.rfind("random", 0) == 0) << name << ": no work named";
+  return found != kWork.end() ? found->second : WorkKind::Draw;
+}
+
+// Every list of hostile_scenes.h, as a task of a cartridge that runs on
+// afterwards: it ends at the work bound, charged for the work it is made of
+// (a list of random words may end by its own commands first), with both
+// interrupts; the next task runs to its end and draws its frame.
+TEST_F(HostileCommands, HostileListsEndAtTheWorkBoundAndTheNextTaskDraws) {
+  constexpr uint32_t kNextList = 0x7F0000;
+  constexpr uint8_t kOrange[3] = {255, 132, 0};
+  constexpr uint8_t kBlue[3] = {0, 0, 99};
+  for (const scene::HostileScene &hostile : scene::HostileScenes()) {
+    const std::string name = hostile.name;
+    // Tiles are rescaled only where the context has no textures of any size.
+    std::optional<ScopedTextureSizes> sizes;
+    if (name == "rescaled-tiles") sizes.emplace(false);
+    const scene::Scene list = hostile.build();
+    ASSERT_EQ(list.tasks.size(), 1u) << name;
+    std::fill(host.rdram.begin(), host.rdram.end(), 0);
+    host.WriteTask(list.tasks[0]);
+    const int family = std::stoi(scene::CartridgeSetting(list, "UCode"));
+    const std::string frameBuffer = scene::CartridgeSetting(list, "FrameBuffer");
+    WriteCartridgeOption("FrameBuffer", frameBuffer.empty() ? "0" : frameBuffer);
+    ASSERT_TRUE(TaskEnds(host, family, PeekWord(host.dmem, 0xFF0))) << name;
+    const TaskCounters &task = rs.engine.task;
+    EXPECT_LT(task.CommandsRun, kMaxCommandsPerTask) << name;
+    if (name.rfind("random", 0) != 0) {
+      EXPECT_GE(task.Cost, kMaxCostPerTask) << name;
+      const auto kind = static_cast<uint32_t>(WorkOfHostileList(name));
+      EXPECT_GE(task.Amount[kind] * kWorkCost[kind], kMaxCostPerTask / 4) << name;
+    }
+
+    const uint32_t commands = WriteFrameAfterHostileTask(host, family, kNextList);
+    ASSERT_TRUE(TaskEnds(host, family, kNextList)) << name;
+    EXPECT_EQ(rs.engine.task.CommandsRun, commands) << name << ": the next task ran whole";
+    const int32_t slot = rs.framebuffer.CurrentSlot;
+    for (const auto &[x, y, colour] : {std::tuple{512, 512, kBlue}, std::tuple{40, 40, kOrange},
+                                       std::tuple{1000, 1000, kOrange}}) {
+      const std::vector<uint8_t> pixel = TargetPixel(slot, x, y);
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(pixel[c], colour[c], 2) << name << ": pixel " << x << ", " << y;
+      }
+    }
+  }
 }
 
 // Settings files a user or a crash may leave behind.

@@ -540,10 +540,11 @@ TEST_F(TextureCacheBind, ChecksumOfEveryRowLayoutFollowsTheRule) {
     tile.width = 1;
     tile.height = l.rows == 0 ? 1 : l.rows;
     tile.mask_t = l.rows == 0 ? 15 : 0;
-    rs.engine.task.PixelsMoved = 0;
+    rs.engine.task = {};
     EXPECT_EQ(texture::TextureChecksum(tile), ReferenceChecksum(tile));
     // The work counted is the words summed: at most one pass over Tmem.
-    EXPECT_LE(rs.engine.task.PixelsMoved, kTmemSize / 4 + 1022u);
+    const uint64_t summed = rs.engine.task.Amount[static_cast<uint32_t>(WorkKind::ChecksumWord)];
+    EXPECT_LE(summed, kTmemSize / 4 + 1022u);
   }
 }
 

@@ -11,13 +11,32 @@ namespace dlist {
 struct FamilyTable;
 }  // namespace dlist
 
+// The kinds of work a command can make the plugin or the driver do, each
+// charged to the task at its own cost (core/engine_api.h).
+enum class WorkKind : uint32_t {
+  Vertex,         // a vertex loaded: transformed, lit, its texture coordinates made
+  Triangle,       // a triangle drawn by one pass of a flush
+  Draw,           // one OpenGL draw: a flush's pass, a rectangle, a line, a background
+  DrawnPixel,     // a render-target pixel inside a drawn shape's bounding box
+  LoadedByte,     // a byte copied into texture memory
+  ChecksumWord,   // a word summed into a texture's or a palette's checksum
+  DecodedTexel,   // a texel decoded from texture memory or a background image
+  MergedTexel,    // a texel of two textures merged into one
+  RescaledPixel,  // a pixel read or written by a resample to power-of-two size
+  UploadedTexel,  // a texel handed to OpenGL
+  NewTexture,     // a texture made, and one freed to keep the cache within its budget
+  StagedTexel,    // a background texel staged and summed
+  ImageSwitch,    // a colour image left and another one's target bound
+};
+inline constexpr uint32_t kWorkKinds = 13;
+
 // What the current task has done, bounded so that no display list can run
-// for ever: commands, and the heavy work they ask for. Zeroed at task start.
+// for ever nor hold the host for long: commands, and the cost of the work
+// they ask for. Zeroed at task start.
 struct TaskCounters {
   uint32_t CommandsRun = 0;
-  uint32_t VerticesLoaded = 0;
-  uint32_t PrimitivesDrawn = 0;  // triangles queued, rectangles, backgrounds
-  uint64_t PixelsMoved = 0;      // covered, staged and loaded into texture memory
+  uint64_t Cost = 0;                 // of all the work, in the units of kWorkCost
+  uint64_t Amount[kWorkKinds] = {};  // of each kind of work
 };
 
 struct EngineState {
