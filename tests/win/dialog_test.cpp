@@ -21,6 +21,7 @@
 
 #include "kova/plugin.h"
 #include "platform/dialog_ids.h"
+#include "win_support.h"
 
 namespace {
 
@@ -59,18 +60,8 @@ struct Plugin {
   std::string folder;
 };
 
-// Lets the dialog paint and handle what was posted to it.
-void Pump(DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  do {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    Sleep(10);
-  } while (static_cast<LONG>(end - GetTickCount()) > 0);
-}
+using kova::test::PumpMessages;
+using kova::test::PumpUntil;
 
 struct WindowSearch {
   const char *title;
@@ -91,11 +82,22 @@ std::vector<HWND> TopWindowsTitled(const char *title) {
   return search.found;
 }
 
+// DllConfig creates the dialog on this thread; it is there, shown, when the
+// window system says so.
 HWND OpenDialog(const Plugin &plugin) {
   plugin.DllConfig(nullptr);
-  Pump(100);
-  const std::vector<HWND> dialogs = TopWindowsTitled(kDialogTitle);
+  std::vector<HWND> dialogs;
+  PumpUntil([&] {
+    dialogs = TopWindowsTitled(kDialogTitle);
+    return !dialogs.empty() && IsWindowVisible(dialogs[0]);
+  });
   return dialogs.size() == 1 ? dialogs[0] : nullptr;
+}
+
+// A window closed by what the test did last is gone once the window system
+// has handled it.
+bool Closed(HWND window) {
+  return PumpUntil([&] { return !IsWindow(window); });
 }
 
 struct ChildSearch {
@@ -172,17 +174,20 @@ std::string FolderOf(const std::string &path) {
   return separator == std::string::npos ? std::string(".\\") : path.substr(0, separator + 1);
 }
 
-// The dialog as it is on screen, as a 24-bit bitmap file. Returns how many
-// distinct colours it holds, so an empty grab is noticed.
+// The dialog as it paints itself, as a 24-bit bitmap file. Returns how many
+// distinct colours it holds, so a dialog that painted nothing is noticed.
+// The bits come from the window's own device context, which holds them once
+// the redraw below has returned: a copy of the screen would depend on when
+// the window system shows them.
 size_t SaveWindowBitmap(HWND window, const std::string &path) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump(300);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT rect = {};
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return 0;
-  HDC screen = GetDC(nullptr);
+  HDC screen = GetWindowDC(window);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -194,7 +199,7 @@ size_t SaveWindowBitmap(HWND window, const std::string &path) {
   void *bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
   GdiFlush();
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
   const size_t imageSize = stride * static_cast<size_t>(height);
@@ -220,7 +225,7 @@ size_t SaveWindowBitmap(HWND window, const std::string &path) {
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, screen);
   return colours.size();
 }
 
@@ -233,15 +238,16 @@ struct SaveAnswer {
 
 DWORD WINAPI AnswerSaveQuestion(LPVOID data) {
   auto *user = static_cast<SaveAnswer *>(data);
-  for (int tries = 0; tries < 500; ++tries) {
-    for (HWND box : TopWindowsTitled(kPluginName)) {
-      if (!IsWindowVisible(box)) continue;
-      user->question = Text(GetDlgItem(box, 0xFFFF));  // the static text of a message box
-      PostMessageA(box, WM_COMMAND, user->answer, 0);
-      return 0;
+  HWND box = nullptr;
+  PumpUntil([&] {
+    for (HWND found : TopWindowsTitled(kPluginName)) {
+      if (IsWindowVisible(found)) box = found;
     }
-    Sleep(20);
-  }
+    return box != nullptr;
+  });
+  if (box == nullptr) return 0;
+  user->question = Text(GetDlgItem(box, 0xFFFF));  // the static text of a message box
+  PostMessageA(box, WM_COMMAND, user->answer, 0);
   return 0;
 }
 
@@ -457,8 +463,9 @@ int main(int argc, char **argv) {
   }
   Check(IsWindowVisible(dialog) != FALSE, "the dialog is shown");
   CheckEqual(static_cast<int>(TopWindowsTitled(kDialogTitle).size()), 1, "dialogs after opening");
+  // A second dialog would be there when DllConfig returns.
   plugin.DllConfig(nullptr);
-  Pump(50);
+  PumpMessages();
   CheckEqual(static_cast<int>(TopWindowsTitled(kDialogTitle).size()), 1,
              "a second DllConfig opens no second dialog");
   CheckControlsAndLists(dialog);
@@ -467,7 +474,7 @@ int main(int argc, char **argv) {
   // The capture button asks the next task for a capture and leaves the
   // dialog open.
   Click(dialog, KOVA_IDC_CAPTURE_SCENE);
-  Pump(50);
+  PumpMessages();
   Check(IsWindow(dialog) != FALSE, "Capture next frame keeps the dialog open");
 
   // Plain check boxes: a click toggles them only because the dialog does.
@@ -480,8 +487,7 @@ int main(int argc, char **argv) {
   // Choose family 5 and press OK: the dialog closes, and the choice is live.
   ChooseListEntry(Control(dialog, KOVA_IDC_FAMILY_LIST), 5);
   Click(dialog, 1);
-  Pump(50);
-  Check(!IsWindow(dialog), "OK closes the dialog");
+  Check(Closed(dialog), "OK closes the dialog");
   dialog = OpenDialog(plugin);
   Check(dialog != nullptr, "DllConfig opens the dialog again after OK");
   if (dialog != nullptr) {
@@ -492,8 +498,7 @@ int main(int argc, char **argv) {
 
     // The close box closes without saving.
     SendMessageA(dialog, WM_CLOSE, 0, 0);
-    Pump(50);
-    Check(!IsWindow(dialog), "the close box closes the dialog");
+    Check(Closed(dialog), "the close box closes the dialog");
   }
 
   // The uCODE page's Save, answered Yes, writes the cartridge's section.
@@ -506,10 +511,9 @@ int main(int argc, char **argv) {
     Click(dialog, KOVA_IDC_SAVE_SELECTION);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    Pump(50);
     CheckEqual(user.question, std::string("Do ya want to Save your selected uCode ??"),
                "save question");
-    Check(!IsWindow(dialog), "Save closes the dialog");
+    Check(Closed(dialog), "Save closes the dialog");
     const std::string text = ReadFile(settings);
     const std::string expected =
         std::string(kSection) +
@@ -539,5 +543,5 @@ int main(int argc, char **argv) {
   DeleteFileA(settings.c_str());
   DeleteFileA((plugin.folder + "kova_ogl.dll").c_str());
   RemoveDirectoryA(plugin.folder.c_str());
-  return failed == 0 ? 0 : 1;
+  kova::test::EndProcess(failed == 0 ? 0 : 1);
 }

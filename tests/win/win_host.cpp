@@ -10,8 +10,10 @@
 #include <commctrl.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "kova/plugin.h"
 #include "plugin_library.h"
 #include "test_host.h"
+#include "win_support.h"
 
 using namespace kova;
 
@@ -51,6 +54,10 @@ std::string Text(const RECT &r) {
 
 bool Same(const RECT &a, const RECT &b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool HasOuterSize(const RECT &r, SIZE size) {
+  return r.right - r.left == size.cx && r.bottom - r.top == size.cy;
 }
 
 // --- Watchdog -----------------------------------------------------------------
@@ -105,8 +112,7 @@ DWORD WINAPI Watchdog(void *) {
     if (GetTickCount64() - start > kDeadlineMs) {
       std::printf("FAIL watchdog: the run took longer than %lu ms\n", kDeadlineMs);
       std::printf("%d passed, %d failed\n", passed, failed + 1);
-      std::fflush(stdout);
-      ExitProcess(3);
+      test::EndProcess(3);
     }
     Sleep(100);
   }
@@ -138,19 +144,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Delivers what the window system queued for the host's own windows.
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
-// The emulation thread waits while the user-interface thread handles what the
-// plugin's window calls queued (sizes, styles, paints).
-void Settle() { Sleep(100); }
-
 bool CreateMainWindow() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
@@ -179,7 +172,7 @@ bool CreateMainWindow() {
   if (statusBar != nullptr) SendMessageA(statusBar, WM_SIZE, 0, 0);
   ShowWindow(mainWindow, SW_SHOWNORMAL);
   UpdateWindow(mainWindow);
-  PumpMessages();
+  test::PumpMessages();
   return statusBar != nullptr;
 }
 
@@ -193,6 +186,12 @@ SIZE ClientSizeOf(HWND window) {
   RECT r = {};
   GetClientRect(window, &r);
   return {r.right - r.left, r.bottom - r.top};
+}
+
+// A popup without caption, frame or system menu.
+bool IsFullScreenStyle(HWND window) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  return (style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
 }
 
 // --- The plugin ---------------------------------------------------------------
@@ -230,6 +229,24 @@ void CheckFramePicture(const test::Frame &frame, const std::string &what) {
         test::Describe(counts));
   Check(!frame.rgb.empty() && PixelsOfColour(frame, 255, 0, 255) == 0,
         what + ": none of the host's magenta");
+}
+
+// The rectangle that holds every pixel in which frames of one size differ by
+// more than the tolerance in a channel, for the failure's detail.
+std::string DifferingArea(const test::Frame &a, const test::Frame &b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return {};
+  RECT area = {a.width, a.height, -1, -1};
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+      bool differs = false;
+      for (size_t c = 0; c < 3; ++c) differs |= std::abs(a.rgb[i + c] - b.rgb[i + c]) > tolerance;
+      if (!differs) continue;
+      area = {std::min<LONG>(area.left, x), std::min<LONG>(area.top, y),
+              std::max<LONG>(area.right, x + 1), std::max<LONG>(area.bottom, y + 1)};
+    }
+  }
+  return area.right < 0 ? std::string() : ", within " + Text(area);
 }
 
 std::string FolderOf(const std::string &path) {
@@ -441,12 +458,15 @@ DWORD WINAPI Emulate(void *arguments) {
   Note("borders " + std::to_string(borderWidth) + " x " + std::to_string(borderHeight) +
        ", status bar " + std::to_string(statusHeight) + ", window " + Text(before));
 
+  // Window mode 3 with these borders and the status bar.
+  const SIZE windowMode = {640 + borderWidth, 480 + borderHeight + statusHeight};
   plugin.RomOpen();
-  Settle();
+  test::PumpUntil([&] {
+    return HasOuterSize(WindowRectOf(mainWindow), windowMode) && GetMenu(mainWindow) == mainMenu;
+  });
   const RECT opened = WindowRectOf(mainWindow);
   const SIZE client = ClientSizeOf(mainWindow);
-  Check(opened.right - opened.left == 640 + borderWidth &&
-            opened.bottom - opened.top == 480 + borderHeight + statusHeight,
+  Check(HasOuterSize(opened, windowMode),
         "RomOpen: outer size = mode 640 x 480 + borders + status bar", Text(opened));
   Check(opened.left == before.left && opened.top == before.top,
         "RomOpen: the window keeps its top-left corner");
@@ -466,10 +486,9 @@ DWORD WINAPI Emulate(void *arguments) {
         "ProcessDList raises DP (0x20) then SP (0x01), each followed by CheckInterrupts");
 
   // Task 2: the video origin now points at the image, which is presented into
-  // the window.
+  // the window on this thread before ProcessDList returns.
   host.VI_ORIGIN_REG = test::kTaskFrame;
   plugin.ProcessDList();
-  Settle();
   const test::Frame windowed = ReadFrame(plugin);
   Check(windowed.width == 640 && windowed.height == 480,
         "windowed frame: the window mode's 640 x 480, the client area above the status bar",
@@ -500,8 +519,20 @@ DWORD WINAPI Emulate(void *arguments) {
   plugin.ProcessDList();
   const LONG styleBefore = GetWindowLongA(mainWindow, GWL_STYLE);
   const RECT windowedRect = WindowRectOf(mainWindow);
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  EnumDisplaySettingsA(nullptr, static_cast<DWORD>(fullScreenMode), &mode);
+  const RECT fullRect = {0, 0, static_cast<LONG>(mode.dmPelsWidth),
+                         static_cast<LONG>(mode.dmPelsHeight)};
   plugin.ChangeWindow();
-  Settle();
+  // Where the system refuses the display change, nothing is to come.
+  if (displayModeChanges) {
+    test::PumpUntil([&] {
+      return plugin.GetFullScreenStatus() != 0 && Same(WindowRectOf(mainWindow), fullRect) &&
+             GetMenu(mainWindow) == nullptr && !IsWindowVisible(statusBar) &&
+             IsFullScreenStyle(mainWindow);
+    });
+  }
   const bool fullScreen = plugin.GetFullScreenStatus() != 0;
   if (!displayModeChanges) {
     Note("the system refuses the full-screen display mode: windowed behaviour checked instead");
@@ -510,22 +541,15 @@ DWORD WINAPI Emulate(void *arguments) {
           "ChangeWindow: a refused display change leaves the window as it was");
   } else if (Check(fullScreen, "ChangeWindow enters full screen")) {
     const RECT full = WindowRectOf(mainWindow);
-    DEVMODEA mode = {};
-    mode.dmSize = sizeof mode;
-    EnumDisplaySettingsA(nullptr, static_cast<DWORD>(fullScreenMode), &mode);
-    Check(full.left == 0 && full.top == 0 && full.right == static_cast<LONG>(mode.dmPelsWidth) &&
-              full.bottom == static_cast<LONG>(mode.dmPelsHeight),
-          "full screen: window at (0, 0) with the mode's size", Text(full));
+    Check(Same(full, fullRect), "full screen: window at (0, 0) with the mode's size", Text(full));
     Check(GetMenu(mainWindow) == nullptr, "full screen: menu removed");
     Check(!IsWindowVisible(statusBar), "full screen: status bar hidden");
-    const LONG style = GetWindowLongA(mainWindow, GWL_STYLE);
-    Check((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)),
+    Check(IsFullScreenStyle(mainWindow),
           "full screen: popup without caption, frame or system menu");
     Check(GetWindowLongA(mainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST, "full screen: topmost");
 
     host.VI_ORIGIN_REG = test::kTaskFrame;
     plugin.ProcessDList();
-    Settle();
     const test::Frame frame = ReadFrame(plugin);
     CheckFramePicture(frame, "full-screen frame");
     if (haveReference) {
@@ -534,7 +558,7 @@ DWORD WINAPI Emulate(void *arguments) {
       if (differing != 0) test::WriteFrame(std::string(argv[2]) + ".windows.ppm", frame);
       Check(differing == 0, "full-screen frame matches the native build's frame",
             std::to_string(frame.width) + " x " + std::to_string(frame.height) + ", " +
-                std::to_string(differing) + " pixels differ");
+                std::to_string(differing) + " pixels differ" + DifferingArea(frame, reference, 8));
     }
 
     // A cartridge closed in full screen keeps window and context; the next
@@ -546,7 +570,12 @@ DWORD WINAPI Emulate(void *arguments) {
     Check(GetMenu(mainWindow) == nullptr, "RomOpen after a full-screen close removes the menu");
 
     plugin.ChangeWindow();
-    Settle();
+    test::PumpUntil([&] {
+      return plugin.GetFullScreenStatus() == 0 && Same(WindowRectOf(mainWindow), windowedRect) &&
+             GetMenu(mainWindow) == mainMenu && IsWindowVisible(statusBar) &&
+             GetWindowLongA(mainWindow, GWL_STYLE) == styleBefore &&
+             !(GetWindowLongA(mainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    });
     Check(plugin.GetFullScreenStatus() == 0, "ChangeWindow again leaves full screen");
     Check(Same(WindowRectOf(mainWindow), windowedRect),
           "leaving full screen restores size and position", Text(WindowRectOf(mainWindow)));
@@ -562,7 +591,7 @@ DWORD WINAPI Emulate(void *arguments) {
   plugin.RomClosed();
   Check(wglGetCurrentContext() == nullptr, "windowed RomClosed releases the context");
   plugin.RomOpen();
-  Settle();
+  test::PumpUntil([&] { return HasOuterSize(WindowRectOf(mainWindow), windowMode); });
   Check(wglGetCurrentContext() != nullptr, "the next RomOpen creates a context again");
   // The new context has presented nothing yet; the game of the second
   // cartridge starts with the video origin at 0, as after a reset.
@@ -573,7 +602,6 @@ DWORD WINAPI Emulate(void *arguments) {
   Check(test::InterruptLog().size() == 2, "tasks run in the second cartridge");
   host.VI_ORIGIN_REG = test::kTaskFrame;
   plugin.ProcessDList();
-  Settle();
   const test::Frame second = ReadFrame(plugin);
   Check(second.width == ClientSizeOf(mainWindow).cx && second.height > 0,
         "second cartridge: ReadScreen2 gives the part of the frame the window shows",
@@ -601,7 +629,7 @@ int main(int argc, char **argv) {
     HANDLE emulation = CreateThread(nullptr, 0, Emulate, argv, 0, nullptr);
     while (MsgWaitForMultipleObjects(1, &emulation, FALSE, INFINITE, QS_ALLINPUT) !=
            WAIT_OBJECT_0) {
-      PumpMessages();
+      test::PumpMessages();
     }
     CloseHandle(emulation);
   }
@@ -611,5 +639,5 @@ int main(int argc, char **argv) {
   Check(strayBoxes == 0, "no message box was shown");
   std::printf("%d passed, %d failed\n", passed, failed);
   DestroyWindow(mainWindow);
-  return failed == 0 ? 0 : 1;
+  test::EndProcess(failed == 0 ? 0 : 1);
 }

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "plugin_library.h"
@@ -31,5 +32,7 @@ bool OpenHostWindow(void *&window, std::string &) {
 void ServeHostWindow(void *) {}
 
 void CloseHostWindow(void *) {}
+
+void EndProgram(int code) { std::exit(code); }
 
 }  // namespace kova::replay

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +73,18 @@ void ServeHostWindow(void *window) {
 
 void CloseHostWindow(void *window) {
   if (window != nullptr) DestroyWindow(static_cast<HWND>(window));
+}
+
+// A process that returns from main under Wine still runs the exit handlers of
+// the Unix libraries it loaded (Mesa's and LLVM's among them) after Wine's
+// server has counted it as ended, and the server kills a process that is
+// still there half a second later: on a busy machine a run that played every
+// scene would end by SIGKILL. TerminateProcess leaves without those handlers;
+// every plugin the program loaded has been unloaded by then.
+void EndProgram(int code) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace kova::replay

@@ -274,9 +274,7 @@ bool PlayAndWrite(const Scene &scene, const Options &options) {
   return same;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
   Options options;
   if (const int code = ParseOptions(argc, argv, options); code != 0) return code < 0 ? 0 : code;
   if (options.list) return ListDemoScenes();
@@ -320,3 +318,7 @@ int main(int argc, char **argv) {
   }
   return ok ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { kova::replay::EndProgram(Run(argc, argv)); }

@@ -45,5 +45,7 @@ bool OpenHostWindow(void *&window, std::string &error);
 // tasks.
 void ServeHostWindow(void *window);
 void CloseHostWindow(void *window);
+// Ends the program with this exit code, its output flushed.
+[[noreturn]] void EndProgram(int code);
 
 }  // namespace kova::replay
