@@ -376,7 +376,7 @@ void CheckWaitEndsWhenTheCartridgeCloses(const Plugin &plugin, test::TestHost &h
   // Halves of 2: a checksum that neither the tables nor the file know.
   for (uint32_t i = 0; i < 3072; i += 2) scene::PokeHalf(host.rdram, test::kTaskMicrocode + i, 2);
   plugin.RomOpen();
-  Settle();
+  test::PumpUntil([] { return GetMenu(mainWindow) == mainMenu; });
   host.VI_ORIGIN_REG = 0;
   expectingPrompt = true;
   Closer closer;
