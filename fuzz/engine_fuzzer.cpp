@@ -62,17 +62,24 @@ void WriteSettings(const MachineHeader &header) {
   test::WriteWholeFile(settings::SettingsPath(), text);
 }
 
+// Inputs played on one context between two real closes of the cartridge.
+// The quick reset between them forgets the driver's objects a cartridge made
+// besides the render targets and cached textures (background and
+// presentation textures, say), which only the context's end releases: a
+// real close now and then keeps what they hold bounded.
+constexpr int kInputsPerContext = 16;
+
 // The state of a fresh cartridge on the context the first one made, as a
 // host that opens another game sees it: the context, its render targets and
 // the screen stay, every emulated record starts again. Making a context and
 // ten 1024 x 1024 targets for each input would cost far more than the tasks.
 void OpenNextCartridge(test::TestHost &host) {
-  static bool opened = false;
-  if (!opened) {
+  static int inputs = 0;
+  if (inputs++ % kInputsPerContext == 0) {
+    if (inputs > 1) RomClosed();
     ResetRenderState();
     InitiateGFX(host.Info());
     RomOpen();
-    opened = true;
   }
   texture::FreeTextures();
   const OutputState output = rs.output;
