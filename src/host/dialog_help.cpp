@@ -58,6 +58,19 @@ std::string ConfigurationHelpText() {
   text +=
       "\n  DumpTexture=1    texture and tile dumps on (0 off)\n"
       "  VRMLOutput=1     VRML output on (0 off)\n"
+      "  RenderResolution=<n> the size frames are drawn at (now ";
+  text += std::to_string(rs.settings.RenderResolution);
+  text += ", without the key ";
+  text += std::to_string(platform::DefaultRenderResolution());
+  text += "):";
+  for (int i = 0; i < settings::kRenderResolutionCount; ++i) {
+    text += kIndent;
+    text += std::to_string(i);
+    text += ' ';
+    text += settings::kRenderResolutionNames[i];
+  }
+  text += '\n';
+  text +=
       "  CaptureFrames=<n> capture the graphics tasks of the next n frames (1 to 600) as a\n"
       "                   scene file in the folder Captures of\n                   ";
   text += platform::ExecutableFolder();
