@@ -2,6 +2,7 @@
 // of every microcode family, and a heavy synthetic frame of family 4.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,25 @@ void SetNtscVideo(TestHost &host) {
 
 int frameNumber = 0;
 
+// What made the driver stop and wait, per frame: framebuffer binds, copies
+// out of or into a target, read-backs, glFlush and glFinish, and queries of
+// OpenGL state. The benchmark's own glFinish, which ends each frame's
+// timing, is not the plugin's and is not counted.
+void ReportRoundTrips(benchmark::State &state, const RoundTripCounts &before) {
+  const RoundTripCounts &after = rs.backend.counts;
+  const double frames =
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const auto perFrame = [frames](uint64_t later, uint64_t earlier) {
+    return static_cast<double>(later - earlier) / frames;
+  };
+  state.counters["binds"] = perFrame(after.framebufferBinds, before.framebufferBinds);
+  state.counters["copies"] = perFrame(after.targetCopies, before.targetCopies);
+  state.counters["readbacks"] = perFrame(after.readBacks, before.readBacks);
+  state.counters["flushes"] = perFrame(after.flushes, before.flushes);
+  state.counters["finishes"] = perFrame(after.finishes, before.finishes);
+  state.counters["queries"] = perFrame(after.queries, before.queries);
+}
+
 // One frame: its list draws into one colour image while the video interface
 // shows the other, which the task presents first; the driver's work ends
 // within the frame.
@@ -314,7 +334,9 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   // frames come after that one, as in a game that has been running a while.
   AgeSettingsFile();
   PlayFrame(host);
+  const RoundTripCounts before = rs.backend.counts;
   for (auto _ : state) PlayMeasuredFrame(host);
+  ReportRoundTrips(state, before);
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -102,7 +103,7 @@ void RunTask(uint32_t address) {
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
   screen::ApplyDisplayBounds();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
@@ -159,9 +160,9 @@ void ResetEngineState() {
   rs.textures.CurrentTileIndex = 0;
   rs.batch.count = 0;
   rs.matrices.ModelviewIndex = 0;
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 

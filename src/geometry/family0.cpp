@@ -2,6 +2,7 @@
 // two-triangle commands, geometry and other modes.
 #include "geometry/family0.h"
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -97,7 +98,7 @@ void Line3D_Family0() {
   const SpVertex &a = rs.vertices.VertexBuffer[Entry(w1 >> 16)];
   const SpVertex &b = rs.vertices.VertexBuffer[Entry(w1 >> 8)];
   framebuffer::BeforeDrawing();
-  glBegin(GL_LINES);
+  backend::Begin(GL_LINES);
   glColor4ubv(kLineColour);
   glVertex3f(a.x, a.y, a.z);
   glVertex3f(b.x, b.y, b.z);
@@ -106,11 +107,11 @@ void Line3D_Family0() {
 
 void ApplyFaceCulling(bool front, bool back) {
   if (!front && !back) {
-    glDisable(GL_CULL_FACE);
+    backend::SetCapability(kCapCullFace, false);
     return;
   }
-  glCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
-  glEnable(GL_CULL_FACE);
+  backend::SetCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
+  backend::SetCapability(kCapCullFace, true);
 }
 
 void UpdateCulling() {
@@ -168,7 +169,7 @@ void SpriteOutline_Family0() {
   const float x = mem::Rdram16(sprite + 26);
   const float y = mem::Rdram16(sprite + 28);
   framebuffer::BeforeDrawing();
-  glBegin(GL_LINE_STRIP);
+  backend::Begin(GL_LINE_STRIP);
   glColor3ubv(kSpriteColour);
   glVertex2f(x, y);
   glVertex2f(x + width, y);

@@ -61,8 +61,8 @@ void UpdateGeometryFromVideo() {
   const float videoWidth = static_cast<float>(mem::ReadRegister(host.VI_WIDTH_REG));
   screen.ScreenHeight = screen.ScreenWidth * Divide(vy * 0.5f, hx) * Divide(videoWidth, hx);
 
-  float scaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
-  float scaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
+  float scaleX = Divide(static_cast<float>(screen.TargetWidth), screen.ScreenWidth);
+  float scaleY = Divide(static_cast<float>(screen.TargetHeight), screen.ScreenHeight);
   // A narrow image, such as a 64-pixel one, covers only the fraction k of
   // the render target.
   if (screen.ScreenWidth < 210.0f) {
@@ -76,16 +76,16 @@ void UpdateGeometryFromVideo() {
 
 void ResetScreenGeometry() {
   ScreenGeometry &screen = rs.screen;
-  screen.DrawableWidth = kRenderTargetSize;
-  screen.DrawableHeight = kRenderTargetSize;
-  screen.ScaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
-  screen.ScaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
+  screen.DrawableWidth = screen.TargetWidth;
+  screen.DrawableHeight = screen.TargetHeight;
+  screen.ScaleX = Divide(static_cast<float>(screen.TargetWidth), screen.ScreenWidth);
+  screen.ScaleY = Divide(static_cast<float>(screen.TargetHeight), screen.ScreenHeight);
   UpdateGeometryFromVideo();
   screen.ScaleX = TruncateToThousandths(screen.ScaleX);
   screen.ScaleY = TruncateToThousandths(screen.ScaleY);
   screen.DisplayLeft = 0;
-  screen.DisplayRight = kRenderTargetSize;
-  screen.DisplayBottom = kRenderTargetSize;
+  screen.DisplayRight = screen.TargetWidth;
+  screen.DisplayBottom = screen.TargetHeight;
   screen.DisplayTop = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "output_fixture.h"
@@ -222,9 +223,9 @@ class RectangleDraw : public OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     DrawIntoSlotZero();
-    glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    backend::SetDepthMask(true);
+    backend::SetClearDepth(1.0);
+    backend::Clear(GL_DEPTH_BUFFER_BIT);
     rs.rdp.OtherModeL = 0;  // blender word 0: source replaces destination
     rs.rdp.CycleType = 0;
     rs.rdp.DepthImageAddress = 0x200000;
@@ -298,15 +299,14 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
         ClearTarget(0, 0.5f, 0.25f, 0.75f);
         framebuffer::BindRenderTarget(0);
         if (c.scissor) {
-          glScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
-          glEnable(GL_SCISSOR_TEST);
+          backend::SetScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
+          backend::SetCapability(kCapScissorTest, true);
         }
         rs.rdp.CycleType = cycleType;
         FillRect(c.ulx, c.uly, c.lrx, c.lry);
-        glDisable(GL_SCISSOR_TEST);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                     results[cycleType == 3]->data());
+        backend::SetCapability(kCapScissorTest, false);
+        framebuffer::ReadTargetPixels(0, 0, 0, kRenderTargetSize, kRenderTargetSize,
+                                      results[cycleType == 3]->data());
       }
       size_t differing = 0;
       for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != filled[i];
@@ -375,15 +375,15 @@ TEST_F(RectangleDraw, ZeroColourTextureRectangleDrawsNothing) {
 }
 
 TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glTranslatef(0.25f, 0, 0);
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glScalef(2, 2, 2);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapCullFace, true);
+  backend::SetCapability(kCapDepthTest, true);
+  backend::SetCapability(kCapTexture2D, false);
   rs.blender.BlendSrc = GL_SRC_ALPHA;
   rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
   SetKeys(0x7FFF, 0x7FF);
