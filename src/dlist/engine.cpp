@@ -10,6 +10,7 @@
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/presentation.h"
+#include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
 #include "pixel/batch.h"
 #include "screen/screen_geometry.h"
@@ -89,6 +90,8 @@ void ClearSegments() {
 void RunTask(uint32_t address) {
   if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) screen::UpdateGeometryFromVideo();
   framebuffer::PresentFinishedFrame();
+  // A new render resolution applies from this frame on.
+  framebuffer::FollowRenderResolution();
   rs.vertices.PerspNorm = 1.0f;
 
   SelectFamily(rs.settings.MicrocodeFamily);

@@ -77,7 +77,8 @@ bool CreateRenderTargets() {
 void ResizeRenderTargets() {
   FramebufferState &fb = rs.framebuffer;
   const int32_t width = rs.screen.TargetWidth, height = rs.screen.TargetHeight;
-  if (fb.TargetsWidth == width && fb.TargetsHeight == height) return;
+  // Without targets there is nothing to size: they are made at this size.
+  if (fb.TargetsWidth == 0 || (fb.TargetsWidth == width && fb.TargetsHeight == height)) return;
   // What the targets held goes with their storage: the picture last shown
   // and the copy owed to the scratch target are taken first.
   DrawKeptPicture();
@@ -93,6 +94,39 @@ void ResizeRenderTargets() {
   backend::BindTexture(0);
   fb.TargetsWidth = width;
   fb.TargetsHeight = height;
+}
+
+void FollowRenderResolution() {
+  ScreenGeometry &screen = rs.screen;
+  const screen::TargetSize wanted = screen::WantedTargetSize(rs.settings.RenderResolution);
+  if (wanted == screen::TargetSize{screen.TargetWidth, screen.TargetHeight}) return;
+  const int32_t oldWidth = screen.TargetWidth, oldHeight = screen.TargetHeight;
+  screen.TargetWidth = wanted.width;
+  screen.TargetHeight = wanted.height;
+  // Every image's console pixels spread over the new size.
+  for (int32_t i = 0; i < kColorImageSlots; ++i) {
+    ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
+    if (i == kScratchSlot || slot.ScreenWidth <= 0.0f) continue;
+    const screen::ScaleFactors scale = screen::ScaleFactorsFor(slot.ScreenWidth, slot.ScreenHeight);
+    slot.ScaleX = scale.x;
+    slot.ScaleY = scale.y;
+  }
+  const screen::ScaleFactors scale =
+      screen::ScaleFactorsFor(screen.ScreenWidth, screen.ScreenHeight);
+  screen.ScaleX = scale.x;
+  screen.ScaleY = scale.y;
+  if (screen.DisplayRight == oldWidth && screen.DisplayBottom == oldHeight) {
+    screen.DisplayRight = wanted.width;
+    screen.DisplayBottom = wanted.height;
+  }
+  if (screen.DrawableWidth == oldWidth && screen.DrawableHeight == oldHeight) {
+    screen.DrawableWidth = wanted.width;
+    screen.DrawableHeight = wanted.height;
+  }
+  ResizeRenderTargets();
+  BindRenderTarget(rs.framebuffer.CurrentSlot);
+  screen::ApplyViewport();
+  if (backend::CapabilityOn(kCapScissorTest)) screen::ApplyScissor();
 }
 
 void BindRenderTarget(int32_t slot) {

@@ -20,6 +20,9 @@ bool CreateRenderTargets();
 // Gives the image targets the size of the screen geometry's targets, when
 // it has changed; what they held is lost.
 void ResizeRenderTargets();
+// At the start of a task: the targets take the size "RenderResolution" asks
+// for now, and every image's scale factors follow.
+void FollowRenderResolution();
 // Draws into the slot's target from now on: its framebuffer (bound when
 // something is drawn), the whole target as the viewport.
 void BindRenderTarget(int32_t slot);

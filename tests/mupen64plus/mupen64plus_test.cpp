@@ -452,6 +452,28 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   }
 }
 
+// Inside the core the player sets the window's size and expects the picture
+// drawn at it: a settings file without "RenderResolution" draws at the
+// window's size, as the scene made for that size shows it.
+TEST_F(MupenPluginTest, WithoutTheKeyFramesAreDrawnAtTheWindowsSize) {
+  scene::Scene demo;
+  ASSERT_TRUE(scene::FindDemoScene("family0", demo));
+  core::TheTestCore().config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
+  OpenScene(demo);
+  for (const scene::SceneTask &task : demo.tasks) RunTask(task);
+  Close();
+  ASSERT_FALSE(callbackLog.frames.empty());
+  replay::Frame expected;
+  std::string error;
+  ASSERT_TRUE(replay::ReadPngFile(
+      (fs::path(KOVA_GOLDEN_FOLDER) / "family0-window-000.png").string(), expected, error))
+      << error;
+  const replay::ImageComparison result =
+      replay::CompareImages(expected, callbackLog.frames.back(), kTolerance);
+  ASSERT_TRUE(result.sameSize);
+  EXPECT_EQ(result.differing, 0u) << "largest difference " << result.largest;
+}
+
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
   for (scene::SceneFunction build : scene::DemoScenes()) names.push_back(build().name);
@@ -466,16 +488,21 @@ class MupenGoldenScene : public MupenPluginTest,
                          public ::testing::WithParamInterface<std::string> {};
 
 // Every demo scene through the core's call order gives the reviewed images
-// of the Windows-interface build. A frame is what the screen shows after
-// each task that moves the video origin, as the replay tool records it.
+// of the Windows-interface build, drawn at the same render resolution: the
+// scene's, or that build's 1024 x 1024 where the scene names none. A frame
+// is what the screen shows after each task that moves the video origin, as
+// the replay tool records it.
 TEST_P(MupenGoldenScene, MatchesTheGoldenImages) {
   scene::Scene demo;
   ASSERT_TRUE(scene::FindDemoScene(GetParam(), demo));
-  const std::string mode = [&] {
+  const auto configuration = [&](const char *key, const char *absent) {
     for (const scene::SceneSetting &s : demo.settings)
-      if (s.section == "Configuration" && s.key == "WindowModeNo") return s.value;
-    return std::string("3");
-  }();
+      if (s.section == "Configuration" && s.key == key) return s.value;
+    return std::string(absent);
+  };
+  const std::string mode = configuration("WindowModeNo", "3");
+  demo.settings.push_back(
+      {"Configuration", "RenderResolution", configuration("RenderResolution", "0")});
   const int index = std::clamp(std::atoi(mode.c_str()), 0, 8);
   core::TheTestCore().config["Video-General"] = {{"ScreenWidth", kWindowModes[index][0]},
                                                  {"ScreenHeight", kWindowModes[index][1]}};

@@ -40,5 +40,15 @@ Scene DemoAnimation();
 // demo_fog.cpp: the same scene with the fog option on and off
 Scene DemoFog();
 Scene DemoFogOff();
+// demo_resolution.cpp: scenes above at the window's and the console's
+// render resolution
+Scene DemoFamily0Window();
+Scene DemoFamily0Console();
+Scene DemoFamily4Window();
+Scene DemoFamily4Console();
+Scene DemoFamily5Window();
+Scene DemoFamily5Console();
+Scene DemoAnimationWindow();
+Scene DemoAnimationConsole();
 
 }  // namespace kova::scene
