@@ -311,11 +311,24 @@ double DrawnPercent() {
   return 100.0 * static_cast<double>(drawn) / static_cast<double>(width * height);
 }
 
-void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
+// How a frame is drawn and shown: the classic 1024 x 1024 targets shown in
+// a 320 x 240 window, or targets of the window's size in the 640 x 480
+// window players use.
+struct Output {
+  const char *name;
+  const char *renderResolution;
+  const char *windowMode;
+};
+constexpr Output kSquareTargets = {"", "0", "0"};
+constexpr Output kWindowTargets = {"/window", "1", "3"};
+
+void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output output) {
   scene::Scene cartridge;
   std::memcpy(cartridge.header.data() + 0x10, "KOVAFRAM", 8);
   cartridge.header[0x3E] = 'E';
   cartridge.settings.push_back({"", "UCode", std::to_string(family)});
+  cartridge.settings.push_back({"Configuration", "RenderResolution", output.renderResolution});
+  cartridge.settings.push_back({"Configuration", "WindowModeNo", output.windowMode});
   TestHost host;
   if (!OpenCartridge(host, cartridge)) {
     state.SkipWithError("no OpenGL context");
@@ -345,12 +358,16 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
 }
 
 const bool kWholeFramesRegistered = [] {
-  for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
-    for (int family : {0, 1, 4}) {
-      const std::string name =
-          std::string("BM_WholeFrame/") + shape.name + "/family" + std::to_string(family);
-      benchmark::RegisterBenchmark(name.c_str(), BM_WholeFrame, shape, family)
-          ->Unit(benchmark::kMicrosecond);
+  for (const Output &output : {kSquareTargets, kWindowTargets}) {
+    for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
+      for (int family : {0, 1, 4}) {
+        const std::string name = std::string("BM_WholeFrame/") + shape.name + "/family" +
+                                 std::to_string(family) + output.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_WholeFrame, shape, family, output)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+      }
     }
   }
   return true;

@@ -86,6 +86,9 @@ struct ClearRequest {
   double depth = 1.0;
 };
 void ClearBox(const ClearRequest &request, int32_t width, int32_t height);
+// Copies a box of another framebuffer's colour into the same box size of
+// the selected one, pixel for pixel; false where the context cannot.
+bool CopyFramebuffer(GLuint source, const Box4 &from, const Box4 &to);
 // Pixels of the selected framebuffer, or of a texture, back to the processor.
 void ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, GLenum format, GLenum type,
                 void *pixels);

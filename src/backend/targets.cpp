@@ -72,6 +72,18 @@ void ClearBox(const ClearRequest &request, int32_t width, int32_t height) {
   SetDepthMask(depthWrites);
 }
 
+bool CopyFramebuffer(GLuint source, const Box4 &from, const Box4 &to) {
+  if (gl::BlitFramebuffer == nullptr) return false;
+  ApplyFramebuffer();
+  // Only the framebuffer read from changes: what is drawn into stays bound,
+  // and the driver waits for nothing more than a draw there would.
+  gl::BindFramebuffer(gl::kReadFramebuffer, source);
+  gl::BlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y,
+                      to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::BindFramebuffer(gl::kReadFramebuffer, Shadow().selectedFramebuffer);
+  return true;
+}
+
 void ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, GLenum format, GLenum type,
                 void *pixels) {
   ApplyFramebuffer();

@@ -58,6 +58,7 @@ GenerateMipmapFn GenerateMipmap = NoGenerateMipmap;
 DeleteRenderbuffersFn DeleteRenderbuffers = NoDeleteRenderbuffers;
 CopyImageSubDataFn CopyImageSubData = nullptr;
 FogCoordPointerFn FogCoordPointer = nullptr;
+BlitFramebufferFn BlitFramebuffer = nullptr;
 
 bool LoadFramebufferEntryPoints() {
   bool all = true;
@@ -74,6 +75,10 @@ bool LoadFramebufferEntryPoints() {
   CopyImageSubData = nullptr;
   if (VersionAtLeast(4, 3) || HasExtension("GL_ARB_copy_image")) {
     Load(CopyImageSubData, "glCopyImageSubData", static_cast<CopyImageSubDataFn>(nullptr));
+  }
+  BlitFramebuffer = nullptr;
+  if (VersionAtLeast(3, 0) || HasExtension("GL_ARB_framebuffer_object")) {
+    Load(BlitFramebuffer, "glBlitFramebuffer", static_cast<BlitFramebufferFn>(nullptr));
   }
   FogCoordPointer = nullptr;
   if (VersionAtLeast(1, 4)) {

@@ -60,6 +60,31 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   backend::BindTexture(0);
 }
 
+// A target of the picture's own size is copied into the window pixel for
+// pixel, which is what the drawn picture gives then and costs the driver far
+// less; false, having done nothing, where it is not that size or the
+// context has no copy between framebuffers. The state is left as the drawn
+// picture leaves it.
+bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
+  const screen::Letterbox box = screen::LetterboxFor(area.width, area.height);
+  const int32_t width = area.width - 2 * box.x0, height = area.height - 2 * box.y0;
+  if (width != TargetWidth(slot) || height != TargetHeight(slot) || width <= 0 || height <= 0) {
+    return false;
+  }
+  BeforeReading(slot);
+  const Box4 to = {area.x + box.x0, area.y + box.y0, width, height};
+  if (!backend::CopyFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer,
+                                {0, 0, width, height}, to)) {
+    return false;
+  }
+  backend::SetDepthRange(0.0, 1.0);
+  backend::SetMatrixMode(GL_MODELVIEW);
+  backend::SetCapability(kCapTexture2D, true);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::BindTexture(0);
+  return true;
+}
+
 // The kept picture's texture and the framebuffer that draws into it, at the
 // size of the picture; false without them.
 bool PrepareKeptPicture(int32_t w, int32_t h) {
@@ -152,7 +177,7 @@ void PresentSlot(int32_t slot) {
   const bool depthTest = backend::CapabilityOn(kCapDepthTest);
   backend::SetCapability(kCapCullFace, false);
   backend::SetCapability(kCapDepthTest, false);
-  DrawPicture(slot, W, H);
+  if (!CopyPicture(slot, area)) DrawPicture(slot, W, H);
   if (culling) backend::SetCapability(kCapCullFace, true);
   if (depthTest) backend::SetCapability(kCapDepthTest, true);
 
