@@ -2,6 +2,8 @@
 // two-triangle commands, geometry and other modes.
 #include "geometry/family0.h"
 
+#include <array>
+
 #include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
@@ -16,11 +18,17 @@ namespace kova::geometry {
 namespace {
 
 // Triangle and line commands address entries by their offset in the
-// microcode's 10-byte vertex records.
-uint32_t Entry(uint32_t byte) { return (byte & 0xFF) / 10; }
+// microcode's 10-byte vertex records: every byte's entry, looked up.
+constexpr auto kEntryOfByte = [] {
+  std::array<uint8_t, 256> entries = {};
+  for (uint32_t byte = 0; byte < 256; ++byte) entries[byte] = static_cast<uint8_t>(byte / 10);
+  return entries;
+}();
+uint32_t Entry(uint32_t byte) { return kEntryOfByte[byte & 0xFF]; }
 
-// Three index bytes, top one first, below the flag byte.
-void AppendTimesTen(uint32_t word) {
+// Three index bytes, top one first, below the flag byte. Inline: every
+// triangle of a frame comes here.
+[[gnu::always_inline]] inline void AppendTimesTen(uint32_t word) {
   pixel::AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
 }
 
