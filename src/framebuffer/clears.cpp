@@ -39,10 +39,13 @@ void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColour 
   mask &= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
   box = Intersect(box, {0, 0, TargetWidth(slot), TargetHeight(slot)});
   if (mask == 0 || box.width == 0 || box.height == 0) return;
-  // What the target holds until now is still owed to the picture last shown
-  // and to the scratch target's copy.
-  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
-  if (rs.framebuffer.Owed.source == slot) PerformOwedResolve();
+  // The colour the target holds until now is still owed to the picture last
+  // shown and to the scratch target's copy; a clear of its depth alone
+  // leaves both as they are.
+  if (mask & GL_COLOR_BUFFER_BIT) {
+    if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+    SettleOwedResolveFrom(slot);
+  }
   PendingClear &pending = rs.framebuffer.PendingClears[slot];
   // A clear the new one does not cover is made first.
   const bool colourCovered = !(mask & GL_COLOR_BUFFER_BIT) ||

@@ -82,7 +82,7 @@ void ResizeRenderTargets() {
   // What the targets held goes with their storage: the picture last shown
   // and the copy owed to the scratch target are taken first.
   DrawKeptPicture();
-  PerformOwedResolve();
+  SettleOwedResolveFrom(fb.Owed.source);
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
     if (i == kScratchSlot) continue;
     ColorImageSlot &slot = fb.ColorImageSlots[i];
@@ -137,7 +137,7 @@ void BindRenderTarget(int32_t slot) {
 
 void BeforeDrawingInto(int32_t slot) {
   if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
-  if (rs.framebuffer.Owed.source == slot) PerformOwedResolve();
+  SettleOwedResolveFrom(slot);
   ApplyPendingClears(slot);
 }
 

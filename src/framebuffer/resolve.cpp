@@ -87,12 +87,40 @@ void SetCopyState() {
   BindRenderTarget(rs.framebuffer.CurrentSlot);
 }
 
+// The colour a slot's target holds all over when a clear of the whole of it
+// is still to be made; false when it holds more than one.
+bool PendingWholeColour(int32_t slot, ClearColour &colour) {
+  const PendingClear &pending = rs.framebuffer.PendingClears[slot];
+  if (!(pending.mask & GL_COLOR_BUFFER_BIT)) return false;
+  const Box4 &box = pending.colourBox;
+  if (box.x > 0 || box.y > 0 || box.x + box.width < TargetWidth(slot) ||
+      box.y + box.height < TargetHeight(slot)) {
+    return false;
+  }
+  colour = pending.colour;
+  return true;
+}
+
 // The image of slot, scaled to iw x ih console pixels, upright in the
 // bottom-left corner of the scratch target, one pixel above the bottom
-// edge.
+// edge. A target that is one colour all over (a clear of it still to be
+// made) gives that colour in the image's place: the same pixels, without
+// making the clear and drawing from it.
 void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih) {
+  ClearColour whole;
+  const bool uniform = PendingWholeColour(slot, whole);
+  // The source's own clears are made before the scratch target is drawn
+  // into, so that each target is bound once.
+  if (!uniform) BeforeReading(slot);
   ClearScratch();
   SetCopyState();
+  if (uniform) {
+    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+    backend::ClearBox({GL_COLOR_BUFFER_BIT, {0, 1, iw, ih}, whole, 1.0}, kRenderTargetSize,
+                      kRenderTargetSize);
+    BindRenderTarget(rs.framebuffer.CurrentSlot);
+    return;
+  }
   const float top = 1023.0f - static_cast<float>(ih);
   const float right = static_cast<float>(iw);
   DrawIntoScratch(slot, gl::kClampToEdge,
@@ -204,6 +232,19 @@ void PerformOwedResolve() {
   const backend::DrawingState saved = backend::SaveDrawingState();
   CopyIntoScratch(owed.source, owed.width, owed.height);
   backend::RestoreDrawingState(saved);
+}
+
+void SettleOwedResolveFrom(int32_t slot) {
+  FramebufferState &fb = rs.framebuffer;
+  if (fb.Owed.source != slot) return;
+  // Without write-back the scratch target is read only by the texture
+  // rectangles of a family that samples the frame it draws; for any other
+  // the copy can never be seen, and is not made.
+  if (!rs.settings.FrameBuffer && !rs.engine.Traits.SamplesFrameAsTexture) {
+    fb.Owed = {};
+    return;
+  }
+  PerformOwedResolve();
 }
 
 void ResolveColorImageIfPending() {

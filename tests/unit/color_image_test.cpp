@@ -258,32 +258,41 @@ TEST_F(WriteBack, CaptureOnReturnPutsTheScreenInTheScratchCorner) {
 }
 
 // Without write-back the copy into the scratch target waits until the
-// scratch target is read, and shows the image as it was left even when the
-// image is drawn into before that. The state the copy leaves is there at
-// once.
+// scratch target is read. A family that samples the frame it draws gets the
+// image as it was left even when it is drawn into before that; for any other
+// family nothing can read the copy, which is then not made at all. The state
+// the copy leaves is there at once.
 TEST_F(WriteBack, TheScratchCopyWaitsForAReaderAndShowsTheImageAsLeft) {
   rs.settings.FrameBuffer = 0;
-  SelectColorImage(k16Bit, 320, kImage);
-  ClearTarget(0, 1.0f, 0.0f, 0.0f);
-  backend::SetCapability(kCapDepthTest, true);
-  backend::SetDepthMask(true);
-  const RoundTripCounts before = rs.backend.counts;
-  framebuffer::ResolveColorImage();  // as the family-5 texture check does
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
-  EXPECT_EQ(rs.framebuffer.Owed.source, 0);
-  EXPECT_FALSE(backend::CapabilityOn(kCapDepthTest));
-  EXPECT_FALSE(backend::DepthMaskOn());
-  EXPECT_FALSE(backend::CapabilityOn(kCapScissorTest));
-  // The game draws on into the image: the copy is made first.
-  rs.rdp.FillColor.components[1] = rs.rdp.FillColor.components[3] = 1.0f;
-  rs.rdp.CycleType = 3;
-  rs.engine.w0 = 0xF6000000u | (100u << 2) << 12 | (100u << 2);
-  rs.engine.w1 = 0;
-  rdp::FillRectangleCommand();
-  EXPECT_EQ(rs.framebuffer.Owed.source, -1);
-  EXPECT_EQ(TargetPixel(0, 10, 1000)[1], 255);  // the fill, top left of the image
-  EXPECT_EQ(TargetPixel(kScratchSlot, 10, 230)[0], 255);
-  EXPECT_EQ(TargetPixel(kScratchSlot, 10, 230)[1], 0);
+  for (bool samplesFrame : {true, false}) {
+    SCOPED_TRACE(samplesFrame ? "a family that samples the frame" : "a family that does not");
+    rs.engine.Traits.SamplesFrameAsTexture = samplesFrame;
+    SelectColorImage(k16Bit, 320, kImage);
+    ClearTarget(0, 1.0f, 0.0f, 0.0f);
+    ClearTarget(kScratchSlot, 0.0f, 0.0f, 1.0f);
+    backend::SetCapability(kCapDepthTest, true);
+    backend::SetDepthMask(true);
+    const RoundTripCounts before = rs.backend.counts;
+    framebuffer::ResolveColorImage();  // as the family-5 texture check does
+    EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+    EXPECT_EQ(rs.framebuffer.Owed.source, 0);
+    EXPECT_FALSE(backend::CapabilityOn(kCapDepthTest));
+    EXPECT_FALSE(backend::DepthMaskOn());
+    EXPECT_FALSE(backend::CapabilityOn(kCapScissorTest));
+    // The game draws on into the image: the copy is made first, or dropped.
+    rs.rdp.FillColor.components[1] = rs.rdp.FillColor.components[3] = 1.0f;
+    rs.rdp.CycleType = 3;
+    rs.engine.w0 = 0xF6000000u | (100u << 2) << 12 | (100u << 2);
+    rs.engine.w1 = 0;
+    rdp::FillRectangleCommand();
+    EXPECT_EQ(rs.framebuffer.Owed.source, -1);
+    EXPECT_EQ(TargetPixel(0, 10, 1000)[1], 255);  // the fill, top left of the image
+    const std::vector<uint8_t> copied = TargetPixel(kScratchSlot, 10, 230);
+    EXPECT_EQ(copied, samplesFrame ? (std::vector<uint8_t>{255, 0, 0, 255})
+                                   : (std::vector<uint8_t>{0, 0, 255, 255}));
+    framebuffer::ClearColorImageSlots();
+  }
+  rs.engine.Traits.SamplesFrameAsTexture = false;
 }
 
 TEST_F(ColorImages, ResolveIfPendingRunsOnceAfterASwitch) {

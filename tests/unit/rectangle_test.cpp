@@ -9,6 +9,7 @@
 #include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
+#include "framebuffer/clears.h"
 #include "output_fixture.h"
 #include "pixel/combiner.h"
 #include "rdp/rectangles.h"
@@ -262,6 +263,42 @@ TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveC
   rs.rdp.CycleType = 0;
   FillRect(50 << 2, 20 << 2, 60 << 2, 40 << 2);
   EXPECT_EQ(ConsolePixel(55, 30), (std::vector<int>{0, 0, 255}));
+}
+
+// A fill that covers the whole image is a clear of the whole target, left
+// for the first draw; one that stops short of an edge clears what it covers
+// alone. The box is found from the pixels the corners cover, so a clear of
+// the screen is seen whichever way its lower-right corner is counted.
+TEST_F(RectangleDraw, AFillOverTheWholeImageClearsTheWholeTarget) {
+  const struct {
+    float scaleX, scaleY;  // a 320 x 240 screen on 1024 x 1024 or 640 x 480
+    int32_t width, height;
+    uint32_t right, bottom;  // lower-right corner, console pixels
+    framebuffer::TargetBox box;
+  } cases[] = {
+      {3.2f, 4.32f, 1024, 1024, 320, 240, {0, 0, 1024, 1024}},
+      {3.2f, 4.32f, 1024, 1024, 319, 239, {0, 0, 1021, 1024}},
+      {2.0f, 2.0f, 640, 480, 320, 240, {0, 0, 640, 480}},
+      {2.0f, 2.0f, 640, 480, 319, 239, {0, 2, 638, 478}},
+  };
+  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  rs.rdp.CycleType = 3;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << " to " << c.right << ", " << c.bottom);
+    rs.screen.TargetWidth = c.width;
+    rs.screen.TargetHeight = c.height;
+    rs.screen.ScaleX = c.scaleX;
+    rs.screen.ScaleY = c.scaleY;
+    framebuffer::ApplyPendingClears(0);
+    FillRect(0, 0, c.right << 2, c.bottom << 2);
+    const PendingClear &pending = rs.framebuffer.PendingClears[0];
+    EXPECT_EQ(pending.mask, static_cast<uint32_t>(GL_COLOR_BUFFER_BIT));
+    EXPECT_EQ(pending.colourBox, c.box);
+    EXPECT_EQ(pending.colour.rgba[1], 1.0f);
+  }
+  rs.screen.TargetWidth = rs.screen.TargetHeight = kRenderTargetSize;
+  rs.framebuffer.PendingClears[0] = {};
 }
 
 // Fill mode writes one colour with nothing read first, which the plugin may

@@ -38,23 +38,30 @@ class RoundTrips : public OutputTest {
   }
 
   // The frame's list into image `image`, whole-screen fills in the given
-  // lower-right corner (inclusive 319, 239 or exclusive 320, 240).
-  void EncodeFrames(int family, uint32_t right, uint32_t bottom) {
+  // lower-right corner (inclusive 319, 239 or exclusive 320, 240): the depth
+  // image cleared first, or (as some games do) after the colour image, which
+  // is then selected again.
+  void EncodeFrames(int family, uint32_t right, uint32_t bottom, bool depthAfterColour) {
     using E = DisplayListEncoder;
     WriteCartridgeFamily(family);
     for (int image = 0; image < 2; ++image) {
-      E(host.rdram, family, kLists[image])
-          .setcimg(0, 2, 320, kDepthImage)
-          .setcycletype(E::G_CYC_FILL)
-          .setrendermode(0)
-          .setscissor(0, 0, 0, 320 * 4, 240 * 4)
-          .setfillcolor(0xFFFCFFFC)
-          .fillrect(0, 0, right * 4, bottom * 4)
-          .setcimg(0, 2, 320, kImages[image])
+      E list(host.rdram, family, kLists[image]);
+      const auto clearDepth = [&] {
+        list.setcimg(0, 2, 320, kDepthImage)
+            .setfillcolor(0xFFFCFFFC)
+            .fillrect(0, 0, right * 4, bottom * 4);
+      };
+      list.setcycletype(E::G_CYC_FILL).setrendermode(0).setscissor(0, 0, 0, 320 * 4, 240 * 4);
+      if (!depthAfterColour) clearDepth();
+      list.setcimg(0, 2, 320, kImages[image])
           .setzimg(kDepthImage)
           .setfillcolor(0x00010001)
-          .fillrect(0, 0, right * 4, bottom * 4)
-          .setcycletype(E::G_CYC_1CYCLE)
+          .fillrect(0, 0, right * 4, bottom * 4);
+      if (depthAfterColour) {
+        clearDepth();
+        list.setcimg(0, 2, 320, kImages[image]);
+      }
+      list.setcycletype(E::G_CYC_1CYCLE)
           .setrendermode(0x30)
           .setcombine1(E::G_CCMUX_0, E::G_CCMUX_0, E::G_CCMUX_0, E::G_CCMUX_SHADE, E::G_ACMUX_0,
                        E::G_ACMUX_0, E::G_ACMUX_0, E::G_ACMUX_SHADE)
@@ -81,11 +88,16 @@ TEST_F(RoundTrips, AFrameBindsItsTargetAndTheWindowAndWaitsForNothingElse) {
   const struct {
     int family;
     uint32_t right, bottom;
-  } cases[] = {{0, 319, 239}, {1, 320, 240}, {4, 319, 239}};
+    bool depthAfterColour;
+  } cases[] = {{0, 319, 239, false},
+               {1, 320, 240, false},
+               {4, 319, 239, false},
+               {4, 319, 239, true},
+               {0, 320, 240, true}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "family " << c.family << ", fills to " << c.right << ", " << c.bottom);
-    EncodeFrames(c.family, c.right, c.bottom);
+    SCOPED_TRACE(testing::Message() << "family " << c.family << ", fills to " << c.right << ", "
+                                    << c.bottom << (c.depthAfterColour ? ", depth after" : ""));
+    EncodeFrames(c.family, c.right, c.bottom, c.depthAfterColour);
     for (int frame = 0; frame < 4; ++frame) PlayFrame(frame);
     const RoundTripCounts before = rs.backend.counts;
     constexpr int kFrames = 6;
