@@ -150,6 +150,9 @@ void PresentSlot(int32_t slot) {
   backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
 
+  // The target's own clears still to be made come first: the window is then
+  // bound once.
+  BeforeReading(slot);
   platform::FitGlSurface(rs.output.Gl, {rs.screen.OutputWidth, rs.screen.OutputHeight});
   const screen::PictureArea area = screen::PresentationArea();
   const int32_t W = area.width;

@@ -122,5 +122,39 @@ TEST_F(RoundTrips, AFrameBindsItsTargetAndTheWindowAndWaitsForNothingElse) {
   }
 }
 
+// An image that is only filled (the depth image selected as a colour image
+// before the game names it as the depth image, say) gets a target that is
+// never made real: its fill waits for a draw or a read that never comes.
+TEST_F(RoundTrips, AnImageThatIsOnlyFilledIsNeverBound) {
+  using E = DisplayListEncoder;
+  WriteCartridgeFamily(4);
+  E(host.rdram, 4, kLists[0])
+      .setcimg(0, 2, 320, kDepthImage)  // not yet known as the depth image
+      .setcycletype(E::G_CYC_FILL)
+      .setrendermode(0)
+      .setscissor(0, 0, 0, 320 * 4, 240 * 4)
+      .setfillcolor(0xFFFCFFFC)
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .setcimg(0, 2, 320, kImages[0])
+      .setfillcolor(0x00010001)
+      .fillrect(0, 0, 319 * 4, 239 * 4)
+      .enddl();
+  host.SetDisplayList(kLists[0]);
+  host.VI_ORIGIN_REG = 0;
+  const RoundTripCounts before = rs.backend.counts;
+  ProcessDList();
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+  EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);  // the depth image's slot
+  EXPECT_NE(rs.framebuffer.PendingClears[1].mask, 0u);
+  // Shown, the colour image's target is made real; the other never is.
+  host.VI_ORIGIN_REG = kImages[0];
+  E(host.rdram, 4, kLists[1]).enddl();
+  host.SetDisplayList(kLists[1]);
+  ProcessDList();
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 2);
+  EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);
+  EXPECT_EQ(rs.framebuffer.PendingClears[1].mask, 0u);
+}
+
 }  // namespace
 }  // namespace kova::test
