@@ -24,11 +24,11 @@ struct TexturedVertex {
   float x, y;
 };
 
-// The whole scratch target cleared, colour and depth, as a copy into it
-// begins: nothing of an earlier copy stays beside the new one.
-void ClearScratch() {
+// The whole scratch target cleared, colour (to the clear colour in effect
+// when the copy was asked for) and depth, as a copy into it begins: nothing
+// of an earlier copy stays beside the new one.
+void ClearScratch(const ClearColour &colour) {
   backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
-  const ClearColour colour = backend::CurrentClearColour();
   backend::ClearBox({GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
                      {0, 0, kRenderTargetSize, kRenderTargetSize},
                      colour,
@@ -106,13 +106,13 @@ bool PendingWholeColour(int32_t slot, ClearColour &colour) {
 // edge. A target that is one colour all over (a clear of it still to be
 // made) gives that colour in the image's place: the same pixels, without
 // making the clear and drawing from it.
-void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih) {
+void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColour &cleared) {
   ClearColour whole;
   const bool uniform = PendingWholeColour(slot, whole);
   // The source's own clears are made before the scratch target is drawn
   // into, so that each target is bound once.
   if (!uniform) BeforeReading(slot);
-  ClearScratch();
+  ClearScratch(cleared);
   SetCopyState();
   if (uniform) {
     backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
@@ -180,7 +180,7 @@ void CaptureIntoScratch() {
 
   // The whole scratch target is drawn anew: a copy still owed is not needed.
   fb.Owed = {};
-  ClearScratch();
+  ClearScratch(backend::CurrentClearColour());
   backend::SetAlphaFunction(GL_GEQUAL, screen::kAlphaReference);
   backend::SetCapability(kCapBlend, true);
   // The part of the target that holds the emulated screen.
@@ -204,12 +204,12 @@ void ResolveColorImage() {
   if (!writeBack) {
     // Copied when the scratch target is read, or before the image changes;
     // a later copy replaces this one whole.
-    fb.Owed = {fb.CurrentSlot, iw, ih};
+    fb.Owed = {fb.CurrentSlot, iw, ih, backend::CurrentClearColour()};
     SetCopyState();
     return;
   }
   fb.Owed = {};
-  CopyIntoScratch(fb.CurrentSlot, iw, ih);
+  CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColour());
 
   // Wide enough for the rounded-up spans of both pixel sizes.
   static ReadBack image;
@@ -230,7 +230,7 @@ void PerformOwedResolve() {
   fb.Owed = {};
   // The copy draws with its own state; what is in effect now is put back.
   const backend::DrawingState saved = backend::SaveDrawingState();
-  CopyIntoScratch(owed.source, owed.width, owed.height);
+  CopyIntoScratch(owed.source, owed.width, owed.height, owed.clearColour);
   backend::RestoreDrawingState(saved);
 }
 

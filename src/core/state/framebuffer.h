@@ -63,6 +63,7 @@ struct OwedResolve {
   int32_t source = -1;  // the slot copied; -1 when nothing is owed
   int32_t width = 0;
   int32_t height = 0;
+  ClearColour clearColour;  // what the rest of the scratch target is cleared to
 };
 
 struct FramebufferState {
