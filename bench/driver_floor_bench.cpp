@@ -6,8 +6,10 @@
 // the target shown in the window by a copy, and the window swapped; each
 // frame ends with glFinish, as the frame benchmark's do. Wall and processor
 // time of the whole process (llvmpipe's threads included) per frame, to set
-// beside BM_WholeFrame/.../window; /direct draws the same into the window
-// itself, with no target and nothing to show, the least a frame can cost.
+// beside BM_WholeFrame/.../window; /square does the same on a 1024 x 1024
+// target shown by a quad drawn with linear filtering, beside
+// BM_WholeFrame/.../square; /direct draws into the window itself, with no
+// target and nothing to show, the least a frame can cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,6 +25,10 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+constexpr int kSquare = 1024;
+
+// Where the frame is drawn and how it is shown.
+enum class Target { Window, Square, Direct };
 constexpr int kTextureSide = 32;
 
 // The frame benchmark's frames: groups of vertex loads, each load an 8 x 4
@@ -83,14 +89,20 @@ void AddLoad(Floor &f, int load) {
   }
 }
 
-bool Prepare(Floor &f, const FloorFrame &frame) {
+int TargetWidth(Target target) { return target == Target::Square ? kSquare : kWidth; }
+int TargetHeight(Target target) { return target == Target::Square ? kSquare : kHeight; }
+
+bool Prepare(Floor &f, const FloorFrame &frame, Target target) {
   if (!platform::CreateGlContext(nullptr, {kWidth, kHeight}, f.gl) ||
       !platform::MakeGlContextCurrent(f.gl)) {
     return false;
   }
   gl::LoadFramebufferEntryPoints();
-  f.colour = MakeTexture(kWidth, kHeight, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR);
-  f.depth = MakeTexture(kWidth, kHeight, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr,
+  const int width = TargetWidth(target), height = TargetHeight(target);
+  f.colour = MakeTexture(width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gl::kClampToEdge);
+  f.depth = MakeTexture(width, height, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr,
                         GL_NEAREST);
   gl::GenFramebuffers(1, &f.framebuffer);
   gl::BindFramebuffer(gl::kFramebuffer, f.framebuffer);
@@ -131,13 +143,35 @@ bool Prepare(Floor &f, const FloorFrame &frame) {
   return true;
 }
 
-void DrawFrame(Floor &f, const FloorFrame &frame, bool direct) {
+// The target shown over the whole window, its top row at the top.
+void DrawPicture(const Floor &f) {
+  glBindTexture(GL_TEXTURE_2D, f.colour);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex2f(-1.0f, 1.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(-1.0f, -1.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex2f(1.0f, 1.0f);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex2f(1.0f, -1.0f);
+  glEnd();
+  glEnableClientState(GL_COLOR_ARRAY);
+}
+
+void DrawFrame(Floor &f, const FloorFrame &frame, Target target) {
+  const bool direct = target == Target::Direct;
+  const int width = TargetWidth(target), height = TargetHeight(target);
   gl::BindFramebuffer(gl::kFramebuffer, direct ? 0 : f.framebuffer);
-  glViewport(0, 0, kWidth, kHeight);
+  glViewport(0, 0, width, height);
   // The frame's fill of (0, 0) to (319, 239) leaves the last column and row
-  // of console pixels: two of the target's.
+  // of console pixels: two of the window-sized target's, three columns and
+  // four rows of the square one's.
+  const int columns = target == Target::Square ? 3 : 2, rows = target == Target::Square ? 4 : 2;
   glClearColor(0.1f, 0.2f, 0.4f, 1.0f);
-  glScissor(0, 2, kWidth - 2, kHeight - 2);
+  glScissor(0, rows, width - columns, height - rows);
   glEnable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
@@ -159,36 +193,42 @@ void DrawFrame(Floor &f, const FloorFrame &frame, bool direct) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (!direct) {
+  if (target == Target::Window) {
     gl::BindFramebuffer(gl::kFramebuffer, 0);
     gl::BindFramebuffer(gl::kReadFramebuffer, f.framebuffer);
     gl::BlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
     gl::BindFramebuffer(gl::kReadFramebuffer, 0);
+  } else if (target == Target::Square) {
+    gl::BindFramebuffer(gl::kFramebuffer, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_TEXTURE_2D);
+    DrawPicture(f);
   }
   platform::SwapGlBuffers(f.gl);
   glFinish();
 }
 
-void BM_DriverFloor(benchmark::State &state, FloorFrame frame, bool direct) {
+void BM_DriverFloor(benchmark::State &state, FloorFrame frame, Target target) {
   Floor f;
-  if (!Prepare(f, frame) || gl::BlitFramebuffer == nullptr) {
+  if (!Prepare(f, frame, target) || gl::BlitFramebuffer == nullptr) {
     state.SkipWithError("no OpenGL context with framebuffer copies");
     return;
   }
-  for (int i = 0; i < 4; ++i) DrawFrame(f, frame, direct);
-  for (auto _ : state) DrawFrame(f, frame, direct);
+  for (int i = 0; i < 4; ++i) DrawFrame(f, frame, target);
+  for (auto _ : state) DrawFrame(f, frame, target);
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = f.loads * 2 * (kColumns - 1) * (kRows - 1);
   platform::DestroyGlContext(f.gl);
 }
 
 const bool kFloorsRegistered = [] {
+  const std::pair<const char *, Target> targets[] = {
+      {"/window", Target::Window}, {"/square", Target::Square}, {"/direct", Target::Direct}};
   for (const auto &[name, frame] : {std::pair{"light", kLight}, std::pair{"heavy", kHeavy}}) {
-    for (bool direct : {false, true}) {
-      const std::string benchmark =
-          std::string("BM_DriverFloor/") + name + (direct ? "/direct" : "/window");
-      benchmark::RegisterBenchmark(benchmark.c_str(), BM_DriverFloor, frame, direct)
+    for (const auto &[suffix, target] : targets) {
+      const std::string benchmark = std::string("BM_DriverFloor/") + name + suffix;
+      benchmark::RegisterBenchmark(benchmark.c_str(), BM_DriverFloor, frame, target)
           ->Unit(benchmark::kMicrosecond)
           ->MeasureProcessCPUTime()
           ->UseRealTime();

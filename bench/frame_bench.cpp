@@ -313,7 +313,7 @@ double DrawnPercent() {
 
 // How a frame is drawn and shown: the classic 1024 x 1024 targets shown in
 // a 320 x 240 window, or targets of the window's size in the 640 x 480
-// window players use.
+// window players use, or the classic targets in that window.
 struct Output {
   const char *name;
   const char *renderResolution;
@@ -321,6 +321,8 @@ struct Output {
 };
 constexpr Output kSquareTargets = {"", "0", "0"};
 constexpr Output kWindowTargets = {"/window", "1", "3"};
+// The classic targets in the window players use, beside the driver's floor.
+constexpr Output kSquareInWindow = {"/square", "0", "3"};
 
 void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output output) {
   scene::Scene cartridge;
@@ -358,7 +360,7 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output
 }
 
 const bool kWholeFramesRegistered = [] {
-  for (const Output &output : {kSquareTargets, kWindowTargets}) {
+  for (const Output &output : {kSquareTargets, kWindowTargets, kSquareInWindow}) {
     for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
       for (int family : {0, 1, 4}) {
         const std::string name = std::string("BM_WholeFrame/") + shape.name + "/family" +
