@@ -2,6 +2,8 @@
 // of every microcode family, and a heavy synthetic frame of family 4.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +228,25 @@ void SetNtscVideo(TestHost &host) {
 
 int frameNumber = 0;
 
+// What made the driver stop and wait, per frame: framebuffer binds, copies
+// out of or into a target, read-backs, glFlush and glFinish, and queries of
+// OpenGL state. The benchmark's own glFinish, which ends each frame's
+// timing, is not the plugin's and is not counted.
+void ReportRoundTrips(benchmark::State &state, const RoundTripCounts &before) {
+  const RoundTripCounts &after = rs.backend.counts;
+  const double frames =
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const auto perFrame = [frames](uint64_t later, uint64_t earlier) {
+    return static_cast<double>(later - earlier) / frames;
+  };
+  state.counters["binds"] = perFrame(after.framebufferBinds, before.framebufferBinds);
+  state.counters["copies"] = perFrame(after.targetCopies, before.targetCopies);
+  state.counters["readbacks"] = perFrame(after.readBacks, before.readBacks);
+  state.counters["flushes"] = perFrame(after.flushes, before.flushes);
+  state.counters["finishes"] = perFrame(after.finishes, before.finishes);
+  state.counters["queries"] = perFrame(after.queries, before.queries);
+}
+
 // One frame: its list draws into one colour image while the video interface
 // shows the other, which the task presents first; the driver's work ends
 // within the frame.
@@ -254,11 +275,26 @@ double DrawnPercent() {
   return 100.0 * static_cast<double>(drawn) / static_cast<double>(width * height);
 }
 
-void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
+// How a frame is drawn and shown: the classic 1024 x 1024 targets shown in
+// a 320 x 240 window, or targets of the window's size in the 640 x 480
+// window players use, or the classic targets in that window.
+struct Output {
+  const char *name;
+  const char *renderResolution;
+  const char *windowMode;
+};
+constexpr Output kSquareTargets = {"", "0", "0"};
+constexpr Output kWindowTargets = {"/window", "1", "3"};
+// The classic targets in the window players use, beside the driver's floor.
+constexpr Output kSquareInWindow = {"/square", "0", "3"};
+
+void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output output) {
   scene::Scene cartridge;
   std::memcpy(cartridge.header.data() + 0x10, "KOVAFRAM", 8);
   cartridge.header[0x3E] = 'E';
   cartridge.settings.push_back({"", "UCode", std::to_string(family)});
+  cartridge.settings.push_back({"Configuration", "RenderResolution", output.renderResolution});
+  cartridge.settings.push_back({"Configuration", "WindowModeNo", output.windowMode});
   TestHost host;
   if (!OpenCartridge(host, cartridge)) {
     state.SkipWithError("no OpenGL context");
@@ -277,7 +313,9 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
   // frames come after that one, as in a game that has been running a while.
   AgeSettingsFile();
   PlayFrame(host);
+  const RoundTripCounts before = rs.backend.counts;
   for (auto _ : state) PlayMeasuredFrame(host);
+  ReportRoundTrips(state, before);
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
@@ -290,12 +328,16 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family) {
 }
 
 const bool kWholeFramesRegistered = [] {
-  for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
-    for (int family : {0, 1, 4}) {
-      const std::string name =
-          std::string("BM_WholeFrame/") + shape.name + "/family" + std::to_string(family);
-      benchmark::RegisterBenchmark(name.c_str(), BM_WholeFrame, shape, family)
-          ->Unit(benchmark::kMicrosecond);
+  for (const Output &output : {kSquareTargets, kWindowTargets, kSquareInWindow}) {
+    for (const FrameShape &shape : {kLightFrame, kHeavyFrame}) {
+      for (int family : {0, 1, 4}) {
+        const std::string name = std::string("BM_WholeFrame/") + shape.name + "/family" +
+                                 std::to_string(family) + output.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_WholeFrame, shape, family, output)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+      }
     }
   }
   return true;

@@ -25,6 +25,7 @@ LAYERS = [
     "framebuffer",  # render targets, colour images, presentation of a target
     "capture",      # screenshots, dumps, scene capture
     "screen",       # screen geometry, viewport and scissor, picture area, GL baseline
+    "backend",      # the shadow of the GL state, framebuffers, clears, copies, read-backs
     "settings",     # settings file, microcode identification
     "core",         # RenderState, memory views, GL entry points, the engine API
     "platform",     # the operating-system layer

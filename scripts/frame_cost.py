@@ -13,7 +13,8 @@ calls for resampling) makes into a library other than the C and C++
 runtimes; the plugin's share is the rest.
 
 Usage: scripts/frame_cost.py [--bench build/kova_bench] [--keep DIR] [REGEX]
-  REGEX picks among light|heavy and family0|1|4 (default: all six frames).
+  REGEX picks among light|heavy, family0|1|4 and the /window frames (targets of
+  the 640 x 480 window's size; default: all twelve frames).
 """
 import argparse
 import os
@@ -22,8 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-FRAMES = [f"BM_WholeFrame/{shape}/family{family}"
-          for shape in ("light", "heavy") for family in (0, 1, 4)]
+FRAMES = [f"BM_WholeFrame/{shape}/family{family}{output}"
+          for output in ("", "/window") for shape in ("light", "heavy") for family in (0, 1, 4)]
 # The OpenGL libraries and what they load: the driver.
 DRIVER = re.compile(r"/(libGL|libEGL|libOpenGL|libglapi|libgallium|libLLVM|libdrm|libxcb|libX11"
                     r"|[^/]*_dri\.so)[^/]*$")
@@ -102,7 +103,9 @@ def measure(bench, frame, keep):
     subprocess.run(
         ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
          "--toggle-collect=*PlayMeasuredFrame*", bench,
-         "--benchmark_filter=^" + frame + "$", "--benchmark_min_time=0.01"],
+         # The benchmark names carry how they are timed after the frame's.
+         "--benchmark_filter=^" + frame + "(/process_time)?(/real_time)?$",
+         "--benchmark_min_time=0.01"],
         check=True, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return split_costs(out, os.path.realpath(bench))
 

@@ -173,6 +173,8 @@ std::vector<CaptureSetting> CaptureSettings(const SceneRecording &r) {
       {settings::kConfigurationSection, "FullScreenNo", std::to_string(s.FullScreenNo)},
       {settings::kConfigurationSection, "DumpTexture", Flag(s.DumpTexture, "1")},
       {settings::kConfigurationSection, "VRMLOutput", Flag(s.VRMLOutput, "1")},
+      // The frames replay at the size they were drawn at.
+      {settings::kConfigurationSection, "RenderResolution", std::to_string(s.RenderResolution)},
   };
 }
 

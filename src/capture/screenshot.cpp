@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -31,12 +32,15 @@ void WriteScreenshot(const screen::PictureArea &picture, const std::string &path
   // Taken just before the swap, while the back buffer holds the picture that
   // is about to be shown: after the swap the front buffer of a composited
   // window (or one Wine draws elsewhere) may read back as black.
-  GLint readBuffer = GL_BACK;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+  // The window's back buffer is what a double-buffered window reads anyway.
+  const GLuint drawing = backend::SelectedFramebuffer();
+  backend::SelectFramebuffer(0);
+  backend::ApplyFramebuffer();
   glReadBuffer(GL_BACK);
-  glReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
-               rgba.data());
-  glReadBuffer(static_cast<GLenum>(readBuffer));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  backend::ReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGBA,
+                      GL_UNSIGNED_BYTE, rgba.data());
+  backend::SelectFramebuffer(drawing);
   // OpenGL returns the bottom row first; the file starts with the top row.
   for (size_t k = 0; k < h; ++k) {
     const uint8_t *source = rgba.data() + (h - 1 - k) * w * 4;

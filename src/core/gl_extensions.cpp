@@ -60,6 +60,7 @@ CopyImageSubDataFn CopyImageSubData = nullptr;
 FogCoordPointerFn FogCoordPointer = nullptr;
 bool NonPowerOfTwoTextures = false;
 GLint MaxTextureSize = 64;  // the least any context offers
+BlitFramebufferFn BlitFramebuffer = nullptr;
 
 bool LoadFramebufferEntryPoints() {
   bool all = true;
@@ -76,6 +77,10 @@ bool LoadFramebufferEntryPoints() {
   CopyImageSubData = nullptr;
   if (VersionAtLeast(4, 3) || HasExtension("GL_ARB_copy_image")) {
     Load(CopyImageSubData, "glCopyImageSubData", static_cast<CopyImageSubDataFn>(nullptr));
+  }
+  BlitFramebuffer = nullptr;
+  if (VersionAtLeast(3, 0) || HasExtension("GL_ARB_framebuffer_object")) {
+    Load(BlitFramebuffer, "glBlitFramebuffer", static_cast<BlitFramebufferFn>(nullptr));
   }
   FogCoordPointer = nullptr;
   if (VersionAtLeast(1, 4)) {

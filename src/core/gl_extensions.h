@@ -27,6 +27,10 @@ using CopyImageSubDataFn = void(APIENTRY *)(GLuint source, GLenum sourceTarget, 
                                             GLint destinationY, GLint destinationZ, GLsizei width,
                                             GLsizei height, GLsizei depth);
 using FogCoordPointerFn = void(APIENTRY *)(GLenum type, GLsizei stride, const void *pointer);
+using BlitFramebufferFn = void(APIENTRY *)(GLint sourceX0, GLint sourceY0, GLint sourceX1,
+                                           GLint sourceY1, GLint destinationX0, GLint destinationY0,
+                                           GLint destinationX1, GLint destinationY1,
+                                           GLbitfield mask, GLenum filter);
 
 extern GenFramebuffersFn GenFramebuffers;
 extern BindFramebufferFn BindFramebuffer;
@@ -41,6 +45,9 @@ extern CopyImageSubDataFn CopyImageSubData;
 // OpenGL 1.4's per-vertex fog coordinates (or EXT_fog_coord's); null where
 // the context has neither, and then fog is not drawn.
 extern FogCoordPointerFn FogCoordPointer;
+// OpenGL 3.0's copy between framebuffers (or ARB_framebuffer_object's); null
+// where the context has neither, and nothing depends on it but speed.
+extern BlitFramebufferFn BlitFramebuffer;
 
 // OpenGL 2.0's textures of any size (or ARB_texture_non_power_of_two's);
 // false where the context lacks them, and textures are then resampled to
@@ -58,6 +65,7 @@ void LoadTextureSizes();
 // Constants beyond OpenGL 1.1 that GL/gl.h 1.x does not define.
 inline constexpr GLenum kFramebuffer = 0x8D40;
 inline constexpr GLenum kDrawFramebuffer = 0x8CA9;
+inline constexpr GLenum kReadFramebuffer = 0x8CA8;
 inline constexpr GLenum kFramebufferBinding = 0x8CA6;
 inline constexpr GLenum kFramebufferComplete = 0x8CD5;
 inline constexpr GLenum kColorAttachment0 = 0x8CE0;

@@ -3,6 +3,7 @@
 // used. The working buffers are kept apart, in their own record.
 #pragma once
 
+#include "core/state/backend.h"
 #include "core/state/batch.h"
 #include "core/state/blender.h"
 #include "core/state/capture.h"
@@ -38,6 +39,7 @@ struct RenderState {
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
   CaptureState capture;          // capture/
+  BackendState backend;          // backend/: the OpenGL state it set, its round trips
   ScratchBuffers scratch;        // working buffers of pixel/, texture/ and geometry/
 };
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/presentation.h"
+#include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
 #include "geometry/light_trace.h"
 #include "pixel/batch.h"
@@ -22,22 +24,25 @@ namespace {
 constexpr int kStackLevels = 16;
 
 // The address is already masked; look-ahead words past the end of RDRAM
-// read as 0 rather than wrapping to its start.
-void FetchCommand(const mem::View &rdram, uint32_t address) {
-  if (rdram.base != nullptr && rdram.size >= 24 && address <= rdram.size - 24) {
+// read as 0 rather than wrapping to its start. Returns the next command's
+// first word. Inline: every command of a task is fetched here.
+[[gnu::always_inline]] inline uint32_t FetchCommand(const mem::View &rdram, uint32_t address) {
+  EngineState &engine = rs.engine;
+  if (rdram.size >= 24 && address <= rdram.size - 24 && rdram.base != nullptr) [[likely]] {
     // The command and both look-ahead words inside RDRAM: read straight.
     uint32_t words[6];
     std::memcpy(words, rdram.base + address, sizeof words);
-    rs.engine.w0 = words[0];
-    rs.engine.w1 = words[1];
-    rs.engine.NextW1 = words[3];
-    rs.engine.NextNextW1 = words[5];
-    return;
+    engine.w0 = words[0];
+    engine.w1 = words[1];
+    engine.NextW1 = words[3];
+    engine.NextNextW1 = words[5];
+    return words[2];
   }
-  rs.engine.w0 = mem::Read32(rdram, address);
-  rs.engine.w1 = mem::Read32(rdram, address + 4);
-  rs.engine.NextW1 = mem::Read32(rdram, address + 12);
-  rs.engine.NextNextW1 = mem::Read32(rdram, address + 20);
+  engine.w0 = mem::Read32(rdram, address);
+  engine.w1 = mem::Read32(rdram, address + 4);
+  engine.NextW1 = mem::Read32(rdram, address + 12);
+  engine.NextNextW1 = mem::Read32(rdram, address + 20);
+  return mem::Read32(rdram, address + 8);
 }
 
 }  // namespace
@@ -89,6 +94,8 @@ void ClearSegments() {
 void RunTask(uint32_t address) {
   if (mem::ReadRegister(rs.host.VI_ORIGIN_REG) != 0) screen::UpdateGeometryFromVideo();
   framebuffer::PresentFinishedFrame();
+  // A new render resolution applies from this frame on.
+  framebuffer::FollowRenderResolution();
   rs.vertices.PerspNorm = 1.0f;
 
   SelectFamily(rs.settings.MicrocodeFamily);
@@ -103,7 +110,7 @@ void RunTask(uint32_t address) {
   rs.matrices.ModelviewIndex = 0;
   rs.rdp.FramebufferTextureFlag = 0;
   screen::ApplyDisplayBounds();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
@@ -122,9 +129,9 @@ void RunTask(uint32_t address) {
       engine.TaskEnded = 1;
     }
     const uint32_t a = engine.DisplayListStack[depth] & mem::kRdramMask;
-    FetchCommand(rdram, a);
+    const uint32_t nextW0 = FetchCommand(rdram, a);
     // Three zero words in a row: the list has run into empty memory.
-    if (engine.w0 == 0 && engine.w1 == 0 && mem::Read32(rdram, a + 8) == 0) {
+    if ((engine.w0 | engine.w1 | nextW0) == 0) [[unlikely]] {
       depth = 0;
       engine.StackDepth = 0;
       engine.TaskEnded = 1;
@@ -161,9 +168,9 @@ void ResetEngineState() {
   rs.textures.CurrentTileIndex = 0;
   rs.batch.count = 0;
   rs.matrices.ModelviewIndex = 0;
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 

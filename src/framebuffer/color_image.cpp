@@ -2,9 +2,11 @@
 // mirrored by a render target, found by its address and width.
 #include "framebuffer/color_image.h"
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "framebuffer/clears.h"
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
@@ -50,7 +52,8 @@ void StoreGeometry(ColorImageSlot &slot, uint32_t sizeCode, int32_t width) {
 void SwitchToCurrentSlot() {
   FramebufferState &fb = rs.framebuffer;
   ScreenGeometry &screen = rs.screen;
-  glFlush();
+  // Nothing waits for the driver here: the target is bound when it is
+  // drawn into.
   BindRenderTarget(fb.CurrentSlot);
   ColorImageSlot &slot = fb.ColorImageSlots[fb.CurrentSlot];
   screen.ScaleX = slot.ScaleX;
@@ -62,7 +65,7 @@ void SwitchToCurrentSlot() {
     ClearTargetDepth();
   }
   screen::ApplyDisplayBounds();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   screen::ApplyViewport();
   screen::ApplyScissor();
@@ -122,14 +125,13 @@ void SetColorImage() {
 }
 
 // A game that cleared its depth image by filling it as a colour image gets
-// that depth cleared on the next real colour image.
+// that depth cleared on the next real colour image: the whole target's, the
+// scissor aside. Depth writes stay on after it.
 void ClearTargetDepth() {
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glPopAttrib();
+  const int32_t slot = rs.framebuffer.CurrentSlot;
+  backend::SetDepthMask(true);
+  backend::SetClearDepth(1.0);
+  ClearLater(slot, GL_DEPTH_BUFFER_BIT, {0, 0, TargetWidth(slot), TargetHeight(slot)}, {}, 1.0);
   rs.framebuffer.DepthClearPending = 0;
 }
 

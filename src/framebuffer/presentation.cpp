@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
@@ -26,13 +27,13 @@ constexpr int64_t kOriginSlackLines = 5;
 // filtering and edge clamping.
 void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   const screen::Letterbox box = screen::LetterboxFor(W, H);
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, W, H, 0, screen::kOrthoNear, screen::kOrthoFar);
-  glDepthRange(0.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetDepthRange(0.0, 1.0);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glEnable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapTexture2D, true);
 
   BindTargetTexture(slot);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
@@ -46,7 +47,7 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   const float right = static_cast<float>(W - box.x0);
   const float top = static_cast<float>(box.y0);
   const float bottom = static_cast<float>(H - box.y0);
-  glBegin(GL_TRIANGLE_STRIP);
+  backend::Begin(GL_TRIANGLE_STRIP);
   glTexCoord2f(0.0f, 1.0f);
   glVertex2f(left, top);
   glTexCoord2f(0.0f, 0.0f);
@@ -56,7 +57,32 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   glTexCoord2f(1.0f, 0.0f);
   glVertex2f(right, bottom);
   glEnd();
-  glBindTexture(GL_TEXTURE_2D, 0);
+  backend::BindTexture(0);
+}
+
+// A target of the picture's own size is copied into the window pixel for
+// pixel, which is what the drawn picture gives then and costs the driver far
+// less; false, having done nothing, where it is not that size or the
+// context has no copy between framebuffers. The state is left as the drawn
+// picture leaves it.
+bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
+  const screen::Letterbox box = screen::LetterboxFor(area.width, area.height);
+  const int32_t width = area.width - 2 * box.x0, height = area.height - 2 * box.y0;
+  if (width != TargetWidth(slot) || height != TargetHeight(slot) || width <= 0 || height <= 0) {
+    return false;
+  }
+  BeforeReading(slot);
+  const Box4 to = {area.x + box.x0, area.y + box.y0, width, height};
+  if (!backend::CopyFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer,
+                                {0, 0, width, height}, to)) {
+    return false;
+  }
+  backend::SetDepthRange(0.0, 1.0);
+  backend::SetMatrixMode(GL_MODELVIEW);
+  backend::SetCapability(kCapTexture2D, true);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::BindTexture(0);
+  return true;
 }
 
 // The kept picture's texture and the framebuffer that draws into it, at the
@@ -70,7 +96,7 @@ bool PrepareKeptPicture(int32_t w, int32_t h) {
     out.KeptTextureWidth = out.KeptTextureHeight = 0;
   }
   if (out.KeptTextureWidth != w || out.KeptTextureHeight != h) {
-    glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
+    backend::BindTexture(out.KeptPicture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -82,12 +108,7 @@ bool PrepareKeptPicture(int32_t w, int32_t h) {
     gl::GenFramebuffers(1, &framebuffer);
     out.KeptFramebuffer = framebuffer;
   }
-  gl::BindFramebuffer(gl::kFramebuffer, out.KeptFramebuffer);
-  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, out.KeptPicture, 0);
-  const GLenum drawBuffer = gl::kColorAttachment0;
-  gl::DrawBuffers(1, &drawBuffer);
-  return out.KeptFramebuffer != 0 &&
-         gl::CheckFramebufferStatus(gl::kFramebuffer) == gl::kFramebufferComplete;
+  return out.KeptFramebuffer != 0 && backend::AttachTarget(out.KeptFramebuffer, out.KeptPicture, 0);
 }
 
 }  // namespace
@@ -98,41 +119,40 @@ void DrawKeptPicture() {
   out.KeptPending = 0;
   const int32_t w = out.KeptWidth, h = out.KeptHeight;
   if (!screen::HasGlContext() || w <= 0 || h <= 0) return;
-  GLint framebuffer = 0, texture = 0;
-  glGetIntegerv(gl::kFramebufferBinding, &framebuffer);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glMatrixMode(GL_PROJECTION);
+  // Drawn on the side: everything it changes is put back.
+  const backend::DrawingState saved = backend::SaveDrawingState();
+  backend::SetMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   if (PrepareKeptPicture(w, h)) {
     // The window's draw: nothing tested, the texture replacing what is there.
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
+    backend::SetViewport(0, 0, w, h);
+    backend::SetCapability(kCapScissorTest, false);
+    backend::SetCapability(kCapDepthTest, false);
+    backend::SetCapability(kCapCullFace, false);
+    backend::SetCapability(kCapAlphaTest, false);
+    backend::SetCapability(kCapBlend, false);
     DrawPicture(out.KeptSlot, w, h);
   }
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPopMatrix();
-  glPopAttrib();
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-  gl::BindFramebuffer(gl::kFramebuffer, static_cast<GLuint>(framebuffer));
+  backend::RestoreDrawingState(saved);
 }
 
 void PresentSlot(int32_t slot) {
   if (!screen::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
 
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
 
+  // The target's own clears still to be made come first: the window is then
+  // bound once.
+  BeforeReading(slot);
   platform::FitGlSurface(rs.output.Gl, {rs.screen.OutputWidth, rs.screen.OutputHeight});
   const screen::PictureArea area = screen::PresentationArea();
   const int32_t W = area.width;
@@ -141,27 +161,28 @@ void PresentSlot(int32_t slot) {
   BindWindow();
   // The picture covers its area but for the bars of a letterbox: only they
   // are cleared, and never the host's status bar.
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  backend::SetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
   if (box.x0 > 0 || box.y0 > 0) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, area.y, W, H);
-    glClear(GL_COLOR_BUFFER_BIT);
+    backend::SetCapability(kCapScissorTest, true);
+    backend::SetScissor(area.x, area.y, W, H);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
   }
-  glDisable(GL_SCISSOR_TEST);
+  backend::SetCapability(kCapScissorTest, false);
 
-  glBlendFunc(GL_ONE, GL_ZERO);
-  glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, screen::kAlphaReference);
-  glViewport(area.x, area.y, W, H);
+  backend::SetBlendFunction(GL_ONE, GL_ZERO);
+  backend::SetCapability(kCapBlend, true);
+  backend::SetAlphaFunction(GL_ALWAYS, screen::kAlphaReference);
+  backend::SetViewport(area.x, area.y, W, H);
+  backend::ApplyFramebuffer();
   glDrawBuffer(GL_BACK);
   // The game's culling and depth test have no say over the picture.
-  const bool culling = glIsEnabled(GL_CULL_FACE);
-  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  DrawPicture(slot, W, H);
-  if (culling) glEnable(GL_CULL_FACE);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
+  const bool culling = backend::CapabilityOn(kCapCullFace);
+  const bool depthTest = backend::CapabilityOn(kCapDepthTest);
+  backend::SetCapability(kCapCullFace, false);
+  backend::SetCapability(kCapDepthTest, false);
+  if (!CopyPicture(slot, area)) DrawPicture(slot, W, H);
+  if (culling) backend::SetCapability(kCapCullFace, true);
+  if (depthTest) backend::SetCapability(kCapDepthTest, true);
 
   // The screenshot reads the picture while the back buffer still holds it;
   // the kept picture is drawn again from the target when it is needed.
@@ -171,15 +192,18 @@ void PresentSlot(int32_t slot) {
   out.KeptHeight = W > 0 && H > 0 ? H : 0;
   out.KeptPending = 1;
   capture::TakeRequestedScreenshot(area);
-  // The host reads or draws over the back buffer, which still holds the frame.
+  // The host reads or draws over the back buffer, which still holds the
+  // frame: the window's framebuffer is the one bound.
+  backend::SelectFramebuffer(0);
+  backend::ApplyFramebuffer();
   if (rs.host.RenderingCallback != nullptr) rs.host.RenderingCallback(1);
   platform::SwapGlBuffers(rs.output.Gl);
   capture::NoteFramePresented(slot, W, H);
 
   BindRenderTarget(rs.framebuffer.CurrentSlot);
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPopMatrix();
 }
 
@@ -215,23 +239,20 @@ void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;
 
-  GLint texture = 0;
-  GLint packAlignment = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glBindTexture(GL_TEXTURE_2D, out.KeptPicture);
+  const GLuint texture = backend::BoundTexture();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const size_t rowBytes = static_cast<size_t>(w) * 3;
   std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  backend::GetTexImage(out.KeptPicture, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
   uint8_t *rows = static_cast<uint8_t *>(dest);
   for (int32_t row = 0; row < h; ++row) {
     const int32_t source = order == RowOrder::TopFirst ? h - 1 - row : row;
     std::memcpy(rows + rowBytes * static_cast<size_t>(row),
                 bottomUp.data() + rowBytes * static_cast<size_t>(source), rowBytes);
   }
-  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  // Back to OpenGL's own, which the other read-backs set themselves.
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  backend::BindTexture(texture);
 }
 
 }  // namespace kova::framebuffer

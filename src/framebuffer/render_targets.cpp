@@ -1,56 +1,70 @@
 #include "framebuffer/render_targets.h"
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
+#include "framebuffer/clears.h"
 #include "framebuffer/presentation.h"
+#include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
 
 namespace kova::framebuffer {
 
 namespace {
 
-GLuint CreateTexture(GLint internalFormat, GLenum format, GLenum type, GLint filter) {
+// Storage of a target texture at the given size; it stays bound.
+void SizeTexture(GLuint texture, bool depth, int32_t width, int32_t height) {
+  backend::BindTexture(texture);
+  if (depth) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+}
+
+GLuint CreateTexture(bool depth, int32_t width, int32_t height) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, kRenderTargetSize, kRenderTargetSize, 0, format,
-               type, nullptr);
+  SizeTexture(texture, depth, width, height);
+  const GLint filter = depth ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  backend::BindTexture(0);
   return texture;
 }
 
 }  // namespace
 
-GLuint CreateTargetTexture(bool depth) {
-  return depth ? CreateTexture(GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST)
-               : CreateTexture(GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+int32_t TargetWidth(int32_t slot) {
+  return slot == kScratchSlot ? kRenderTargetSize : rs.screen.TargetWidth;
+}
+
+int32_t TargetHeight(int32_t slot) {
+  return slot == kScratchSlot ? kRenderTargetSize : rs.screen.TargetHeight;
 }
 
 bool CreateRenderTargets() {
+  rs.framebuffer.TargetsWidth = rs.screen.TargetWidth;
+  rs.framebuffer.TargetsHeight = rs.screen.TargetHeight;
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
     GLuint framebuffer = 0;
     gl::GenFramebuffers(1, &framebuffer);
-    gl::BindFramebuffer(gl::kFramebuffer, framebuffer);
-    const GLuint color = CreateTargetTexture(false);
-    gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, color, 0);
-    const GLuint depth = CreateTargetTexture(true);
-    gl::FramebufferTexture(gl::kFramebuffer, gl::kDepthAttachment, depth, 0);
-    if (gl::CheckFramebufferStatus(gl::kDrawFramebuffer) != gl::kFramebufferComplete) {
-      return false;
-    }
-    gl::BindFramebuffer(gl::kFramebuffer, 0);
-    glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+    const GLuint color = CreateTexture(false, TargetWidth(i), TargetHeight(i));
+    const GLuint depth = CreateTexture(true, TargetWidth(i), TargetHeight(i));
+    if (!backend::AttachTarget(framebuffer, color, depth)) return false;
+    backend::SelectFramebuffer(0);
+    backend::SetViewport(0, 0, TargetWidth(i), TargetHeight(i));
     ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
     slot.framebuffer = framebuffer;
     slot.colorTexture = color;
     slot.depthTexture = depth;
     slot.address = 0;
     slot.width = 0;
+    rs.framebuffer.PendingClears[i] = {};
     BindWindow();
     BindRenderTarget(i);
     screen::InitializeGlState();
@@ -60,35 +74,112 @@ bool CreateRenderTargets() {
   return true;
 }
 
+void ResizeRenderTargets() {
+  FramebufferState &fb = rs.framebuffer;
+  const int32_t width = rs.screen.TargetWidth, height = rs.screen.TargetHeight;
+  // Without targets there is nothing to size: they are made at this size.
+  if (fb.TargetsWidth == 0 || (fb.TargetsWidth == width && fb.TargetsHeight == height)) return;
+  // What the targets held goes with their storage: the picture last shown
+  // and the copy owed to the scratch target are taken first.
+  DrawKeptPicture();
+  SettleOwedResolveFrom(fb.Owed.source);
+  for (int32_t i = 0; i < kColorImageSlots; ++i) {
+    if (i == kScratchSlot) continue;
+    ColorImageSlot &slot = fb.ColorImageSlots[i];
+    if (slot.framebuffer == 0) continue;
+    fb.PendingClears[i] = {};
+    SizeTexture(slot.colorTexture, false, width, height);
+    SizeTexture(slot.depthTexture, true, width, height);
+  }
+  backend::BindTexture(0);
+  fb.TargetsWidth = width;
+  fb.TargetsHeight = height;
+}
+
+void FollowRenderResolution() {
+  ScreenGeometry &screen = rs.screen;
+  const screen::TargetSize wanted = screen::WantedTargetSize(rs.settings.RenderResolution);
+  if (wanted == screen::TargetSize{screen.TargetWidth, screen.TargetHeight}) return;
+  const int32_t oldWidth = screen.TargetWidth, oldHeight = screen.TargetHeight;
+  screen.TargetWidth = wanted.width;
+  screen.TargetHeight = wanted.height;
+  // Every image's console pixels spread over the new size.
+  for (int32_t i = 0; i < kColorImageSlots; ++i) {
+    ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
+    if (i == kScratchSlot || slot.ScreenWidth <= 0.0f) continue;
+    const screen::ScaleFactors scale = screen::ScaleFactorsFor(slot.ScreenWidth, slot.ScreenHeight);
+    slot.ScaleX = scale.x;
+    slot.ScaleY = scale.y;
+  }
+  const screen::ScaleFactors scale =
+      screen::ScaleFactorsFor(screen.ScreenWidth, screen.ScreenHeight);
+  screen.ScaleX = scale.x;
+  screen.ScaleY = scale.y;
+  if (screen.DisplayRight == oldWidth && screen.DisplayBottom == oldHeight) {
+    screen.DisplayRight = wanted.width;
+    screen.DisplayBottom = wanted.height;
+  }
+  if (screen.DrawableWidth == oldWidth && screen.DrawableHeight == oldHeight) {
+    screen.DrawableWidth = wanted.width;
+    screen.DrawableHeight = wanted.height;
+  }
+  ResizeRenderTargets();
+  BindRenderTarget(rs.framebuffer.CurrentSlot);
+  screen::ApplyViewport();
+  if (backend::CapabilityOn(kCapScissorTest)) screen::ApplyScissor();
+}
+
 void BindRenderTarget(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
-  gl::BindFramebuffer(gl::kFramebuffer, rs.framebuffer.ColorImageSlots[slot].framebuffer);
-  const GLenum drawBuffer = gl::kColorAttachment0;
-  gl::DrawBuffers(1, &drawBuffer);
-  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+  backend::SetViewport(0, 0, TargetWidth(slot), TargetHeight(slot));
 }
 
 void BeforeDrawingInto(int32_t slot) {
   if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+  SettleOwedResolveFrom(slot);
+  ApplyPendingClears(slot);
 }
 
 void BeforeDrawing() { BeforeDrawingInto(rs.framebuffer.CurrentSlot); }
 
+void BeforeReading(int32_t slot) {
+  if (slot == kScratchSlot) PerformOwedResolve();
+  ApplyPendingClears(slot);
+}
+
 void BindWindow() {
-  gl::BindFramebuffer(gl::kFramebuffer, 0);
+  backend::SelectFramebuffer(0);
   platform::MakeGlContextCurrent(rs.output.Gl);
-  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+  backend::SetViewport(0, 0, rs.screen.TargetWidth, rs.screen.TargetHeight);
 }
 
 void BindTargetTexture(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
-  glBindTexture(GL_TEXTURE_2D, rs.framebuffer.ColorImageSlots[slot].colorTexture);
+  BeforeReading(slot);
+  backend::BindTexture(rs.framebuffer.ColorImageSlots[slot].colorTexture);
+}
+
+void ReadTargetPixels(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height,
+                      void *rgba) {
+  if (slot < 0 || slot >= kColorImageSlots) return;
+  BeforeReading(slot);
+  const GLuint drawing = backend::SelectedFramebuffer();
+  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  backend::ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  backend::SelectFramebuffer(drawing);
 }
 
 void ReleaseRenderTargets() {
-  for (ColorImageSlot &slot : rs.framebuffer.ColorImageSlots) slot.framebuffer = 0;
-  rs.framebuffer.PutAsideColorTexture = 0;
-  rs.framebuffer.PutAsideDepthTexture = 0;
+  FramebufferState &fb = rs.framebuffer;
+  for (ColorImageSlot &slot : fb.ColorImageSlots) slot.framebuffer = 0;
+  for (PendingClear &clear : fb.PendingClears) clear = {};
+  fb.Owed = {};
+  fb.TargetsWidth = fb.TargetsHeight = 0;
+  // The objects go with the context; a next context starts from nothing known.
+  backend::ForgetGlState();
+  backend::SelectFramebuffer(0);
 }
 
 void ClearColorImageSlots() {

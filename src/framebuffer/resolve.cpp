@@ -2,6 +2,7 @@
 // there back into RDRAM in the image's own pixel format.
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
@@ -24,36 +25,107 @@ struct TexturedVertex {
   float x, y;
 };
 
+// The whole scratch target cleared, colour (to the clear colour in effect
+// when the copy was asked for) and depth, as a copy into it begins: nothing
+// of an earlier copy stays beside the new one.
+void ClearScratch(const ClearColour &colour) {
+  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+  backend::ClearBox({GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                     {0, 0, kRenderTargetSize, kRenderTargetSize},
+                     colour,
+                     1.0},
+                    kRenderTargetSize, kRenderTargetSize);
+}
+
 // Draws slot's colour texture as one strip into the scratch target, with
-// the 1024 x 1024 target mapped y-down, and binds the current slot again.
+// the 1024 x 1024 target mapped y-down; the current slot is drawn into again
+// afterwards.
 void DrawIntoScratch(int32_t slot, GLint wrap, const TexturedVertex (&strip)[4]) {
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
   glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear, screen::kOrthoFar);
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
-  glEnable(GL_TEXTURE_2D);
+  backend::SetViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+  backend::SetCapability(kCapTexture2D, true);
   BindTargetTexture(slot);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBegin(GL_TRIANGLE_STRIP);
+  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+  backend::Begin(GL_TRIANGLE_STRIP);
   for (const TexturedVertex &v : strip) {
     glTexCoord2f(v.s, v.t);
     glVertex2f(v.x, v.y);
   }
   glEnd();
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glMatrixMode(GL_MODELVIEW);
+  backend::BindTexture(0);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPopMatrix();
   BindRenderTarget(rs.framebuffer.CurrentSlot);
+}
+
+// The state a copy into the scratch target leaves: the copy sets it as it
+// draws, and what is drawn after the image is left sees it, whenever the
+// copy itself is made.
+void SetCopyState() {
+  backend::SetCapability(kCapScissorTest, false);
+  backend::SetDepthMask(false);
+  backend::SetCapability(kCapDepthTest, false);
+  backend::SetDepthFunction(GL_ALWAYS);
+  backend::SetBlendFunction(GL_ONE, GL_ZERO);
+  backend::SetCapability(kCapBlend, true);
+  backend::SetAlphaFunction(GL_ALWAYS, screen::kAlphaReference);
+  backend::SetCapability(kCapTexture2D, true);
+  backend::BindTexture(0);
+  backend::SetMatrixMode(GL_PROJECTION);
+  BindRenderTarget(rs.framebuffer.CurrentSlot);
+}
+
+// The colour a slot's target holds all over when a clear of the whole of it
+// is still to be made; false when it holds more than one.
+bool PendingWholeColour(int32_t slot, ClearColour &colour) {
+  const PendingClear &pending = rs.framebuffer.PendingClears[slot];
+  if (!(pending.mask & GL_COLOR_BUFFER_BIT)) return false;
+  const Box4 &box = pending.colourBox;
+  if (box.x > 0 || box.y > 0 || box.x + box.width < TargetWidth(slot) ||
+      box.y + box.height < TargetHeight(slot)) {
+    return false;
+  }
+  colour = pending.colour;
+  return true;
+}
+
+// The image of slot, scaled to iw x ih console pixels, upright in the
+// bottom-left corner of the scratch target, one pixel above the bottom
+// edge. A target that is one colour all over (a clear of it still to be
+// made) gives that colour in the image's place: the same pixels, without
+// making the clear and drawing from it.
+void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColour &cleared) {
+  ClearColour whole;
+  const bool uniform = PendingWholeColour(slot, whole);
+  // The source's own clears are made before the scratch target is drawn
+  // into, so that each target is bound once.
+  if (!uniform) BeforeReading(slot);
+  ClearScratch(cleared);
+  SetCopyState();
+  if (uniform) {
+    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+    backend::ClearBox({GL_COLOR_BUFFER_BIT, {0, 1, iw, ih}, whole, 1.0}, kRenderTargetSize,
+                      kRenderTargetSize);
+    BindRenderTarget(rs.framebuffer.CurrentSlot);
+    return;
+  }
+  const float top = 1023.0f - static_cast<float>(ih);
+  const float right = static_cast<float>(iw);
+  DrawIntoScratch(slot, gl::kClampToEdge,
+                  {{0, 1, 0, top}, {0, 0, 0, 1023}, {1, 1, right, top}, {1, 0, right, 1023}});
 }
 
 // Read-back rows, bottom up: row r holds image line ih - r.
@@ -96,7 +168,7 @@ uint16_t PackPixel16(const uint8_t *rgba) {
 uint8_t PackPixel8(const uint8_t *rgba) { return rgba[0] | rgba[1] | rgba[2]; }
 
 void CaptureIntoScratch() {
-  const FramebufferState &fb = rs.framebuffer;
+  FramebufferState &fb = rs.framebuffer;
   const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
   if (s.ScaleX < 0.001f || s.ScaleY < 0.001f || s.height < 0) return;
   const float pw =
@@ -107,19 +179,20 @@ void CaptureIntoScratch() {
   const float h =
       static_cast<float>(screen::TruncateToInt(s.ScreenAspect * static_cast<float>(s.width)));
 
-  glFlush();
-  BindRenderTarget(kScratchSlot);
-  ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
-  glEnable(GL_BLEND);
-  const float right = pw / kRenderTargetSize;
-  const float bottom = 1.0f - ph / kRenderTargetSize;
+  // The whole scratch target is drawn anew: a copy still owed is not needed.
+  fb.Owed = {};
+  ClearScratch(backend::CurrentClearColour());
+  backend::SetAlphaFunction(GL_GEQUAL, screen::kAlphaReference);
+  backend::SetCapability(kCapBlend, true);
+  // The part of the target that holds the emulated screen.
+  const float right = pw / static_cast<float>(TargetWidth(fb.CurrentSlot));
+  const float bottom = 1.0f - ph / static_cast<float>(TargetHeight(fb.CurrentSlot));
   DrawIntoScratch(fb.CurrentSlot, GL_REPEAT,
                   {{0, 1, 0, 0}, {0, bottom, 0, h}, {right, 1, w, 0}, {right, bottom, w, h}});
 }
 
 void ResolveColorImage() {
-  const FramebufferState &fb = rs.framebuffer;
+  FramebufferState &fb = rs.framebuffer;
   const ColorImageSlot &s = fb.ColorImageSlots[fb.CurrentSlot];
   if (s.address == 0) return;
   int32_t iw = screen::TruncateToInt(rs.screen.ScreenWidth);
@@ -128,35 +201,51 @@ void ResolveColorImage() {
   if (ih > iw || ih < 0) return;
   if (fb.colorImage.width == kSquareImageWidth) iw = ih = 64;
 
-  BindRenderTarget(kScratchSlot);
-  ClearUnderScissor(kScratchSlot, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  glDepthFunc(GL_ALWAYS);
-  glBlendFunc(GL_ONE, GL_ZERO);
-  glEnable(GL_BLEND);
-  glAlphaFunc(GL_ALWAYS, screen::kAlphaReference);
-  // Upright in the bottom-left corner, one pixel above the bottom edge.
-  const float top = 1023.0f - static_cast<float>(ih);
-  const float right = static_cast<float>(iw);
-  DrawIntoScratch(fb.CurrentSlot, gl::kClampToEdge,
-                  {{0, 1, 0, top}, {0, 0, 0, 1023}, {1, 1, right, top}, {1, 0, right, 1023}});
+  const bool writeBack = rs.settings.FrameBuffer && screen::HasGlContext() && ih != 0;
+  if (!writeBack) {
+    // Copied when the scratch target is read, or before the image changes;
+    // a later copy replaces this one whole.
+    fb.Owed = {fb.CurrentSlot, iw, ih, backend::CurrentClearColour()};
+    SetCopyState();
+    return;
+  }
+  fb.Owed = {};
+  CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColour());
 
-  if (!rs.settings.FrameBuffer || !screen::HasGlContext() || ih == 0) return;
   // Wide enough for the rounded-up spans of both pixel sizes.
   static ReadBack image;
   image.rowPixels = (iw + 3) & ~3;
   image.pixels.assign(static_cast<size_t>(image.rowPixels) * ih * 4, 0);
-  BindRenderTarget(kScratchSlot);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, image.rowPixels, ih, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-  BindRenderTarget(fb.CurrentSlot);
+  ReadTargetPixels(kScratchSlot, 0, 0, image.rowPixels, ih, image.pixels.data());
   switch (s.size) {
     case 2: WriteBack16(s, image, iw, ih); break;
     case 1: WriteBack8(s, image, iw, ih); break;
     default: break;  // other pixel sizes are not written back
   }
+}
+
+void PerformOwedResolve() {
+  FramebufferState &fb = rs.framebuffer;
+  const OwedResolve owed = fb.Owed;
+  if (owed.source < 0) return;
+  fb.Owed = {};
+  // The copy draws with its own state; what is in effect now is put back.
+  const backend::DrawingState saved = backend::SaveDrawingState();
+  CopyIntoScratch(owed.source, owed.width, owed.height, owed.clearColour);
+  backend::RestoreDrawingState(saved);
+}
+
+void SettleOwedResolveFrom(int32_t slot) {
+  FramebufferState &fb = rs.framebuffer;
+  if (fb.Owed.source != slot) return;
+  // Without write-back the scratch target is read only by the texture
+  // rectangles of a family that samples the frame it draws; for any other
+  // the copy can never be seen, and is not made.
+  if (!rs.settings.FrameBuffer && !rs.engine.Traits.SamplesFrameAsTexture) {
+    fb.Owed = {};
+    return;
+  }
+  PerformOwedResolve();
 }
 
 void ResolveColorImageIfPending() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
@@ -71,12 +72,12 @@ void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
     GLuint name = 0;
     glGenTextures(1, &name);
     texture.name = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    backend::BindTexture(name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kStagingWidth, kStagingHeight, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, staging);
     texture.created = 1;
   } else {
-    glBindTexture(GL_TEXTURE_2D, texture.name);
+    backend::BindTexture(texture.name);
     if (checksum != texture.checksum) {
       CountWork(WorkKind::UploadedTexel, uint64_t{kStagingWidth} * kStagingHeight);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kStagingWidth, kStagingHeight, GL_RGBA,
@@ -99,10 +100,10 @@ void DrawQuad(const BackgroundRecord &r) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glEnable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapTexture2D, true);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   framebuffer::BeforeDrawing();
-  glBegin(GL_QUADS);
+  backend::Begin(GL_QUADS);
   glTexCoord2f(s0, t0);
   glVertex2f(left, top);
   glTexCoord2f(s1, t0);
@@ -112,7 +113,7 @@ void DrawQuad(const BackgroundRecord &r) {
   glTexCoord2f(s0, t1);
   glVertex2f(left, bottom);
   glEnd();
-  glDisable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapTexture2D, false);
 }
 
 }  // namespace
@@ -168,25 +169,25 @@ void DrawBackground() {
   BackgroundTexture &texture = CurrentBackground();
   if (!texture.created) texture.checksum = 0;
 
-  const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
-  const bool blend = glIsEnabled(GL_BLEND);
-  const bool alphaTest = glIsEnabled(GL_ALPHA_TEST);
-  GLint matrixMode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_ALPHA_TEST);
-  glDepthMask(GL_FALSE);
+  const backend::Enables enables = backend::SaveEnables();
+  const bool depthTest = backend::CapabilityOn(kCapDepthTest);
+  const bool blend = backend::CapabilityOn(kCapBlend);
+  const bool alphaTest = backend::CapabilityOn(kCapAlphaTest);
+  const GLenum matrixMode = backend::CurrentMatrixMode();
+  backend::SetCapability(kCapCullFace, false);
+  backend::SetCapability(kCapDepthTest, false);
+  backend::SetCapability(kCapAlphaTest, true);
+  backend::SetDepthMask(false);
   pixel::SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glAlphaFunc(GL_GREATER, screen::kAlphaReference);
-  glEnable(GL_BLEND);
-  glMatrixMode(GL_PROJECTION);
+  backend::SetAlphaFunction(GL_GREATER, screen::kAlphaReference);
+  backend::SetCapability(kCapBlend, true);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear, screen::kOrthoFar);
-  glDepthRange(-1, 1);
-  glMatrixMode(GL_MODELVIEW);
+  glOrtho(0, rs.screen.TargetWidth, rs.screen.TargetHeight, 0, screen::kOrthoNear,
+          screen::kOrthoFar);
+  backend::SetDepthRange(-1, 1);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
   screen::ResetViewport();
@@ -203,15 +204,15 @@ void DrawBackground() {
   capture::CountFlatDrawing(FlatDrawing::Background);
   DrawQuad(record);
 
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(matrixMode));
-  glPopAttrib();
-  if (blend) glEnable(GL_BLEND);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  if (alphaTest) glEnable(GL_ALPHA_TEST);
+  backend::SetMatrixMode(matrixMode);
+  backend::RestoreEnables(enables);
+  if (blend) backend::SetCapability(kCapBlend, true);
+  if (depthTest) backend::SetCapability(kCapDepthTest, true);
+  if (alphaTest) backend::SetCapability(kCapAlphaTest, true);
 }
 
 }  // namespace kova::geometry

@@ -2,6 +2,9 @@
 // two-triangle commands, geometry and other modes.
 #include "geometry/family0.h"
 
+#include <array>
+
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -15,11 +18,17 @@ namespace kova::geometry {
 namespace {
 
 // Triangle and line commands address entries by their offset in the
-// microcode's 10-byte vertex records.
-uint32_t Entry(uint32_t byte) { return (byte & 0xFF) / 10; }
+// microcode's 10-byte vertex records: every byte's entry, looked up.
+constexpr auto kEntryOfByte = [] {
+  std::array<uint8_t, 256> entries = {};
+  for (uint32_t byte = 0; byte < 256; ++byte) entries[byte] = static_cast<uint8_t>(byte / 10);
+  return entries;
+}();
+uint32_t Entry(uint32_t byte) { return kEntryOfByte[byte & 0xFF]; }
 
-// Three index bytes, top one first, below the flag byte.
-void AppendTimesTen(uint32_t word) {
+// Three index bytes, top one first, below the flag byte. Inline: every
+// triangle of a frame comes here.
+[[gnu::always_inline]] inline void AppendTimesTen(uint32_t word) {
   pixel::AppendTriangle(Entry(word >> 16), Entry(word >> 8), Entry(word));
 }
 
@@ -98,7 +107,7 @@ void Line3D_Family0() {
   const SpVertex &b = rs.vertices.VertexBuffer[Entry(w1 >> 8)];
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  glBegin(GL_LINES);
+  backend::Begin(GL_LINES);
   glColor4ubv(kLineColour);
   glVertex3f(a.x, a.y, a.z);
   glVertex3f(b.x, b.y, b.z);
@@ -107,11 +116,11 @@ void Line3D_Family0() {
 
 void ApplyFaceCulling(bool front, bool back) {
   if (!front && !back) {
-    glDisable(GL_CULL_FACE);
+    backend::SetCapability(kCapCullFace, false);
     return;
   }
-  glCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
-  glEnable(GL_CULL_FACE);
+  backend::SetCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
+  backend::SetCapability(kCapCullFace, true);
 }
 
 void UpdateCulling() {
@@ -170,7 +179,7 @@ void SpriteOutline_Family0() {
   const float y = mem::Rdram16(sprite + 28);
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  glBegin(GL_LINE_STRIP);
+  backend::Begin(GL_LINE_STRIP);
   glColor3ubv(kSpriteColour);
   glVertex2f(x, y);
   glVertex2f(x + width, y);

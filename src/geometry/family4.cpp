@@ -2,6 +2,7 @@
 // and the other-mode commands that give a field's shift and length.
 #include "geometry/family4.h"
 
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -67,8 +68,7 @@ void GeometryMode_Family4() {
   const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   rs.vertices.GeometryMode = newMode;
   ApplyFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
-  glFlush();
-  glDisable(GL_FOG);
+  backend::SetCapability(kCapFog, false);
   if (rs.engine.w1 & kDepthClearHold) rs.vertices.DepthClearCounter = 0;
   DepthClearForOneCartridge(oldMode, newMode);
 }

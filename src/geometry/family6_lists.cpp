@@ -1,5 +1,6 @@
 // Family 6: triangle lists of 16-byte records with their own texture
 // coordinates, and runs of commands stored elsewhere in RDRAM.
+#include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/memory.h"
@@ -42,10 +43,10 @@ void TriangleList_Family6() {
   const uint32_t a = ResolveSegment(rs.engine.w1);
   const uint32_t n = (rs.engine.w0 >> 4) & 0xFFF;
   if (mem::Rdram8(a) & kBothFaces) {
-    glDisable(GL_CULL_FACE);
+    backend::SetCapability(kCapCullFace, false);
   } else {
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
+    backend::SetCullFace(GL_BACK);
+    backend::SetCapability(kCapCullFace, true);
   }
   for (uint32_t k = 0; k < n; ++k) AppendRecord(a + kTriangleStride * k);
   rs.vertices.TrianglesSinceLoad = 1;

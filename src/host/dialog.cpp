@@ -135,6 +135,7 @@ void InitializeDialog(void *window, void *const pages[3]) {
   d.PendingVRMLOutput = PendingFlag(s.VRMLOutput);
   d.PendingWindowModeNo = s.WindowModeNo;
   d.PendingFullScreenNo = s.FullScreenNo;
+  d.PendingRenderResolution = s.RenderResolution;
   d.PendingFrameBuffer = PendingFlag(s.FrameBuffer);
   d.PendingFogEmulation = PendingFlag(s.FogEmulation);
   d.PendingForceDepth = PendingFlag(s.ForceDepth);
@@ -151,6 +152,10 @@ void InitializeDialog(void *window, void *const pages[3]) {
   std::vector<const char *> modeTexts;
   for (const std::string &line : modes) modeTexts.push_back(line.c_str());
   FillList(window, kControlFullScreenMode, modeTexts, s.FullScreenNo);
+  FillList(
+      window, kControlRenderResolution,
+      {std::begin(settings::kRenderResolutionNames), std::end(settings::kRenderResolutionNames)},
+      d.PendingRenderResolution);
 
   // OK keeps the pending gamma: until the slider moves it is the gamma the
   // display already shows.
@@ -216,6 +221,7 @@ void DialogListSelected(int32_t control, int32_t index) {
   switch (control) {
     case kControlWindowMode: d.PendingWindowModeNo = index; break;
     case kControlFullScreenMode: d.PendingFullScreenNo = index; break;
+    case kControlRenderResolution: d.PendingRenderResolution = index; break;
     case kControlFamilyList: d.ListSelection = index; break;
     default: break;
   }
@@ -240,6 +246,7 @@ void ApplyDialog() {
   SettingsState &s = rs.settings;
   Publish(s.WindowModeNo, d.PendingWindowModeNo);
   Publish(s.FullScreenNo, d.PendingFullScreenNo);
+  Publish(s.RenderResolution, d.PendingRenderResolution);
   Publish(s.DumpTexture, static_cast<uint32_t>(d.PendingDumpTexture != 0));
   // Turned on here: the next task exports the next frame, even though it
   // reads the file's value again.

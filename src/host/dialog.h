@@ -29,6 +29,7 @@ enum DialogControl : int32_t {
   kControlVRMLOutput = KOVA_IDC_VRML_OUTPUT,
   kControlWindowMode = KOVA_IDC_WINDOW_MODE,
   kControlFullScreenMode = KOVA_IDC_FULL_SCREEN_MODE,
+  kControlRenderResolution = KOVA_IDC_RENDER_RESOLUTION,
   kControlSectionName = KOVA_IDC_SECTION_NAME,
   kControlInternalName = KOVA_IDC_INTERNAL_NAME,
   kControlTabs = KOVA_IDC_TABS,

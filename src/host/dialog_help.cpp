@@ -60,6 +60,19 @@ std::string ConfigurationHelpText() {
       "  VRMLOutput=1     turned on (from 0), the next frame is written as a VRML97 world\n"
       "                   into the folder VRML beside Captures; while on, every captured\n"
       "                   frame is written as one too (0 off)\n"
+      "  RenderResolution=<n> the size frames are drawn at (now ";
+  text += std::to_string(rs.settings.RenderResolution);
+  text += ", without the key ";
+  text += std::to_string(platform::DefaultRenderResolution());
+  text += "):";
+  for (int i = 0; i < settings::kRenderResolutionCount; ++i) {
+    text += kIndent;
+    text += std::to_string(i);
+    text += ' ';
+    text += settings::kRenderResolutionNames[i];
+  }
+  text += '\n';
+  text +=
       "  CaptureFrames=<n> capture the graphics tasks of the next n frames (1 to 600) as a\n"
       "                   scene file in the folder Captures of\n                   ";
   text += platform::ExecutableFolder();

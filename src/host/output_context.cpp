@@ -2,6 +2,7 @@
 // opens, release when it closes.
 #include <cstdio>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
@@ -71,6 +72,8 @@ bool PrepareOutput(void (*sizeOutput)()) {
     return false;
   }
   gl::LoadFramebufferEntryPoints();
+  // A new context: nothing of its state is known yet.
+  backend::ForgetGlState();
   if (!framebuffer::CreateRenderTargets()) return false;
   rs.host.ContextReady = 1;
   return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/float4.h"
@@ -442,15 +443,15 @@ ClipBox FillByEntry(int32_t count, const Pass &pass) {
 // texture that cannot be bound leaves the previous one in use.
 bool BindPassTexture(uint32_t colorFlags, uint32_t alphaFlags) {
   if (((colorFlags | alphaFlags) & kTextureFlags) == 0) {
-    glDisable(GL_TEXTURE_2D);
+    backend::SetCapability(kCapTexture2D, false);
     return false;
   }
   const uint32_t saved = rs.textures.TexMode;
   rs.textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
   texture::BindTileTexture();
   rs.textures.TexMode = saved;
-  glEnable(GL_TEXTURE_2D);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  backend::SetCapability(kCapTexture2D, true);
+  backend::SetClientArray(kArrayTexCoord, true);
   return true;
 }
 
@@ -477,7 +478,7 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   // A frame exported as a world keeps the pass as drawn; otherwise one test.
   if (capture::RecordingWorld()) capture::RecordWorldPass(count, textured);
   framebuffer::BeforeDrawing();
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
+  backend::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
 }
 
 // Once in the library's life the log hears that fog is not drawn.
@@ -514,15 +515,15 @@ void BeginFog() {
   glFogf(GL_FOG_END, kFullFog);
   glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
   glFogfv(GL_FOG_COLOR, rs.rdp.FogColor.components);
-  glEnableClientState(gl::kFogCoordinateArray);
-  glEnable(GL_FOG);
+  backend::SetClientArray(kArrayFogCoord, true);
+  backend::SetCapability(kCapFog, true);
 }
 
 // Fog is on only while a fogged batch draws: rectangles, backgrounds and
 // the presentation of a frame never see it.
 void EndFog() {
-  glDisable(GL_FOG);
-  glDisableClientState(gl::kFogCoordinateArray);
+  backend::SetCapability(kCapFog, false);
+  backend::SetClientArray(kArrayFogCoord, false);
 }
 
 template <bool kFogged>
@@ -532,7 +533,7 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
     // The second product is added to the first, weighted like it. Under fog
     // the fog colour's share came with the first; the second fades by the
     // same factor towards nothing.
-    glBlendFunc(source, GL_ONE);
+    backend::SetBlendFunction(source, GL_ONE);
     if constexpr (kFogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
     DrawPass<kFogged>(count, result.ColorFlags2, result.AlphaFlags2);
   }
@@ -541,14 +542,13 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
 // The client-array pointers belong to the context; they are set up with
 // every drawn target bound in turn. The game's viewport survives it.
 void PrepareVertexArrays() {
-  GLint viewport[4] = {0, 0, kRenderTargetSize, kRenderTargetSize};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  const Box4 viewport = backend::CurrentViewport();
   for (int32_t slot = 0; slot < kDrawnSlots; ++slot) {
     framebuffer::BindRenderTarget(slot);
     SetUpVertexArrays();
   }
   framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  backend::SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 }
 
 }  // namespace
@@ -570,11 +570,11 @@ void SetUpVertexArrays() {
   glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
   // Enabled only while a fogged batch draws.
   if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.scratch.VertexArrays.fog);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  backend::SetClientArray(kArrayVertex, true);
+  backend::SetClientArray(kArrayColour, true);
+  backend::SetClientArray(kArrayTexCoord, true);
   // Drawing is unlit: no normals are read.
-  glDisableClientState(GL_NORMAL_ARRAY);
+  backend::SetClientArray(kArrayNormal, false);
   rs.batch.VertexArraysReady = 1;
 }
 
@@ -583,7 +583,7 @@ void DrawBatch(const CombinerResult &result) {
   // Fill mode has no blender of its own: it blends as two-cycle.
   ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);
   const GLenum source = rs.blender.BlendSrc;
-  glBlendFunc(source, rs.blender.BlendDst);
+  backend::SetBlendFunction(source, rs.blender.BlendDst);
   if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
 
   const int32_t count = DrawnCount();
@@ -595,7 +595,7 @@ void DrawBatch(const CombinerResult &result) {
   } else {
     DrawPasses<false>(count, result, source);
   }
-  glBlendFunc(source, rs.blender.BlendDst);
+  backend::SetBlendFunction(source, rs.blender.BlendDst);
 }
 
 void FlushTriangles() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 
 namespace kova::pixel {
@@ -131,16 +132,16 @@ void ApplyRow(const BlenderRow &row, uint32_t otherModeL) {
   switch (row.rule) {
     case Rule::Blend:
       SetBlendFunction(row.source, row.destination);
-      glEnable(GL_BLEND);
+      backend::SetCapability(kCapBlend, true);
       break;
     case Rule::CoverageSelect:
       SetBlendFunction(row.source, row.destination);
-      SetGlCapability(GL_BLEND, coverageSelect);
+      backend::SetCapability(kCapBlend, coverageSelect);
       break;
     case Rule::CoverageSelectThreshold:
       SetBlendFunction(row.source, row.destination);
-      SetGlCapability(GL_BLEND, coverageSelect);
-      SetGlCapability(GL_ALPHA_TEST, (otherModeL & kAlphaCompareMask) == 1);
+      backend::SetCapability(kCapBlend, coverageSelect);
+      backend::SetCapability(kCapAlphaTest, (otherModeL & kAlphaCompareMask) == 1);
       break;
     case Rule::FullCoverageAlpha:
       if (coverageSelect && (otherModeL & kCoverageTimesAlpha)) {
@@ -148,12 +149,12 @@ void ApplyRow(const BlenderRow &row, uint32_t otherModeL) {
       } else {
         SetBlendFunction(row.source, row.destination);
       }
-      glEnable(GL_BLEND);
+      backend::SetCapability(kCapBlend, true);
       break;
     case Rule::AlphaTestOn:
       SetBlendFunction(row.source, row.destination);
-      glEnable(GL_BLEND);
-      glEnable(GL_ALPHA_TEST);
+      backend::SetCapability(kCapBlend, true);
+      backend::SetCapability(kCapAlphaTest, true);
       break;
   }
 }
@@ -164,16 +165,8 @@ constexpr GLfloat kCoverageAlphaReference = 2.0f / 255.0f;
 
 }  // namespace
 
-void SetGlCapability(GLenum capability, bool on) {
-  if (on) {
-    glEnable(capability);
-  } else {
-    glDisable(capability);
-  }
-}
-
 void SetBlendFunction(GLenum source, GLenum destination) {
-  glBlendFunc(source, destination);
+  backend::SetBlendFunction(source, destination);
   rs.blender.BlendSrc = source;
   rs.blender.BlendDst = destination;
 }
@@ -186,25 +179,25 @@ void ApplyAlphaCompare() {
   const bool antiAlias = l & kAntiAliasEnable;
   if (compare == 0) {
     if (coverageTimesAlpha && (coverageSelect || antiAlias)) {
-      glAlphaFunc(GL_GEQUAL, kCoverageAlphaReference);
-      glEnable(GL_ALPHA_TEST);
+      backend::SetAlphaFunction(GL_GEQUAL, kCoverageAlphaReference);
+      backend::SetCapability(kCapAlphaTest, true);
     } else {
-      glDisable(GL_ALPHA_TEST);
+      backend::SetCapability(kCapAlphaTest, false);
     }
     return;
   }
   // Dither compares against noise: there is no fixed threshold to test.
   // Alpha coverage select without coverage times alpha keeps every pixel.
   if (compare == 3 || (coverageSelect && !coverageTimesAlpha)) {
-    glDisable(GL_ALPHA_TEST);
+    backend::SetCapability(kCapAlphaTest, false);
     return;
   }
   // Threshold against the blend colour's alpha; a zero threshold would let
   // fully transparent texels through, so it is raised to 1.
   uint32_t threshold = rs.rdp.BlendColor.raw & 0xFF;
   if (threshold == 0) threshold = 1;
-  glAlphaFunc(GL_GEQUAL, static_cast<GLfloat>(threshold) / 255.0f);
-  glEnable(GL_ALPHA_TEST);
+  backend::SetAlphaFunction(GL_GEQUAL, static_cast<GLfloat>(threshold) / 255.0f);
+  backend::SetCapability(kCapAlphaTest, true);
 }
 
 void ApplyDecalOffset() {
@@ -214,11 +207,11 @@ void ApplyDecalOffset() {
   if (rs.rdp.OtherModeL & kDepthModeMask) {
     if (state == kDecalOffsetOn) return;
     glPolygonOffset(-3.0f, -3.0f);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    backend::SetCapability(kCapPolygonOffsetFill, true);
     state = kDecalOffsetOn;
   } else {
     if (state == kDecalOffsetOff) return;
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    backend::SetCapability(kCapPolygonOffsetFill, false);
     state = kDecalOffsetOff;
   }
 }
@@ -230,9 +223,9 @@ void ApplyBlender(uint32_t mode) {
   switch (mode) {
     case kBlenderCopy:
       SetBlendFunction(GL_ONE, GL_ZERO);
-      glEnable(GL_BLEND);
+      backend::SetCapability(kCapBlend, true);
       break;
-    case kBlenderFill: glDisable(GL_BLEND); break;
+    case kBlenderFill: backend::SetCapability(kCapBlend, false); break;
     case kBlenderTwoCycle: ApplyRow(TwoCycleRow(l), l); break;
     default: ApplyRow(OneCycleRow(l), l); break;
   }

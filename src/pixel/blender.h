@@ -26,8 +26,6 @@ void ApplyAlphaCompare();
 void ApplyDecalOffset();
 // Sets the OpenGL blend function and records it in BlendSrc, BlendDst.
 void SetBlendFunction(GLenum source, GLenum destination);
-// glEnable or glDisable.
-void SetGlCapability(GLenum capability, bool on);
 
 // depth.cpp
 // Depth test, writes and function from v = (OtherModeL >> 4) & 3: bit 0

@@ -1,3 +1,4 @@
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "pixel/blender.h"
 
@@ -6,16 +7,16 @@ namespace kova::pixel {
 void ApplyDepthMode(uint32_t v) {
   const bool compare = v & 1;
   const bool update = v & 2;
-  SetGlCapability(GL_DEPTH_TEST, compare || update);
-  glDepthMask(update ? GL_TRUE : GL_FALSE);
+  backend::SetCapability(kCapDepthTest, compare || update);
+  backend::SetDepthMask(update);
   // Update without compare writes every pixel's depth; OpenGL writes depth
   // only with the test enabled, so the test is on and always passes.
-  glDepthFunc(compare ? GL_LEQUAL : GL_ALWAYS);
+  backend::SetDepthFunction(compare ? GL_LEQUAL : GL_ALWAYS);
 }
 
 void ApplyOtherModeDepthWrites() {
   const bool writes = (rs.rdp.OtherModeL & kDepthUpdate) || rs.settings.ForceDepth;
-  glDepthMask(writes ? GL_TRUE : GL_FALSE);
+  backend::SetDepthMask(writes);
 }
 
 void ApplyOtherModeDepth() {

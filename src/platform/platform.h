@@ -24,6 +24,11 @@ struct Rect {
 
 // --- Windows: metrics, placement, menus, styles -----------------------------
 
+// The "RenderResolution" of a settings file without one: the classic
+// plugin's 1024 x 1024 targets, or, inside an emulator that sizes its window
+// itself, targets of the window's size.
+int32_t DefaultRenderResolution();
+
 // The class of the output window, registered once per process at load.
 void RegisterOutputWindowClass(void *moduleInstance);
 

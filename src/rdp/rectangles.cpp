@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
@@ -26,55 +27,61 @@ constexpr int32_t kFillCycle = 3;
 
 // The enables a rectangle may change, and the matrix mode it leaves.
 struct SavedFrame {
+  backend::Enables enables;
   bool depthTest;
   bool blend;
   bool alphaTest;
-  GLint matrixMode;
+  GLenum matrixMode;
 };
 
 SavedFrame BeginFrame() {
-  SavedFrame saved = {glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, glIsEnabled(GL_BLEND) == GL_TRUE,
-                      glIsEnabled(GL_ALPHA_TEST) == GL_TRUE, GL_MODELVIEW};
-  glGetIntegerv(GL_MATRIX_MODE, &saved.matrixMode);
-  glPushAttrib(GL_ENABLE_BIT);
-  glDisable(GL_CULL_FACE);
+  const backend::Enables enables = backend::SaveEnables();
+  SavedFrame saved = {enables, backend::CapabilityOn(kCapDepthTest),
+                      backend::CapabilityOn(kCapBlend), backend::CapabilityOn(kCapAlphaTest),
+                      backend::CurrentMatrixMode()};
+  backend::SetCapability(kCapCullFace, false);
   return saved;
 }
 
+// The current target's size, in render-target pixels.
+float CurrentTargetWidth() { return static_cast<float>(rs.screen.TargetWidth); }
+float CurrentTargetHeight() { return static_cast<float>(rs.screen.TargetHeight); }
+
 void PushRectangleProjection() {
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
   // The rectangle's own projection: render-target pixels, y down.
-  glOrtho(0.0, kRenderTargetSize, kRenderTargetSize, 0.0, screen::kOrthoNear, screen::kOrthoFar);
-  glDepthRange(-1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
+  glOrtho(0.0, CurrentTargetWidth(), CurrentTargetHeight(), 0.0, screen::kOrthoNear,
+          screen::kOrthoFar);
+  backend::SetDepthRange(-1.0, 1.0);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
+  backend::SetViewport(0, 0, rs.screen.TargetWidth, rs.screen.TargetHeight);
 }
 
-// The enables come back from the stack; the decal offset the blender
+// The enables come back as they were; the decal offset the blender
 // remembers may no longer be what OpenGL has, so it is issued again at the
 // next draw.
-void PopEnables() {
-  glPopAttrib();
+void PopEnables(const SavedFrame &saved) {
+  backend::RestoreEnables(saved.enables);
   rs.blender.DecalOffsetState = kDecalOffsetUnset;
 }
 
 void EndFrame(const SavedFrame &saved) {
   screen::ApplyViewport();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(saved.matrixMode));
-  PopEnables();
-  glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
-  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
-  if (saved.blend) glEnable(GL_BLEND);
-  if (saved.depthTest) glEnable(GL_DEPTH_TEST);
-  if (saved.alphaTest) glEnable(GL_ALPHA_TEST);
+  backend::SetMatrixMode(saved.matrixMode);
+  PopEnables(saved);
+  backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
+  backend::SetAlphaFunction(GL_GEQUAL, screen::kAlphaReference);
+  if (saved.blend) backend::SetCapability(kCapBlend, true);
+  if (saved.depthTest) backend::SetCapability(kCapDepthTest, true);
+  if (saved.alphaTest) backend::SetCapability(kCapAlphaTest, true);
 }
 
 // Depth of a rectangle: the primitive depth when the depth source says so.
@@ -120,7 +127,7 @@ void CountRectangle(const Quad &quad) {
 
 void DrawQuad(const Quad &quad, float z) {
   framebuffer::BeforeDrawing();
-  glBegin(GL_QUADS);
+  backend::Begin(GL_QUADS);
   for (int i = 0; i < 4; ++i) glVertex3f(quad.x[i], quad.y[i], z);
   glEnd();
 }
@@ -128,17 +135,15 @@ void DrawQuad(const Quad &quad, float z) {
 // The pixel rows or columns whose centres lie between two edges, in OpenGL's
 // terms; false when an edge passes so near a centre that rounding in the
 // rasteriser could decide either way.
-bool CoveredSpan(float edge0, float edge1, int32_t &first, int32_t &end) {
+bool CoveredSpan(float edge0, float edge1, float size, int32_t &first, int32_t &end) {
   constexpr float kMargin = 1.0f / 64.0f;
   const float low = std::min(edge0, edge1) - 0.5f, high = std::max(edge0, edge1) - 0.5f;
   if (!std::isfinite(low) || !std::isfinite(high)) return false;
   for (float edge : {low, high}) {
     if (std::fabs(edge - std::round(edge)) < kMargin) return false;
   }
-  first =
-      static_cast<int32_t>(std::clamp(std::ceil(low), 0.0f, static_cast<float>(kRenderTargetSize)));
-  end = static_cast<int32_t>(
-      std::clamp(std::ceil(high), 0.0f, static_cast<float>(kRenderTargetSize)));
+  first = static_cast<int32_t>(std::clamp(std::ceil(low), 0.0f, size));
+  end = static_cast<int32_t>(std::clamp(std::ceil(high), 0.0f, size));
   return true;
 }
 
@@ -147,17 +152,17 @@ bool CoveredSpan(float edge0, float edge1, int32_t &first, int32_t &end) {
 // the same, for a fraction of the work. The quad is drawn instead wherever
 // the state in effect could make the two differ.
 bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
-  if (rs.rdp.CycleType != kFillCycle || glIsEnabled(GL_BLEND) || glIsEnabled(GL_FOG) ||
-      glIsEnabled(GL_COLOR_LOGIC_OP) || glIsEnabled(GL_DEPTH_TEST)) {
+  if (rs.rdp.CycleType != kFillCycle || backend::CapabilityOn(kCapBlend) ||
+      backend::CapabilityOn(kCapFog) || backend::CapabilityOn(kCapColorLogicOp) ||
+      backend::CapabilityOn(kCapDepthTest)) {
     return false;
   }
   // Beyond the projection's depth range the quad is clipped away.
   if (!(z >= -32767.0f && z <= 1.0f)) return false;
-  if (glIsEnabled(GL_ALPHA_TEST)) {
-    GLint function = 0;
-    GLfloat reference = 0.0f;
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
-    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+  if (backend::CapabilityOn(kCapAlphaTest)) {
+    const AlphaFunction alpha = backend::CurrentAlphaFunction();
+    const GLenum function = alpha.function;
+    const float reference = alpha.reference;
     const bool passes = function == GL_ALWAYS ||
                         (function == GL_GEQUAL && colour.components[3] >= reference + 0.01f) ||
                         (function == GL_GEQUAL && colour.components[3] == 1.0f);
@@ -169,24 +174,22 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
   const float bottom = std::max(std::max(quad.y[0], quad.y[1]), std::max(quad.y[2], quad.y[3]));
   const float left = std::min(std::min(quad.x[0], quad.x[1]), std::min(quad.x[2], quad.x[3]));
   const float right = std::max(std::max(quad.x[0], quad.x[1]), std::max(quad.x[2], quad.x[3]));
-  const float height = static_cast<float>(kRenderTargetSize);
-  if (!CoveredSpan(left, right, x0, x1) || !CoveredSpan(height - bottom, height - top, y0, y1)) {
+  const float height = CurrentTargetHeight();
+  if (!CoveredSpan(left, right, CurrentTargetWidth(), x0, x1) ||
+      !CoveredSpan(height - bottom, height - top, height, y0, y1)) {
     return false;
   }
   if (x1 <= x0 || y1 <= y0) return true;  // no pixel centre inside: nothing drawn
-  GLfloat clearColour[4] = {};
-  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-  glClearColor(colour.components[0], colour.components[1], colour.components[2],
-               colour.components[3]);
-  framebuffer::ClearBoxUnderScissor(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT,
-                                    {x0, y0, x1 - x0, y1 - y0});
-  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  const float *c = colour.components;
+  framebuffer::ClearLater(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT,
+                          framebuffer::UnderScissor({x0, y0, x1 - x0, y1 - y0}),
+                          {{c[0], c[1], c[2], c[3]}}, 1.0);
   return true;
 }
 
 void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const float (&t)[4]) {
   framebuffer::BeforeDrawing();
-  glBegin(GL_QUADS);
+  backend::Begin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     glTexCoord2f(s[i], t[i]);
     glVertex3f(quad.x[i], quad.y[i], z);
@@ -203,13 +206,13 @@ uint32_t RectangleBlenderMode(uint32_t cycleType) {
 bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t tile,
                           bool frameSampling) {
   if (((colorFlags | alphaFlags) & pixel::kTextureFlags) == 0) {
-    glDisable(GL_TEXTURE_2D);
+    backend::SetCapability(kCapTexture2D, false);
     return false;
   }
   TextureState &textures = rs.textures;
   const uint32_t savedMode = textures.TexMode;
   textures.TexMode = pixel::TexModeFromFlags(colorFlags, alphaFlags);
-  glEnable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapTexture2D, true);
   if (frameSampling) {
     // The frame being drawn, as last copied into the scratch target.
     framebuffer::BindTargetTexture(kScratchSlot);
@@ -238,12 +241,12 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   const CombinerResult passes = RectanglePasses(cycleType);
   pixel::ApplyBlender(RectangleBlenderMode(cycleType));
   if (passes.ColorFlags1 == UseZeroAlpha) {
-    PopEnables();
+    PopEnables(saved);
     return;
   }
-  glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
-  glAlphaFunc(GL_GEQUAL, screen::kAlphaReference);
-  glEnable(GL_BLEND);
+  backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
+  backend::SetAlphaFunction(GL_GEQUAL, screen::kAlphaReference);
+  backend::SetCapability(kCapBlend, true);
   PushRectangleProjection();
 
   const bool textured =
@@ -268,8 +271,8 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   }
   if (passes.PassCount == 2) {
     // A second pass of shade alone: white, added over the first.
-    glBlendFunc(rs.blender.BlendSrc, GL_ONE);
-    glDisable(GL_TEXTURE_2D);
+    backend::SetBlendFunction(rs.blender.BlendSrc, GL_ONE);
+    backend::SetCapability(kCapTexture2D, false);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawQuad(quad, z);
   }
@@ -294,10 +297,10 @@ void FillRectangleCommand() {
   const RectangleCorners corners = FillRectangleCorners();
   const float z = RectangleDepth(1.0f);
   const SavedFrame saved = BeginFrame();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapDepthTest, false);
+  backend::SetCapability(kCapTexture2D, false);
   pixel::ApplyBlender(rs.rdp.CycleType);
-  glBlendFunc(rs.blender.BlendSrc, rs.blender.BlendDst);
+  backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
   PushRectangleProjection();
   const RdpColor &colour = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;
   glColor4fv(colour.components);

@@ -1,5 +1,6 @@
 // The OpenGL state every render target starts from, and whether there is a
 // context to hold it.
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "screen/screen_geometry.h"
@@ -9,27 +10,27 @@ namespace kova::screen {
 bool HasGlContext() { return rs.output.Gl.context != nullptr; }
 
 void InitializeGlState() {
-  glViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
-  glMatrixMode(GL_PROJECTION);
+  backend::SetViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   ResetScreenGeometry();
   ApplyDisplayBounds();
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
   glShadeModel(GL_SMOOTH);
-  glAlphaFunc(GL_GEQUAL, kAlphaReference);
-  glDisable(GL_ALPHA_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
+  backend::SetAlphaFunction(GL_GEQUAL, kAlphaReference);
+  backend::SetCapability(kCapAlphaTest, false);
+  backend::SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  backend::SetCapability(kCapBlend, false);
   glFrontFace(GL_CCW);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_DEPTH_TEST);
+  backend::SetCapability(kCapCullFace, false);
+  backend::SetDepthFunction(GL_LEQUAL);
+  backend::SetCapability(kCapDepthTest, true);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_BLEND);
-  glEnable(GL_ALPHA_TEST);
-  glMatrixMode(GL_PROJECTION);
+  backend::SetCapability(kCapBlend, true);
+  backend::SetCapability(kCapAlphaTest, true);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 
 namespace kova::screen {
@@ -36,7 +37,7 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
   const float left = t[0] - s[0];
   const float top = t[1] - s[1];
   out.x = TruncateToInt(scaleX * left);
-  out.y = static_cast<int32_t>(kRenderTargetSize -
+  out.y = static_cast<int32_t>(rs.screen.TargetHeight -
                                static_cast<int64_t>(TruncateToInt(scaleY * top)) - height);
   out.width = width;
   out.height = height;
@@ -46,16 +47,17 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
 void ApplyViewport() {
   ViewportRectangle r;
   if (!ViewportOnTarget(rs.vertices.Viewport, rs.screen.ScaleX, rs.screen.ScaleY, r)) return;
-  glViewport(r.x, r.y, r.width, r.height);
+  backend::SetViewport(r.x, r.y, r.width, r.height);
 }
 
 void ApplyScissor() {
   const ScissorBox &box = rs.rdp.scissor;
   const float sx = rs.screen.ScaleX;
   const float sy = rs.screen.ScaleY;
-  glScissor(ToTargetPixels(box.left, sx), kRenderTargetSize - ToTargetPixels(box.bottom, sy),
-            ToTargetPixels(Extent(box.width), sx), ToTargetPixels(Extent(box.height), sy));
-  glEnable(GL_SCISSOR_TEST);
+  backend::SetScissor(
+      ToTargetPixels(box.left, sx), rs.screen.TargetHeight - ToTargetPixels(box.bottom, sy),
+      ToTargetPixels(Extent(box.width), sx), ToTargetPixels(Extent(box.height), sy));
+  backend::SetCapability(kCapScissorTest, true);
 }
 
 }  // namespace kova::screen

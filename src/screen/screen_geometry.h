@@ -34,6 +34,14 @@ void ApplyScissor();
 
 // screen_geometry_video.cpp
 
+// The screen height the video registers give an image of this width.
+float ScreenHeightForWidth(float width);
+// Render-target pixels per console pixel of a screen of this size, on the
+// targets' size: a narrow image covers its share of 320 pixels of it.
+struct ScaleFactors {
+  float x, y;
+};
+ScaleFactors ScaleFactorsFor(float screenWidth, float screenHeight);
 // Screen height, scale factors and aspect from the video registers.
 void UpdateGeometryFromVideo();
 // Drawable size, scale factors and display bounds back to their start, then
@@ -47,6 +55,17 @@ void ApplyDisplayBounds();
 // Truncation toward zero of a float product; values outside the 32-bit range
 // saturate and a NaN gives 0, so unset video registers cannot overflow.
 int32_t TruncateToInt(float value);
+
+// target_size.cpp
+
+// The size of the render targets that "RenderResolution" asks for now: 1024
+// x 1024, the window's picture, or a multiple of the resolution the video
+// interface shows.
+struct TargetSize {
+  int32_t width, height;
+  bool operator==(const TargetSize &) const = default;
+};
+TargetSize WantedTargetSize(int32_t renderResolution);
 
 // picture_area.cpp
 

@@ -40,13 +40,10 @@ int32_t TruncateToInt(float value) {
   return static_cast<int32_t>(value);
 }
 
-void UpdateGeometryFromVideo() {
-  ScreenGeometry &screen = rs.screen;
+float ScreenHeightForWidth(float width) {
   const HostState &host = rs.host;
   const float xs = static_cast<float>(mem::ReadRegister(host.VI_X_SCALE_REG) & 0xFFF) / 1024.0f;
   const float ys = static_cast<float>(mem::ReadRegister(host.VI_Y_SCALE_REG) & 0xFFF) / 1024.0f;
-  const float k = screen.ScreenWidth / 320.0f;
-
   const uint32_t v = mem::ReadRegister(host.VI_V_START_REG);
   const uint32_t vHigh = v >> 16;
   const uint32_t vLow = v & 0xFFFF;
@@ -59,33 +56,44 @@ void UpdateGeometryFromVideo() {
   const float hx = horizontal * xs;
   const float vy = vertical * ys;
   const float videoWidth = static_cast<float>(mem::ReadRegister(host.VI_WIDTH_REG));
-  screen.ScreenHeight = screen.ScreenWidth * Divide(vy * 0.5f, hx) * Divide(videoWidth, hx);
+  return width * Divide(vy * 0.5f, hx) * Divide(videoWidth, hx);
+}
 
-  float scaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
-  float scaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
+ScaleFactors ScaleFactorsFor(float screenWidth, float screenHeight) {
+  const ScreenGeometry &screen = rs.screen;
+  float scaleX = Divide(static_cast<float>(screen.TargetWidth), screenWidth);
+  float scaleY = Divide(static_cast<float>(screen.TargetHeight), screenHeight);
   // A narrow image, such as a 64-pixel one, covers only the fraction k of
   // the render target.
-  if (screen.ScreenWidth < 210.0f) {
+  if (screenWidth < 210.0f) {
+    const float k = screenWidth / 320.0f;
     scaleX *= k;
     scaleY *= k;
   }
-  screen.ScaleX = TruncateToThousandths(scaleX);
-  screen.ScaleY = TruncateToThousandths(scaleY);
+  return {TruncateToThousandths(scaleX), TruncateToThousandths(scaleY)};
+}
+
+void UpdateGeometryFromVideo() {
+  ScreenGeometry &screen = rs.screen;
+  screen.ScreenHeight = ScreenHeightForWidth(screen.ScreenWidth);
+  const ScaleFactors scale = ScaleFactorsFor(screen.ScreenWidth, screen.ScreenHeight);
+  screen.ScaleX = scale.x;
+  screen.ScaleY = scale.y;
   screen.ScreenAspect = Divide(screen.ScreenHeight, screen.ScreenWidth);
 }
 
 void ResetScreenGeometry() {
   ScreenGeometry &screen = rs.screen;
-  screen.DrawableWidth = kRenderTargetSize;
-  screen.DrawableHeight = kRenderTargetSize;
-  screen.ScaleX = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenWidth);
-  screen.ScaleY = Divide(static_cast<float>(kRenderTargetSize), screen.ScreenHeight);
+  screen.DrawableWidth = screen.TargetWidth;
+  screen.DrawableHeight = screen.TargetHeight;
+  screen.ScaleX = Divide(static_cast<float>(screen.TargetWidth), screen.ScreenWidth);
+  screen.ScaleY = Divide(static_cast<float>(screen.TargetHeight), screen.ScreenHeight);
   UpdateGeometryFromVideo();
   screen.ScaleX = TruncateToThousandths(screen.ScaleX);
   screen.ScaleY = TruncateToThousandths(screen.ScaleY);
   screen.DisplayLeft = 0;
-  screen.DisplayRight = kRenderTargetSize;
-  screen.DisplayBottom = kRenderTargetSize;
+  screen.DisplayRight = screen.TargetWidth;
+  screen.DisplayBottom = screen.TargetHeight;
   screen.DisplayTop = 0;
 }
 

@@ -20,6 +20,11 @@ const char *const kWindowModeNames[9] = {
     "960x720", "1024x768", "1400x1050", "1600x1200",
 };
 
+const char *const kRenderResolutionNames[kRenderResolutionCount] = {
+    "1024 x 1024",           "Window size",           "Console resolution 1x",
+    "Console resolution 2x", "Console resolution 3x", "Console resolution 4x",
+};
+
 namespace {
 
 // A file whose time has not moved is trusted to be unchanged only if that
@@ -56,13 +61,23 @@ struct GlobalOptions {
   int32_t fullScreen = 0;
   uint32_t dumpTexture = 0;
   uint32_t vrml = 0;
+  int32_t renderResolution = 0;
 };
+
+// A render resolution that is none of the six is the build's default: the
+// dialog's list has nothing else to show, and the targets no other size.
+int32_t ReadRenderResolution(const Document &file) {
+  const int32_t fallback = platform::DefaultRenderResolution();
+  const int32_t value = ReadInteger(file, kConfigurationSection, "RenderResolution", fallback);
+  return value >= 0 && value < kRenderResolutionCount ? value : fallback;
+}
 
 GlobalOptions LookUpGlobalOptions(const Document &file) {
   return {ReadInteger(file, kConfigurationSection, "WindowModeNo", 0),
           ReadInteger(file, kConfigurationSection, "FullScreenNo", 0),
           ReadInteger(file, kConfigurationSection, "DumpTexture", 0) != 0,
-          ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0};
+          ReadInteger(file, kConfigurationSection, "VRMLOutput", 0) != 0,
+          ReadRenderResolution(file)};
 }
 
 void ApplyGlobalOptions(const GlobalOptions &options) {
@@ -71,6 +86,7 @@ void ApplyGlobalOptions(const GlobalOptions &options) {
   s.FullScreenNo = options.fullScreen;
   s.DumpTexture = options.dumpTexture;
   s.VRMLOutput = options.vrml;
+  s.RenderResolution = options.renderResolution;
 }
 
 // What the last task read from the parse it used, for its cartridge's
@@ -269,13 +285,16 @@ void WriteConfiguration() {
   if (HasOptionStore()) {
     WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
                                       {"FullScreenNo", Decimal(s.FullScreenNo)}});
-    WriteHostOptions({{"DumpTexture", s.DumpTexture != 0}, {"VRMLOutput", s.VRMLOutput != 0}});
+    WriteHostOptions({{"DumpTexture", s.DumpTexture != 0},
+                      {"VRMLOutput", s.VRMLOutput != 0},
+                      {"RenderResolution", s.RenderResolution}});
     return;
   }
   WriteKeys(kConfigurationSection, {{"WindowModeNo", Decimal(s.WindowModeNo)},
                                     {"FullScreenNo", Decimal(s.FullScreenNo)},
                                     {"DumpTexture", GlobalFlag(s.DumpTexture)},
-                                    {"VRMLOutput", GlobalFlag(s.VRMLOutput)}});
+                                    {"VRMLOutput", GlobalFlag(s.VRMLOutput)},
+                                    {"RenderResolution", Decimal(s.RenderResolution)}});
 }
 
 }  // namespace
@@ -366,6 +385,7 @@ void ReadGlobalOptions() {
     const HostOptionValues host = ReadHostOptions();
     options.dumpTexture = host.DumpTexture != 0;
     options.vrml = host.VRMLOutput != 0;
+    options.renderResolution = host.RenderResolution;
   }
   ApplyGlobalOptions(options);
 }
@@ -433,6 +453,7 @@ void SaveGlobalOptions() {
   s.WindowModeNo = d.PendingWindowModeNo;
   s.FullScreenNo = d.PendingFullScreenNo;
   s.VRMLOutput = d.PendingVRMLOutput != 0;
+  s.RenderResolution = d.PendingRenderResolution;
   s.SavePending = 0;
   BeginUserSave();
   WriteConfiguration();

@@ -19,6 +19,9 @@ inline constexpr char kCaptureFramesKey[] = "CaptureFrames";
 
 // Texts of the window sizes, one per "WindowModeNo".
 extern const char *const kWindowModeNames[9];
+// Texts of the render resolutions, one per "RenderResolution".
+inline constexpr int32_t kRenderResolutionCount = 6;
+extern const char *const kRenderResolutionNames[kRenderResolutionCount];
 
 // Full path of the settings file: the library's folder and kova_ogl.ini.
 std::string SettingsPath();
@@ -45,7 +48,8 @@ int32_t ReadCartridgeFamily();
 int32_t ReadLearntFamily();
 // Reads only "WindowModeNo" into its live copy and returns it.
 int32_t ReadWindowMode();
-// Reads the four "Configuration" keys into their live copies.
+// Reads the global options of "Configuration" the dialog shows into their
+// live copies.
 void ReadGlobalOptions();
 // The file as it stands now, parsed afresh.
 Document ReadSettingsFileNow();

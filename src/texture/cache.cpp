@@ -10,6 +10,7 @@
 #include <iterator>
 #include <new>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
@@ -185,7 +186,7 @@ void FreeOverBudget(uint32_t keep) {
     while (*from != 0 && *from != link) from = &EntryAt(*from).next;
     if (*from == link) *from = entry.next;
     const GLuint name = entry.name;
-    glDeleteTextures(1, &name);
+    backend::DeleteTextures(1, &name);
     cache.ResidentBytes -= std::min<uint64_t>(entry.bytes, cache.ResidentBytes);
     entry = {};
     cache.FreeEntries.push_back(link);
@@ -274,7 +275,7 @@ bool BindCachedEntry(const BindRequest &request, uint32_t chain, uint32_t &last)
   for (uint32_t link = cache.ChainHeads[chain]; link != 0; link = cache.Entries[link - 1].next) {
     const CachedTexture &entry = cache.Entries[link - 1];
     if (entry.key == request.key && entry.mode == (request.mode & 0xFF)) {
-      glBindTexture(GL_TEXTURE_2D, entry.name);
+      backend::BindTexture(entry.name);
       Restore(entry);
       UseEntry(link);
       return true;
@@ -334,7 +335,7 @@ uint32_t AddEntry(const BindRequest &request, uint32_t chain, uint32_t last) {
   entry.key = request.key;
   entry.mode = request.mode & 0xFF;
   glGenTextures(1, &entry.name);
-  glBindTexture(GL_TEXTURE_2D, entry.name);
+  backend::BindTexture(entry.name);
   return link;
 }
 
@@ -432,7 +433,7 @@ void FreeTextures() {
     for (uint32_t link = head; link != 0; link = cache.Entries[link - 1].next) {
       names[pending++] = cache.Entries[link - 1].name;
       if (pending == kDeleteBatch) {
-        glDeleteTextures(static_cast<GLsizei>(pending), names);
+        backend::DeleteTextures(static_cast<GLsizei>(pending), names);
         ClearDeleteErrors();
         pending = 0;
       }
@@ -440,7 +441,7 @@ void FreeTextures() {
     head = 0;
   }
   if (pending != 0) {
-    glDeleteTextures(static_cast<GLsizei>(pending), names);
+    backend::DeleteTextures(static_cast<GLsizei>(pending), names);
     ClearDeleteErrors();
   }
   std::vector<CachedTexture>().swap(cache.Entries);

@@ -360,14 +360,17 @@ constexpr int kWindowModes[9][2] = {{320, 240}, {400, 300},  {480, 360},   {640,
 
 // The core's window as big as the scene's window mode.
 void UseWindowModeOf(const scene::Scene &demo) {
-  const std::string mode = [&] {
+  const auto configuration = [&](const char *key, const char *absent) {
     for (const scene::SceneSetting &s : demo.settings)
-      if (s.section == "Configuration" && s.key == "WindowModeNo") return s.value;
-    return std::string("3");
-  }();
-  const int index = std::clamp(std::atoi(mode.c_str()), 0, 8);
-  core::TheTestCore().config["Video-General"] = {{"ScreenWidth", kWindowModes[index][0]},
-                                                 {"ScreenHeight", kWindowModes[index][1]}};
+      if (s.section == "Configuration" && s.key == key) return s.value;
+    return std::string(absent);
+  };
+  const int index = std::clamp(std::atoi(configuration("WindowModeNo", "3").c_str()), 0, 8);
+  core::TestCore &testCore = core::TheTestCore();
+  testCore.config["Video-General"] = {{"ScreenWidth", kWindowModes[index][0]},
+                                      {"ScreenHeight", kWindowModes[index][1]}};
+  testCore.config[kSection]["RenderResolution"] =
+      std::atoi(configuration("RenderResolution", "0").c_str());
 }
 
 // The frames are the reviewed images <golden>-NNN.png.
@@ -856,18 +859,33 @@ size_t CountMessages(const std::string &text) {
 
 TEST_F(MupenPluginTest, BadValuesAreLoggedOnceAndReplacedAndTheGameGoesOn) {
   core::TestCore &testCore = core::TheTestCore();
+  scene::Scene fog = FogSceneWithoutCartridgeFog();
+  UseWindowModeOf(fog);
   core::Section &section = testCore.config[kSection];
+  // The pictures of the values used instead: the default render resolution,
+  // the window's picture.
+  section["RenderResolution"] = 1;
+  OpenScene(fog);
+  const std::vector<replay::Frame> expected = PlayTasks(fog);
+  Close();
+  const auto expectSameFrames = [&](const std::vector<replay::Frame> &frames) {
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const replay::ImageComparison result = replay::CompareImages(expected[i], frames[i], 0);
+      EXPECT_TRUE(result.sameSize) << "frame " << i;
+      EXPECT_EQ(result.differing, 0u) << "frame " << i;
+    }
+  };
+
   section["TextureCacheMB"] = -5;
   section["RenderResolution"] = 9;
   section["CaptureFrames"] = core::TextParameter("lots");
   section["DumpTexture"] = core::TextParameter("maybe");
-  scene::Scene fog = FogSceneWithoutCartridgeFog();
-  UseWindowModeOf(fog);
   OpenScene(fog);
-  ExpectGoldenFrames("fog-off", PlayTasks(fog));
+  expectSameFrames(PlayTasks(fog));
   memory.host.video.VI_ORIGIN_REG = 0;
   plugin.UpdateScreen();
-  ExpectGoldenFrames("fog-off", PlayTasks(fog));
+  expectSameFrames(PlayTasks(fog));
 
   const std::string line = std::string(kPluginName) + ": [Video-KOVA] ";
   for (const std::string &expected : {
@@ -894,6 +912,28 @@ TEST_F(MupenPluginTest, BadValuesAreLoggedOnceAndReplacedAndTheGameGoesOn) {
   Close();
 }
 
+// Inside the core the player sets the window's size and expects the picture
+// drawn at it: a settings file without "RenderResolution" draws at the
+// window's size, as the scene made for that size shows it.
+TEST_F(MupenPluginTest, WithoutTheKeyFramesAreDrawnAtTheWindowsSize) {
+  scene::Scene demo;
+  ASSERT_TRUE(scene::FindDemoScene("family0", demo));
+  core::TheTestCore().config["Video-General"] = {{"ScreenWidth", 640}, {"ScreenHeight", 480}};
+  OpenScene(demo);
+  for (const scene::SceneTask &task : demo.tasks) RunTask(task);
+  Close();
+  ASSERT_FALSE(callbackLog.frames.empty());
+  replay::Frame expected;
+  std::string error;
+  ASSERT_TRUE(replay::ReadPngFile(
+      (fs::path(KOVA_GOLDEN_FOLDER) / "family0-window-000.png").string(), expected, error))
+      << error;
+  const replay::ImageComparison result =
+      replay::CompareImages(expected, callbackLog.frames.back(), kTolerance);
+  ASSERT_TRUE(result.sameSize);
+  EXPECT_EQ(result.differing, 0u) << "largest difference " << result.largest;
+}
+
 std::vector<std::string> DemoSceneNames() {
   std::vector<std::string> names;
   for (scene::SceneFunction build : scene::DemoScenes()) names.push_back(build().name);
@@ -904,8 +944,10 @@ class MupenGoldenScene : public MupenPluginTest,
                          public ::testing::WithParamInterface<std::string> {};
 
 // Every demo scene through the core's call order gives the reviewed images
-// of the Windows-interface build. A frame is what the screen shows after
-// each task that moves the video origin, as the replay tool records it.
+// of the Windows-interface build, drawn at the same render resolution: the
+// scene's, or that build's 1024 x 1024 where the scene names none. A frame
+// is what the screen shows after each task that moves the video origin, as
+// the replay tool records it.
 TEST_P(MupenGoldenScene, MatchesTheGoldenImages) {
   scene::Scene demo;
   ASSERT_TRUE(scene::FindDemoScene(GetParam(), demo));

@@ -165,13 +165,24 @@ TEST(Capture, TruncatedOrDamagedCapturesAreRefusedWithTheReason) {
          return b;
        }(),
        "1 bytes after the compressed payload"},
+      // A changed byte in the compressed data may make zlib see corrupt data
+      // or want more than there is, as the bytes around it fall: refused
+      // for its payload either way.
       {"payload byte changed",
        [&] {
          std::vector<uint8_t> b = good;
          b[middle] ^= 0x5A;
          return b;
        }(),
-       "damaged"},
+       "the compressed payload"},
+      // The stream's own check of the inflated bytes: always seen as corrupt.
+      {"payload check changed",
+       [&] {
+         std::vector<uint8_t> b = good;
+         b[b.size() - 2] ^= 0x5A;
+         return b;
+       }(),
+       "damaged: the compressed payload is corrupt"},
       {"length one more",
        [&] {
          std::vector<uint8_t> b = good;

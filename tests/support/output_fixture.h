@@ -7,11 +7,14 @@
 
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
+#include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
+#include "framebuffer/scratch.h"
 #include "kova/plugin.h"
 #include "screen/screen_geometry.h"
 #include "settings_file_support.h"
@@ -53,16 +56,19 @@ class OutputTest : public ::testing::Test {
     framebuffer::SetColorImage();
   }
 
-  // Fills a slot's whole target with one colour; the plugin's clear colour
-  // stays as it was.
+  // Fills a slot's whole target with one colour, behind the plugin's back:
+  // the picture last shown is not taken first. The copies and clears the
+  // plugin still owes are made first, as they would have been made already
+  // had it not put them off; its clear colour stays as it was.
   static void ClearTarget(int32_t slot, float r, float g, float b) {
-    GLfloat saved[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+    const ClearColour saved = backend::CurrentClearColour();
+    if (rs.framebuffer.Owed.source == slot) framebuffer::PerformOwedResolve();
+    framebuffer::ApplyPendingClears(slot);
     framebuffer::BindRenderTarget(slot);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(saved[0], saved[1], saved[2], saved[3]);
+    backend::SetCapability(kCapScissorTest, false);
+    backend::SetClearColour(r, g, b, 1.0f);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetClearColour(saved.rgba[0], saved.rgba[1], saved.rgba[2], saved.rgba[3]);
     framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
   }
 
@@ -74,15 +80,25 @@ class OutputTest : public ::testing::Test {
     rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     ClearTarget(0, 0, 0, 0);
     framebuffer::BindRenderTarget(0);
-    glDisable(GL_SCISSOR_TEST);
+    backend::SetCapability(kCapScissorTest, false);
+  }
+
+  // The depth of one pixel of a slot's target, y from the bottom.
+  static float TargetDepth(int32_t slot, int32_t x, int32_t y) {
+    float depth = -1.0f;
+    framebuffer::BeforeReading(slot);
+    const GLuint drawing = backend::SelectedFramebuffer();
+    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+    backend::ApplyFramebuffer();
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    backend::SelectFramebuffer(drawing);
+    return depth;
   }
 
   // One RGBA pixel of a slot's target, y from the bottom.
   static std::vector<uint8_t> TargetPixel(int32_t slot, int32_t x, int32_t y) {
     std::vector<uint8_t> pixel(4);
-    framebuffer::BindRenderTarget(slot);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-    framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
+    framebuffer::ReadTargetPixels(slot, x, y, 1, 1, pixel.data());
     return pixel;
   }
 

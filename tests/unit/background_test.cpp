@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/engine.h"
 #include "engine_gl_fixture.h"
@@ -45,7 +46,7 @@ class Background : public EngineGlTest {
   // Texel (0, 0) of the current slot's background texture.
   static std::vector<uint8_t> TextureCorner() {
     std::vector<uint8_t> texels(kStagingWidth * kStagingHeight * 4);
-    glBindTexture(GL_TEXTURE_2D, rs.framebuffer.BackgroundStore[rs.framebuffer.CurrentSlot].name);
+    backend::BindTexture(rs.framebuffer.BackgroundStore[rs.framebuffer.CurrentSlot].name);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return {texels.begin(), texels.begin() + 3};
   }
@@ -131,7 +132,7 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
 
   // Paint the uploaded texture: an upload would paint over it again.
   const uint8_t blue[4] = {0, 0, 255, 255};
-  glBindTexture(GL_TEXTURE_2D, slot0.name);
+  backend::BindTexture(slot0.name);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blue);
   Draw(4, 4, 2);
   EXPECT_EQ(TextureCorner(), (std::vector<uint8_t>{0, 0, 255}));
@@ -152,10 +153,10 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
 
 TEST_F(Background, DrawingLeavesEnablesAndMatricesAsItFoundThem) {
   WriteTexels16(2, 2, [](uint32_t, uint32_t) { return uint16_t{0xFFFF}; });
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glMatrixMode(GL_PROJECTION);
+  backend::SetCapability(kCapDepthTest, true);
+  backend::SetCapability(kCapBlend, false);
+  backend::SetCapability(kCapCullFace, true);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glScalef(2, 2, 2);
   float before[16], after[16];

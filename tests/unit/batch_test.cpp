@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "dlist/dispatch.h"
@@ -42,14 +43,14 @@ class BatchDraw : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    glMatrixMode(GL_MODELVIEW);
+    backend::SetMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
+    backend::SetMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     ClearTarget(0, 0.0f, 0.0f, 0.0f);
     framebuffer::BindRenderTarget(0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    backend::SetCapability(kCapDepthTest, false);
+    backend::SetCapability(kCapScissorTest, false);
     rs.rdp.OtherModeL = 0;
     rs.rdp.CycleType = 0;
     rs.batch.count = 0;
@@ -342,7 +343,7 @@ TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
 TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
   rs.batch.VertexArraysReady = 0;
   glDisableClientState(GL_VERTEX_ARRAY);
-  glViewport(10, 20, 300, 200);
+  backend::SetViewport(10, 20, 300, 200);
   QueueHalfScreen({1, 1, 1, 1});
   pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
   EXPECT_EQ(rs.batch.VertexArraysReady, 1u);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "gl_fixture.h"
 
@@ -55,8 +56,8 @@ struct BlendOutcome {
 void ExpectBlender(uint32_t mode, uint32_t otherModeL, const BlendOutcome &expected) {
   SCOPED_TRACE("mode " + std::to_string(mode) + ", OtherModeL " + Hex(otherModeL));
   rs.rdp.OtherModeL = otherModeL;
-  glBlendFunc(GL_DST_COLOR, GL_SRC_COLOR);
-  pixel::SetGlCapability(GL_BLEND, !expected.blend);
+  backend::SetBlendFunction(GL_DST_COLOR, GL_SRC_COLOR);
+  backend::SetCapability(kCapBlend, !expected.blend);
   pixel::ApplyBlender(mode);
   EXPECT_EQ(GetInt(GL_BLEND_SRC), static_cast<GLint>(expected.source));
   EXPECT_EQ(GetInt(GL_BLEND_DST), static_cast<GLint>(expected.destination));
@@ -186,7 +187,7 @@ TEST_F(BlenderGl, CopyFillAndUnknownModes) {
   // Fill turns blending off and keeps the recorded factors.
   pixel::SetBlendFunction(GL_ZERO, GL_DST_ALPHA);
   rs.rdp.OtherModeL = 0;
-  glEnable(GL_BLEND);
+  backend::SetCapability(kCapBlend, true);
   pixel::ApplyBlender(pixel::kBlenderFill);
   EXPECT_FALSE(Enabled(GL_BLEND));
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ZERO));
@@ -227,8 +228,8 @@ TEST_F(BlenderGl, AlphaCompare) {
     SCOPED_TRACE("OtherModeL " + Hex(c.otherModeL) + ", blend colour " + Hex(c.blendColor));
     rs.rdp.OtherModeL = c.otherModeL;
     rs.rdp.BlendColor.raw = c.blendColor;
-    glAlphaFunc(GL_NEVER, 0.5f);
-    pixel::SetGlCapability(GL_ALPHA_TEST, !c.on);
+    backend::SetAlphaFunction(GL_NEVER, 0.5f);
+    backend::SetCapability(kCapAlphaTest, !c.on);
     pixel::ApplyAlphaCompare();
     EXPECT_EQ(Enabled(GL_ALPHA_TEST), c.on);
     if (c.on) {
@@ -245,14 +246,14 @@ TEST_F(BlenderGl, AlphaCompare) {
 TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
   // Unset: the first call disables even though the recorded state would
   // not need it.
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  backend::SetCapability(kCapPolygonOffsetFill, true);
   rs.rdp.OtherModeL = 0;
   pixel::ApplyDecalOffset();
   EXPECT_FALSE(Enabled(GL_POLYGON_OFFSET_FILL));
   EXPECT_EQ(rs.blender.DecalOffsetState, static_cast<uint32_t>(kDecalOffsetOff));
 
   // Already off: OpenGL is not touched again.
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  backend::SetCapability(kCapPolygonOffsetFill, true);
   pixel::ApplyDecalOffset();
   EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));
 
@@ -260,7 +261,7 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
   for (uint32_t depthMode : {1u, 2u, 3u}) {
     SCOPED_TRACE("depth mode " + std::to_string(depthMode));
     rs.blender.DecalOffsetState = kDecalOffsetOff;
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    backend::SetCapability(kCapPolygonOffsetFill, false);
     glPolygonOffset(0.0f, 0.0f);
     rs.rdp.OtherModeL = depthMode << 10;
     pixel::ApplyDecalOffset();
@@ -271,7 +272,7 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
   }
 
   // Already on: not issued again.
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  backend::SetCapability(kCapPolygonOffsetFill, false);
   pixel::ApplyDecalOffset();
   EXPECT_FALSE(Enabled(GL_POLYGON_OFFSET_FILL));
 
@@ -284,8 +285,8 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
 TEST_F(BlenderGl, ApplyBlenderAppliesAlphaCompareAndDecalOffset) {
   rs.rdp.OtherModeL = (0x0C48u << 16) | (3u << 10) | 1;
   rs.rdp.BlendColor.raw = 0x40;
-  glDisable(GL_ALPHA_TEST);
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  backend::SetCapability(kCapAlphaTest, false);
+  backend::SetCapability(kCapPolygonOffsetFill, false);
   pixel::ApplyBlender(pixel::kBlenderOneCycle);
   EXPECT_TRUE(Enabled(GL_ALPHA_TEST));
   EXPECT_FLOAT_EQ(GetFloat(GL_ALPHA_TEST_REF), 64.0f / 255);
@@ -307,9 +308,9 @@ void ExpectDepth(const DepthCase &c) {
 
 // Starts from the opposite of what each case expects.
 void SetOppositeDepth(const DepthCase &c) {
-  pixel::SetGlCapability(GL_DEPTH_TEST, !c.test);
-  glDepthMask(c.writes ? GL_FALSE : GL_TRUE);
-  glDepthFunc(GL_GREATER);
+  backend::SetCapability(kCapDepthTest, !c.test);
+  backend::SetDepthMask(!c.writes);
+  backend::SetDepthFunction(GL_GREATER);
 }
 
 constexpr DepthCase kDepthModes[] = {
@@ -338,7 +339,7 @@ TEST_F(BlenderGl, OtherModeDepthFollowsTheDepthBitsOrForceDepth) {
     ExpectDepth(c);
     // ForceDepth compares and writes whatever the bits say.
     rs.settings.ForceDepth = 1;
-    glDepthFunc(GL_GREATER);
+    backend::SetDepthFunction(GL_GREATER);
     pixel::ApplyOtherModeDepth();
     ExpectDepth({c.v, true, true, GL_LEQUAL});
   }
@@ -353,8 +354,8 @@ TEST_F(BlenderGl, OtherModeDepthWritesAlone) {
   for (const auto &c : cases) {
     rs.rdp.OtherModeL = c.otherModeL;
     rs.settings.ForceDepth = c.force;
-    glDepthMask(c.writes ? GL_FALSE : GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
+    backend::SetDepthMask(!c.writes);
+    backend::SetCapability(kCapDepthTest, false);
     pixel::ApplyOtherModeDepthWrites();
     EXPECT_EQ(GetInt(GL_DEPTH_WRITEMASK), c.writes ? GL_TRUE : GL_FALSE)
         << Hex(c.otherModeL) << " force " << c.force;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
 #include "output_fixture.h"
@@ -24,33 +25,34 @@ class TargetClears : public OutputTest {
   }
 
   void FillPattern() {
-    framebuffer::BindRenderTarget(0);
+    framebuffer::ApplyPendingClears(0);
     colour.resize(size_t{kSize} * kSize * 4);
     depth.resize(size_t{kSize} * kSize);
     for (size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     for (size_t i = 0; i < depth.size(); ++i) depth[i] = 0.25f + static_cast<float>(i % 97) / 400;
     const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[0];
-    glBindTexture(GL_TEXTURE_2D, slot.colorTexture);
+    backend::BindTexture(slot.colorTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
-    glBindTexture(GL_TEXTURE_2D, slot.depthTexture);
+    backend::BindTexture(slot.depthTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT,
                     depth.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glScissor(3, 4, 5, 6);
-    glEnable(GL_SCISSOR_TEST);
+    backend::BindTexture(0);
+    backend::SetClearColour(0.25f, 0.5f, 0.75f, 0.0f);
+    backend::SetDepthMask(false);
+    backend::SetScissor(3, 4, 5, 6);
+    backend::SetCapability(kCapScissorTest, true);
   }
 
   static std::vector<uint8_t> ReadColour() {
     std::vector<uint8_t> pixels(size_t{kSize} * kSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    framebuffer::ReadTargetPixels(0, 0, 0, kSize, kSize, pixels.data());
     return pixels;
   }
   static std::vector<float> ReadDepth() {
     std::vector<float> values(size_t{kSize} * kSize);
+    framebuffer::BeforeReading(0);
+    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[0].framebuffer);
+    backend::ApplyFramebuffer();
     glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
     return values;
   }
@@ -85,7 +87,8 @@ class TargetClears : public OutputTest {
     }
   }
 
-  void ExpectScissorKept() {
+  // The state in effect is OpenGL's own as it was, whatever the clears did.
+  void ExpectStateKept() {
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
@@ -93,14 +96,22 @@ class TargetClears : public OutputTest {
     EXPECT_EQ(box[1], 4);
     EXPECT_EQ(box[2], 5);
     EXPECT_EQ(box[3], 6);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[1], 0.5f);
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_FALSE);
   }
+
+  static constexpr ClearColour kGreen = {{0.0f, 1.0f, 0.0f, 1.0f}};
 
   std::vector<uint8_t> colour;
   std::vector<float> depth;
 };
 
-// Boxes of each way through: the whole target, most of it (the rest put
-// aside and back), and a small part (a scissored clear).
+// Boxes of each way through: the whole target (a clear without scissor),
+// most of it and a small part (scissored clears).
 TEST_F(TargetClears, AClearOfABoxChangesThatBoxAlone) {
   const framebuffer::TargetBox boxes[] = {
       {0, 0, kSize, kSize},          // whole
@@ -112,32 +123,53 @@ TEST_F(TargetClears, AClearOfABoxChangesThatBoxAlone) {
     SCOPED_TRACE(testing::Message()
                  << "box " << box.x << ", " << box.y << ", " << box.width << " x " << box.height);
     FillPattern();
-    framebuffer::ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, box);
+    framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, box, kGreen, 1.0);
     ExpectClearedExactly(box, true);
-    ExpectScissorKept();
+    ExpectStateKept();
   }
 }
 
-TEST_F(TargetClears, DepthWritesOffKeepTheDepthAndABoxBeyondTheTargetIsCut) {
-  glDepthMask(GL_FALSE);
-  framebuffer::ClearTargetBox(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                              {-8, 1, kSize + 50, kSize + 9});
-  glDepthMask(GL_TRUE);
+TEST_F(TargetClears, ABoxBeyondTheTargetIsCutAndColourAloneKeepsTheDepth) {
+  framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {-8, 1, kSize + 50, kSize + 9}, kGreen, 1.0);
   ExpectClearedExactly({0, 1, kSize, kSize - 1}, false);
 }
 
-TEST_F(TargetClears, UnderTheScissorOnlyWhatItLetsThroughIsCleared) {
-  framebuffer::ClearUnderScissor(0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ExpectClearedExactly({3, 4, 5, 6}, true);
-  glScissor(0, 1, kSize, kSize - 1);
-  framebuffer::ClearBoxUnderScissor(0, GL_COLOR_BUFFER_BIT, {0, 0, kSize, 600});
-  glScissor(3, 4, 5, 6);
-  // The colour of rows 1 to 599 now cleared; depth still as the first clear left it.
+// Nothing reaches the driver until the target is read or drawn into; then
+// the clears are made in order, a later one that covers an earlier one
+// standing for both.
+TEST_F(TargetClears, ClearsWaitForTheTargetAndComeInTheirOrder) {
+  const RoundTripCounts before = rs.backend.counts;
+  const ClearColour red = {{1.0f, 0.0f, 0.0f, 1.0f}};
+  framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {100, 100, 50, 50}, red, 1.0);
+  // Not covered by the next: made first.
+  framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {120, 120, 10, 10}, kGreen, 1.0);
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  framebuffer::ClearLater(0, GL_DEPTH_BUFFER_BIT, {0, 0, 10, 10}, {}, 1.0);
+  framebuffer::ClearLater(0, GL_DEPTH_BUFFER_BIT, {0, 0, 20, 20}, {}, 1.0);
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  EXPECT_EQ(rs.framebuffer.PendingClears[0].mask, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const std::vector<uint8_t> c = ReadColour();
-  EXPECT_EQ(c[4 * (0 * kSize + 10) + 1], colour[4 * (0 * kSize + 10) + 1]);  // row 0 kept
-  EXPECT_EQ(c[4 * (1 * kSize + 10) + 1], 255);
-  EXPECT_EQ(c[4 * (599 * kSize + 10) + 1], 255);
-  EXPECT_EQ(c[4 * (600 * kSize + 10) + 1], colour[4 * (600 * kSize + 10) + 1]);
+  const std::vector<float> d = ReadDepth();
+  const auto at = [](int x, int y) { return size_t{static_cast<uint32_t>(y)} * kSize + x; };
+  EXPECT_EQ(c[4 * at(100, 100)], 255);      // red
+  EXPECT_EQ(c[4 * at(125, 125) + 1], 255);  // green over it
+  EXPECT_EQ(c[4 * at(125, 125)], 0);
+  EXPECT_EQ(c[4 * at(99, 99)], colour[4 * at(99, 99)]);
+  EXPECT_EQ(d[at(19, 19)], 1.0f);
+  EXPECT_EQ(d[at(20, 20)], depth[at(20, 20)]);
+  EXPECT_EQ(rs.framebuffer.PendingClears[0].mask, 0u);
+  ExpectStateKept();
+}
+
+TEST_F(TargetClears, UnderTheScissorOnlyWhatItLetsThroughIsCleared) {
+  EXPECT_EQ(framebuffer::UnderScissor({0, 0, kSize, kSize}), (framebuffer::TargetBox{3, 4, 5, 6}));
+  backend::SetScissor(0, 1, kSize, kSize - 1);
+  EXPECT_EQ(framebuffer::UnderScissor({0, 0, kSize, 600}),
+            (framebuffer::TargetBox{0, 1, kSize, 599}));
+  backend::SetCapability(kCapScissorTest, false);
+  EXPECT_EQ(framebuffer::UnderScissor({-5, 0, 7, 600}), (framebuffer::TargetBox{-5, 0, 7, 600}));
+  backend::SetScissor(3, 4, 5, 6);
+  backend::SetCapability(kCapScissorTest, true);
 }
 
 }  // namespace

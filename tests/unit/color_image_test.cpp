@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/scratch.h"
 #include "output_fixture.h"
+#include "rdp/rectangles.h"
 #include "screen/screen_geometry.h"
 
 namespace kova::test {
@@ -35,6 +37,7 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   rs.engine.SegmentTable[1] = 0x100000;
   rs.engine.w0 = 0xFF000000u | 3u << 21 | k16Bit << 19 | 319;
   rs.engine.w1 = 0x01000400;  // segment 1, offset 0x400
+  const RoundTripCounts before = rs.backend.counts;
   framebuffer::SetColorImage();
   const ColorImage &image = rs.framebuffer.colorImage;
   EXPECT_EQ(image.format, 3);
@@ -52,9 +55,11 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   EXPECT_FLOAT_EQ(slot.ScaleX, 3.2f);
   EXPECT_FLOAT_EQ(slot.ScaleY, 4.266f);
   EXPECT_TRUE(rs.framebuffer.ResolvePending);
-  GLint framebuffer = 0;
-  glGetIntegerv(0x8CA6, &framebuffer);
-  EXPECT_EQ(static_cast<GLuint>(framebuffer), slot.framebuffer);
+  // Drawing goes to the slot's target; the driver switches to it only when
+  // something is drawn there, and nothing waits for it now.
+  EXPECT_EQ(backend::SelectedFramebuffer(), slot.framebuffer);
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+  EXPECT_EQ(rs.backend.counts.flushes, before.flushes);
 }
 
 TEST_F(ColorImages, FiveImagesTakeSlotsZeroToFourAndASixthEmptiesTheTable) {
@@ -89,7 +94,7 @@ TEST_F(ColorImages, SameImageTwiceDoesNothingTheSecondTime) {
   SelectColorImage(k16Bit, 320, 0x100000);
   rs.framebuffer.ResolvePending = 0;
   ClearTarget(kScratchSlot, 0.0f, 0.0f, 1.0f);
-  glViewport(1, 2, 3, 4);
+  backend::SetViewport(1, 2, 3, 4);
   SelectColorImage(k16Bit, 320, 0x100000);
   EXPECT_FALSE(rs.framebuffer.ResolvePending);  // no switch
   GLint viewport[4] = {};
@@ -113,15 +118,15 @@ TEST_F(ColorImages, PendingDepthClearIsDoneOnTheNextSwitch) {
   SelectColorImage(k16Bit, 320, 0x100000);
   SelectColorImage(k16Bit, 320, 0x200000);  // slot 1
   framebuffer::BindRenderTarget(0);
-  glClearDepth(0.25);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDepthMask(GL_FALSE);  // as the resolve leaves it
+  backend::SetClearDepth(0.25);
+  backend::Clear(GL_DEPTH_BUFFER_BIT);
+  backend::SetDepthMask(false);  // as the resolve leaves it
   rs.framebuffer.DepthClearPending = 1;
   SelectColorImage(k16Bit, 320, 0x100000);  // back to slot 0
   EXPECT_FALSE(rs.framebuffer.DepthClearPending);
-  float depth = 0.0f;
-  glReadPixels(500, 500, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-  EXPECT_FLOAT_EQ(depth, 1.0f);
+  EXPECT_FLOAT_EQ(TargetDepth(0, 500, 500), 1.0f);
+  // Depth writes stay on after it.
+  EXPECT_TRUE(backend::DepthMaskOn());
 }
 
 TEST_F(ColorImages, SquareImageSetsTheScreenTo64By64) {
@@ -250,6 +255,44 @@ TEST_F(WriteBack, CaptureOnReturnPutsTheScreenInTheScratchCorner) {
   const std::vector<uint8_t> corner = TargetPixel(kScratchSlot, 5, 1023 - 5);
   EXPECT_EQ(corner[0], 255);
   EXPECT_EQ(corner[2], 255);
+}
+
+// Without write-back the copy into the scratch target waits until the
+// scratch target is read. A family that samples the frame it draws gets the
+// image as it was left even when it is drawn into before that; for any other
+// family nothing can read the copy, which is then not made at all. The state
+// the copy leaves is there at once.
+TEST_F(WriteBack, TheScratchCopyWaitsForAReaderAndShowsTheImageAsLeft) {
+  rs.settings.FrameBuffer = 0;
+  for (bool samplesFrame : {true, false}) {
+    SCOPED_TRACE(samplesFrame ? "a family that samples the frame" : "a family that does not");
+    rs.engine.Traits.SamplesFrameAsTexture = samplesFrame;
+    SelectColorImage(k16Bit, 320, kImage);
+    ClearTarget(0, 1.0f, 0.0f, 0.0f);
+    ClearTarget(kScratchSlot, 0.0f, 0.0f, 1.0f);
+    backend::SetCapability(kCapDepthTest, true);
+    backend::SetDepthMask(true);
+    const RoundTripCounts before = rs.backend.counts;
+    framebuffer::ResolveColorImage();  // as the family-5 texture check does
+    EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+    EXPECT_EQ(rs.framebuffer.Owed.source, 0);
+    EXPECT_FALSE(backend::CapabilityOn(kCapDepthTest));
+    EXPECT_FALSE(backend::DepthMaskOn());
+    EXPECT_FALSE(backend::CapabilityOn(kCapScissorTest));
+    // The game draws on into the image: the copy is made first, or dropped.
+    rs.rdp.FillColor.components[1] = rs.rdp.FillColor.components[3] = 1.0f;
+    rs.rdp.CycleType = 3;
+    rs.engine.w0 = 0xF6000000u | (100u << 2) << 12 | (100u << 2);
+    rs.engine.w1 = 0;
+    rdp::FillRectangleCommand();
+    EXPECT_EQ(rs.framebuffer.Owed.source, -1);
+    EXPECT_EQ(TargetPixel(0, 10, 1000)[1], 255);  // the fill, top left of the image
+    const std::vector<uint8_t> copied = TargetPixel(kScratchSlot, 10, 230);
+    EXPECT_EQ(copied, samplesFrame ? (std::vector<uint8_t>{255, 0, 0, 255})
+                                   : (std::vector<uint8_t>{0, 0, 255, 255}));
+    framebuffer::ClearColorImageSlots();
+  }
+  rs.engine.Traits.SamplesFrameAsTexture = false;
 }
 
 TEST_F(ColorImages, ResolveIfPendingRunsOnceAfterASwitch) {

@@ -52,7 +52,7 @@ TEST_F(Dialog, OpeningShowsTheLastIdentifiedFamilyOrTheFirst) {
 TEST_F(Dialog, OpeningReadsGlobalOptionsAndCopiesLiveValuesToPending) {
   WriteWholeFile(path,
                  "[Configuration]\r\nWindowModeNo=4\r\nFullScreenNo=2\r\nDumpTexture=1\r\n"
-                 "VRMLOutput=0\r\n");
+                 "VRMLOutput=0\r\nRenderResolution=3\r\n");
   SettingsState &s = rs.settings;
   s.VRMLOutput = 1;  // the file wins over the live copy
   s.FrameBuffer = 1;
@@ -67,6 +67,8 @@ TEST_F(Dialog, OpeningReadsGlobalOptionsAndCopiesLiveValuesToPending) {
   EXPECT_EQ(s.VRMLOutput, 0u);
   EXPECT_EQ(d.PendingWindowModeNo, 4);
   EXPECT_EQ(d.PendingFullScreenNo, 2);
+  EXPECT_EQ(s.RenderResolution, 3);
+  EXPECT_EQ(d.PendingRenderResolution, 3);
   EXPECT_EQ(d.PendingDumpTexture, -1);
   EXPECT_EQ(d.PendingVRMLOutput, 0);
   EXPECT_EQ(d.PendingFrameBuffer, -1);
@@ -147,6 +149,7 @@ TEST_F(Dialog, ApplyMakesEveryChoiceLiveAndKeepsTheDialogOpen) {
   }
   DialogListSelected(kControlWindowMode, 6);
   DialogListSelected(kControlFullScreenMode, 3);
+  DialogListSelected(kControlRenderResolution, 5);
   DialogListSelected(kControlFamilyList, 5);
   const std::string longText(2000, 'x');
   DialogTextChanged(kControlComments, longText.c_str());
@@ -157,6 +160,7 @@ TEST_F(Dialog, ApplyMakesEveryChoiceLiveAndKeepsTheDialogOpen) {
   EXPECT_EQ(s.SavePending, 1u);
   EXPECT_EQ(s.WindowModeNo, 6);
   EXPECT_EQ(s.FullScreenNo, 3);
+  EXPECT_EQ(s.RenderResolution, 5);
   EXPECT_EQ(s.DumpTexture, 1u);
   EXPECT_EQ(s.VRMLOutput, 1u);
   EXPECT_EQ(s.FrameBuffer, 1u);
@@ -281,6 +285,7 @@ TEST_F(Dialog, SaveOfTheConfigurationPageWritesOnlyGlobalOptions) {
   DialogCommand(kControlFrameBuffer);  // a cartridge option: not written
   DialogListSelected(kControlWindowMode, 2);
   DialogListSelected(kControlFullScreenMode, 1);
+  DialogListSelected(kControlRenderResolution, 2);
   DialogListSelected(kControlFamilyList, 6);  // nor is the family
   DialogSliderMoved(kControlGamma, 120);
   rs.output.Gamma = 0.0f;
@@ -291,7 +296,8 @@ TEST_F(Dialog, SaveOfTheConfigurationPageWritesOnlyGlobalOptions) {
                             "WindowModeNo=2\r\n"
                             "FullScreenNo=1\r\n"
                             "DumpTexture=1\r\n"
-                            "VRMLOutput=0\r\n");
+                            "VRMLOutput=0\r\n"
+                            "RenderResolution=2\r\n");
   EXPECT_EQ(rs.settings.SavePending, 0u);
   EXPECT_EQ(rs.settings.FrameBuffer, 0u);
   EXPECT_EQ(rs.settings.MicrocodeFamily, -1);
@@ -337,7 +343,9 @@ TEST_F(Dialog, WithoutAWindowSystemDllConfigExplainsTheSettingsFile) {
        {settings::SettingsPath(), std::string("[033F4C13-319EE7A7-C:45]"), std::string("UCode="),
         std::string("4 - Ex. Zelda"), std::string("FrameBuffer=-1"), std::string("ForceDepth=-1"),
         std::string("[Configuration]"), std::string("WindowModeNo="), std::string("8 1600x1200"),
-        std::string("0 1024x768 32bit 60hz"), std::string("DumpTexture=1")}) {
+        std::string("0 1024x768 32bit 60hz"), std::string("DumpTexture=1"),
+        std::string("RenderResolution=<n>"), std::string("1 Window size"),
+        std::string("5 Console resolution 4x")}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
   // An open dialog is not opened again, and nothing is said.

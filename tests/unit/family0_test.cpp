@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
@@ -189,7 +190,7 @@ TEST_F(FamilyZero, OtherModeHighReplacesTheFieldSetsCycleTypeAndDepthWrites) {
   rs.rdp.OtherModeH = 0;
   rs.rdp.CycleType = 0;
   rs.rdp.OtherModeL = 0;
-  glDepthMask(GL_TRUE);
+  backend::SetDepthMask(true);
   // Bit 21 set, bit 20 clear: copy mode. Bits outside the field are ignored.
   Execute(geometry::SetOtherModeH_Family0, 0xBA001402, 0xFFEFFFFF);
   EXPECT_EQ(rs.rdp.OtherModeH, 0x200000u);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "dlist/engine.h"
@@ -220,7 +221,7 @@ TEST_F(TriangleFamilies, OtherModeHighLeavesTheDepthWriteMaskInFamiliesOneToThre
     rs.rdp.OtherModeH = 0;
     rs.rdp.CycleType = 0;
     rs.rdp.OtherModeL = 0;  // no depth update: family 0 would turn writes off
-    glDepthMask(GL_TRUE);
+    backend::SetDepthMask(true);
     rs.engine.w0 = 0xBA001402;
     rs.engine.w1 = 0xFFEFFFFF;
     dlist::FamilyTableFor(family)->handlers[0xBA]();

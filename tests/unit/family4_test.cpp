@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_gl_fixture.h"
@@ -113,7 +114,7 @@ TEST_F(FamilyFour, GeometryModeKeepsTheBitsW0NamesThenSetsW1AndCullsFromBits9And
   };
   for (const Case &c : cases) {
     rs.vertices.GeometryMode = c.old;
-    glEnable(GL_FOG);
+    backend::SetCapability(kCapFog, true);
     ExecuteRow(4, 0xD9000000 | c.keep, c.set);
     EXPECT_EQ(rs.vertices.GeometryMode, c.mode) << std::hex << c.old;
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.face != 0) << std::hex << c.old;

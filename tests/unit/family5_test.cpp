@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
@@ -188,7 +189,7 @@ TEST_F(FamilyFive, OtherModeLowShiftsAndTheBlendFactorsEveryTime) {
 
 TEST_F(FamilyFive, OtherModeHighSetsTheCycleTypeAndLeavesDepthWrites) {
   rs.rdp.OtherModeL = 0;  // no depth update: family 0 would turn writes off
-  glDepthMask(GL_TRUE);
+  backend::SetDepthMask(true);
   Execute(dlist::FamilyTableFor(5)->handlers[0xBA], 0xBA001402, 0x00200000);
   EXPECT_EQ(rs.rdp.CycleType, 2u);
   EXPECT_EQ(rs.rdp.OtherModeH & 0x300000, 0x200000u);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "engine_fixture.h"
 #include "geometry_data.h"
@@ -238,8 +239,8 @@ TEST_F(FamilySix, FirstRecordChoosesTheCullingOfTheWholeList) {
   for (const Case &c : cases) {
     PokeTriangleRecord(host.rdram, kTrianglesAt, c.first, {0, 1, 2});
     PokeTriangleRecord(host.rdram, kTrianglesAt + 16, c.second, {0, 1, 2});
-    glDisable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    backend::SetCapability(kCapCullFace, false);
+    backend::SetCullFace(GL_FRONT);
     auto list = List(6, kListAt).trilist(2, kTrianglesAt);
     Run(list);
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.culled) << std::hex << int{c.first};
@@ -250,7 +251,7 @@ TEST_F(FamilySix, FirstRecordChoosesTheCullingOfTheWholeList) {
     }
   }
   // The geometry-mode commands of this family leave culling alone.
-  glDisable(GL_CULL_FACE);
+  backend::SetCapability(kCapCullFace, false);
   Run(List(6, kListAt).setgeometrymode(0x3000));
   EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
   EXPECT_EQ(rs.vertices.GeometryMode, 0x3000u);

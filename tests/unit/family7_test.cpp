@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
@@ -375,7 +376,7 @@ TEST_F(FamilySeven, OtherModeLSetsFieldsDepthBlendAndShading) {
 
   // Depth from the mode even when no field changes.
   rs.rdp.OtherModeL = 0x30;
-  glDisable(GL_DEPTH_TEST);
+  backend::SetCapability(kCapDepthTest, false);
   Execute(0xE2001D01, 0);
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   GLboolean mask = GL_FALSE;
@@ -413,7 +414,7 @@ TEST_F(FamilySeven, OtherModeLSetsFieldsDepthBlendAndShading) {
 TEST_F(FamilySeven, OtherModeHSetsItsFieldAndCycleTypeOnly) {
   rs.rdp.OtherModeH = 0;
   rs.rdp.OtherModeL = 0;
-  glDepthMask(GL_TRUE);
+  backend::SetDepthMask(true);
   Execute(0xE3000A01, 0x00200000);  // shift 20, length 2: cycle type copy
   EXPECT_EQ(rs.rdp.OtherModeH, 0x00200000u);
   EXPECT_EQ(rs.rdp.CycleType, 2);

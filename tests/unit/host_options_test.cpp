@@ -225,12 +225,15 @@ TEST_F(HostOptions, WritesGoIntoTheSectionAndSaveIt) {
   // The dialog's global save: window modes into the file, the rest here.
   rs.dialog.PendingDumpTexture = -1;
   rs.dialog.PendingWindowModeNo = 4;
+  rs.dialog.PendingRenderResolution = 2;
   settings::SaveGlobalOptions();
   EXPECT_EQ(fake.values["DumpTexture"].number, 1);
   EXPECT_EQ(fake.values["VRMLOutput"].number, 0);
+  EXPECT_EQ(fake.values["RenderResolution"].number, 2);
   EXPECT_EQ(fake.saves, 2);
   EXPECT_NE(FileText().find("WindowModeNo=4"), std::string::npos);
   EXPECT_EQ(FileText().find("DumpTexture"), std::string::npos);
+  EXPECT_EQ(FileText().find("RenderResolution"), std::string::npos);
 
   // A new cartridge's section leaves fog and framebuffer to the section.
   settings::CopyCartridgeHeader();
@@ -245,14 +248,17 @@ TEST_F(HostOptions, WritesGoIntoTheSectionAndSaveIt) {
   fake.values["RenderResolution"] = Number(4);
   settings::WriteGlobalOption(settings::kCaptureFramesKey, 0);
   EXPECT_EQ(fake.saved["TextureCacheMB"].number, 256);
-  EXPECT_EQ(fake.saved["RenderResolution"].number, 1);
+  EXPECT_EQ(fake.saved["RenderResolution"].number, 2);
   EXPECT_EQ(fake.values["TextureCacheMB"].number, 64);
   EXPECT_EQ(fake.values["RenderResolution"].number, 4);
+  // The dialog opens on the section's values, not the file's.
+  settings::ReadGlobalOptions();
+  EXPECT_EQ(rs.settings.RenderResolution, 4);
   // The plugin's own change of an option is saved, and stays the file's.
   settings::WriteGlobalOption("TextureCacheMB", 128);
   settings::WriteGlobalOption(settings::kCaptureFramesKey, 0);
   EXPECT_EQ(fake.saved["TextureCacheMB"].number, 128);
-  EXPECT_EQ(fake.saved["RenderResolution"].number, 1);
+  EXPECT_EQ(fake.saved["RenderResolution"].number, 2);
 
   fake.saveFails = true;
   fake.lines.clear();

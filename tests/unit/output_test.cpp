@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
@@ -90,17 +91,20 @@ TEST_F(OutputContext, RomOpenSizesTheWindowAndCreatesTenCompleteTargets) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 1024);
-    glBindTexture(GL_TEXTURE_2D, slot.depthTexture);
+    backend::BindTexture(slot.depthTexture);
     GLint depthBits = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
     EXPECT_GE(depthBits, 24);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    backend::BindTexture(0);
     EXPECT_EQ(slot.address, 0u);
   }
   framebuffer::BindRenderTarget(0);
 }
 
 TEST_F(OutputContext, InitialStateIsSetAndSlotZeroIsBound) {
+  // Slot 0 is what the first draw goes to; the driver binds it then.
+  EXPECT_EQ(backend::SelectedFramebuffer(), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  backend::ApplyFramebuffer();
   GLint framebuffer = 0;
   glGetIntegerv(0x8CA6, &framebuffer);  // framebuffer binding
   EXPECT_EQ(static_cast<GLuint>(framebuffer), rs.framebuffer.ColorImageSlots[0].framebuffer);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "output_fixture.h"
@@ -129,9 +130,9 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
     framebuffer::PresentSlot(0);  // sizes the window's buffers
     // The host's status bar: green rows the presentation must not touch.
     framebuffer::BindWindow();
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    backend::SetClearColour(0.0f, 1.0f, 0.0f, 1.0f);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
     framebuffer::PresentSlot(0);
 
     const Frame frame = Read();
@@ -152,7 +153,7 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
     uint8_t row[640 * 4];
     const int rows[3] = {0, 19, 20};
     for (int i = 0; i < 3; ++i) {
-      glReadPixels(0, rows[i], 640, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+      backend::ReadPixels(0, rows[i], 640, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
       EXPECT_NEAR(row[320 * 4 + 1], c.green[i], 1)
           << "window row " << rows[i] << (c.fullScreen ? " in full screen" : " in a window");
     }
@@ -181,12 +182,12 @@ TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
 TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {
   // Console row 0 is the target's top row (highest OpenGL row).
   framebuffer::BindRenderTarget(0);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 512, 1024, 512);
-  glClearColor(1, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 0);
+  backend::SetCapability(kCapScissorTest, true);
+  backend::SetScissor(0, 512, 1024, 512);
+  backend::SetClearColour(1, 0, 0, 1);
+  backend::Clear(GL_COLOR_BUFFER_BIT);
+  backend::SetCapability(kCapScissorTest, false);
+  backend::SetClearColour(0, 0, 0, 0);
   rs.screen.OutputWidth = 400;
   rs.screen.OutputHeight = 300;
   framebuffer::PresentSlot(0);
@@ -232,10 +233,10 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   // remote display the front buffer reads back as black), and the game goes
   // on drawing into its images.
   framebuffer::BindWindow();
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  backend::SetCapability(kCapScissorTest, false);
+  backend::SetClearColour(1.0f, 0.0f, 1.0f, 1.0f);
+  backend::Clear(GL_COLOR_BUFFER_BIT);
+  backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
   framebuffer::BindRenderTarget(0);
   FillScreen(1.0f, 1.0f, 0.0f);
   const Frame frame = Read();
@@ -293,13 +294,13 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
           v.r = v.g = v.a = 1.0f;
           v.b = 0.0f;
         }
-        glMatrixMode(GL_MODELVIEW);
+        backend::SetMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
+        backend::SetMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glViewport(0, 0, 1024, 1024);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_SCISSOR_TEST);
+        backend::SetViewport(0, 0, 1024, 1024);
+        backend::SetCapability(kCapDepthTest, false);
+        backend::SetCapability(kCapScissorTest, false);
         rs.batch.count = 0;
         pixel::AppendTriangle(0, 1, 2);
         pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
@@ -312,6 +313,22 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
     // Read twice, drawn once: the same picture.
     ExpectColour(Read(), 10, 10, 51, 153, 255);
   }
+}
+
+// A clear the game leaves for later is still a change of the shown target:
+// the shown picture is taken before it, and the clear is made when the
+// target is read.
+TEST_F(Presentation, AClearOfTheShownTargetLeftForLaterKeepsTheShownPicture) {
+  rs.screen.OutputWidth = 640;
+  rs.screen.OutputHeight = 480;
+  framebuffer::PresentSlot(0);
+  FillScreen(1.0f, 0.0f, 0.0f);  // a clear of slot 0, pending
+  EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);
+  ExpectColour(Read(), 320, 240, 51, 153, 255);
+  EXPECT_EQ(TargetPixel(0, 512, 512)[0], 255);
+  // Presented now, the clear shows.
+  framebuffer::PresentSlot(0);
+  ExpectColour(Read(), 320, 240, 255, 0, 0);
 }
 
 TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
@@ -344,17 +361,21 @@ TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewInto
 }
 
 TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   GLfloat projection[16], afterProjection[16];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   rs.screen.OutputWidth = 640;
   rs.screen.OutputHeight = 480;
+  framebuffer::PresentSlot(0);  // the window's buffers sized
+  backend::ApplyFramebuffer();
+  const RoundTripCounts before = rs.backend.counts;
   framebuffer::PresentSlot(0);
   glGetFloatv(GL_PROJECTION_MATRIX, afterProjection);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], afterProjection[i]);
-  GLint framebuffer = 0;
-  glGetIntegerv(0x8CA6, &framebuffer);
-  EXPECT_EQ(static_cast<GLuint>(framebuffer), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  // The window is bound to draw the picture; the target is drawn into
+  // again from the next draw on, and is bound then.
+  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  EXPECT_EQ(backend::SelectedFramebuffer(), rs.framebuffer.ColorImageSlots[0].framebuffer);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 1024);

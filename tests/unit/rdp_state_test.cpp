@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
@@ -101,8 +102,8 @@ TEST_F(RdpCommands, PrimDepthKeepsFifteenBits) {
 }
 
 TEST_F(RdpCommands, SetOtherModeSetsBothWordsTheCycleTypeAndTheDepthState) {
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
+  backend::SetCapability(kCapDepthTest, false);
+  backend::SetDepthMask(false);
   Run({{0xEF300000, 0x00550030}});
   EXPECT_EQ(rs.rdp.OtherModeH, 0x300000u);
   EXPECT_EQ(rs.rdp.OtherModeL, 0x00550030u);
@@ -203,7 +204,7 @@ TEST_F(RdpCommands, ScissorOnTheRenderTarget) {
   for (const ScissorCase &c : cases) {
     SCOPED_TRACE(Hex(c.w0) + " " + Hex(c.w1));
     UseScale(c.scaleX, c.scaleY);
-    glDisable(GL_SCISSOR_TEST);
+    backend::SetCapability(kCapScissorTest, false);
     Run({{c.w0, c.w1}});
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
@@ -226,7 +227,7 @@ TEST_F(RdpCommands, ScissorKeepsTheBox) {
   EXPECT_EQ(box.width, 190u);
   EXPECT_EQ(box.height, 80u);
   // Re-applied later, after a render-target switch.
-  glScissor(0, 0, 1, 1);
+  backend::SetScissor(0, 0, 1, 1);
   screen::ApplyScissor();
   GLint applied[4] = {};
   glGetIntegerv(GL_SCISSOR_BOX, applied);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "dlist/dispatch.h"
+#include "framebuffer/clears.h"
 #include "output_fixture.h"
 #include "pixel/combiner.h"
 #include "rdp/rectangles.h"
@@ -269,9 +271,9 @@ class RectangleDraw : public OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     DrawIntoSlotZero();
-    glDepthMask(GL_TRUE);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    backend::SetDepthMask(true);
+    backend::SetClearDepth(1.0);
+    backend::Clear(GL_DEPTH_BUFFER_BIT);
     rs.rdp.OtherModeL = 0;  // blender word 0: source replaces destination
     rs.rdp.CycleType = 0;
     rs.rdp.DepthImageAddress = 0x200000;
@@ -321,7 +323,7 @@ TEST_F(RectangleDraw, FillModeDividerIsAsWideAsItsCornersSay) {
   rs.rdp.CycleType = 3;
   FillRect(100 << 2, 0, 103 << 2, 239 << 2);
   std::vector<uint8_t> row(size_t{kRenderTargetSize} * 4);
-  glReadPixels(0, 1023 - 2 * 120, kRenderTargetSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+  framebuffer::ReadTargetPixels(0, 0, 1023 - 2 * 120, kRenderTargetSize, 1, row.data());
   int lit = 0, first = -1;
   for (int x = 0; x < kRenderTargetSize; ++x) {
     if (row[4 * x] == 255) {
@@ -336,7 +338,7 @@ TEST_F(RectangleDraw, FillModeDividerIsAsWideAsItsCornersSay) {
 // The game's whole-screen clear, (0, 0) to (319, 239) in fill mode, covers
 // its 320 x 240 image exactly, and the clear that stands in for it sees the
 // whole image: with the image over the whole target, one clear of the whole
-// target, nothing outside it put aside.
+// target, nothing outside it kept.
 TEST_F(RectangleDraw, WholeScreenFillCoversTheImageExactlyAndClearsItWhole) {
   SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
   rs.rdp.CycleType = 3;
@@ -351,17 +353,56 @@ TEST_F(RectangleDraw, WholeScreenFillCoversTheImageExactlyAndClearsItWhole) {
   rs.screen.ScaleY = 4.266f;
   ClearTarget(0, 1, 0, 0);
   framebuffer::BindRenderTarget(0);
-  ASSERT_EQ(rs.framebuffer.PutAsideColorTexture, 0u);
   FillRect(0, 0, 319 << 2, 239 << 2);
-  EXPECT_EQ(rs.framebuffer.PutAsideColorTexture, 0u) << "a part of the target was kept";
+  const PendingClear &pending = rs.framebuffer.PendingClears[0];
+  EXPECT_EQ(pending.mask & GL_COLOR_BUFFER_BIT, GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(pending.colourBox, (Box4{0, 0, kRenderTargetSize, kRenderTargetSize}))
+      << "a part of the target was kept";
   std::vector<uint8_t> pixels(size_t{kRenderTargetSize} * kRenderTargetSize * 4);
-  glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.data());
+  framebuffer::ReadTargetPixels(0, 0, 0, kRenderTargetSize, kRenderTargetSize, pixels.data());
   size_t green = 0;
   for (size_t i = 0; i < pixels.size(); i += 4) {
     green += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 0;
   }
   EXPECT_EQ(green, size_t{kRenderTargetSize} * kRenderTargetSize);
+}
+
+// A fill that covers the whole image is a clear of the whole target, left
+// for the first draw; one that stops short of an edge clears what it covers
+// alone. The box is found from the pixels the corners cover, its lower-right
+// corner's column and row included, so a clear of the screen is seen whether
+// the game names its last pixel or the one past it.
+TEST_F(RectangleDraw, AFillOverTheWholeImageClearsTheWholeTarget) {
+  const struct {
+    float scaleX, scaleY;  // a 320 x 240 screen on 1024 x 1024 or 640 x 480
+    int32_t width, height;
+    uint32_t right, bottom;  // lower-right corner, console pixels
+    framebuffer::TargetBox box;
+  } cases[] = {
+      {3.2f, 4.32f, 1024, 1024, 320, 240, {0, 0, 1024, 1024}},
+      {3.2f, 4.32f, 1024, 1024, 319, 239, {0, 0, 1024, 1024}},
+      {2.0f, 2.0f, 640, 480, 320, 240, {0, 0, 640, 480}},
+      {2.0f, 2.0f, 640, 480, 319, 239, {0, 0, 640, 480}},
+      {2.0f, 2.0f, 640, 480, 318, 239, {0, 0, 638, 480}},
+  };
+  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  rs.rdp.CycleType = 3;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << " to " << c.right << ", " << c.bottom);
+    rs.screen.TargetWidth = c.width;
+    rs.screen.TargetHeight = c.height;
+    rs.screen.ScaleX = c.scaleX;
+    rs.screen.ScaleY = c.scaleY;
+    framebuffer::ApplyPendingClears(0);
+    FillRect(0, 0, c.right << 2, c.bottom << 2);
+    const PendingClear &pending = rs.framebuffer.PendingClears[0];
+    EXPECT_EQ(pending.mask, static_cast<uint32_t>(GL_COLOR_BUFFER_BIT));
+    EXPECT_EQ(pending.colourBox, c.box);
+    EXPECT_EQ(pending.colour.rgba[1], 1.0f);
+  }
+  rs.screen.TargetWidth = rs.screen.TargetHeight = kRenderTargetSize;
+  rs.framebuffer.PendingClears[0] = {};
 }
 
 // Fill mode writes one colour with nothing read first, which the plugin may
@@ -400,16 +441,15 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
         ClearTarget(0, 0.5f, 0.25f, 0.75f);
         framebuffer::BindRenderTarget(0);
         if (c.scissor) {
-          glScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
-          glEnable(GL_SCISSOR_TEST);
+          backend::SetScissor(2, 1, kRenderTargetSize - 2, kRenderTargetSize - 1);
+          backend::SetCapability(kCapScissorTest, true);
         }
         rs.rdp.CycleType = cycleType;
         const uint32_t widening = cycleType == 3 ? 0 : 1 << 2;
         FillRect(c.ulx, c.uly, c.lrx + widening, c.lry + widening);
-        glDisable(GL_SCISSOR_TEST);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kRenderTargetSize, kRenderTargetSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                     results[cycleType == 3]->data());
+        backend::SetCapability(kCapScissorTest, false);
+        framebuffer::ReadTargetPixels(0, 0, 0, kRenderTargetSize, kRenderTargetSize,
+                                      results[cycleType == 3]->data());
       }
       size_t differing = 0;
       for (size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != filled[i];
@@ -479,15 +519,15 @@ TEST_F(RectangleDraw, ZeroColourTextureRectangleDrawsNothing) {
 }
 
 TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glTranslatef(0.25f, 0, 0);
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glScalef(2, 2, 2);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
+  backend::SetCapability(kCapCullFace, true);
+  backend::SetCapability(kCapDepthTest, true);
+  backend::SetCapability(kCapTexture2D, false);
   rs.blender.BlendSrc = GL_SRC_ALPHA;
   rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
   SetKeys(0x7FFF, 0x7FF);

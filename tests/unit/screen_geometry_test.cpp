@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "engine_fixture.h"
 #include "gl_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
   EXPECT_EQ(viewport[3], 1023);
 
   // Degenerate factors leave the viewport alone.
-  glViewport(7, 8, 9, 10);
+  backend::SetViewport(7, 8, 9, 10);
   rs.screen.ScaleX = 0.00009f;
   screen::ApplyViewport();
   glGetIntegerv(GL_VIEWPORT, viewport);

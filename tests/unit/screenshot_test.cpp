@@ -14,6 +14,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/render_state.h"
 #include "emulated_memory.h"
@@ -185,17 +186,17 @@ class ScreenshotTest : public GlTest {
   // left and right, the picture between them red in its top half and blue
   // in its bottom half.
   static void DrawPicture(int32_t width, int32_t height, int32_t bar) {
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(bar, height / 2, width - 2 * bar, height - height / 2);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(bar, 0, width - 2 * bar, height / 2);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    backend::SetCapability(kCapScissorTest, false);
+    backend::SetClearColour(0, 1, 0, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetCapability(kCapScissorTest, true);
+    backend::SetScissor(bar, height / 2, width - 2 * bar, height - height / 2);
+    backend::SetClearColour(1, 0, 0, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetScissor(bar, 0, width - 2 * bar, height / 2);
+    backend::SetClearColour(0, 0, 1, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetCapability(kCapScissorTest, false);
     glFinish();
   }
 
@@ -232,17 +233,17 @@ TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
     int32_t pictureBottom;  // OpenGL row
   };
   for (const Case &c : {Case{{0, 0, 800, 700}, 50}, Case{{0, 30, 800, 600}, 30}}) {
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, c.pictureBottom + 300, 800, 300);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(0, c.pictureBottom, 800, 300);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    backend::SetCapability(kCapScissorTest, false);
+    backend::SetClearColour(0, 1, 0, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetCapability(kCapScissorTest, true);
+    backend::SetScissor(0, c.pictureBottom + 300, 800, 300);
+    backend::SetClearColour(1, 0, 0, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetScissor(0, c.pictureBottom, 800, 300);
+    backend::SetClearColour(0, 0, 1, 1);
+    backend::Clear(GL_COLOR_BUFFER_BIT);
+    backend::SetCapability(kCapScissorTest, false);
     capture::RequestScreenshot(Shots().c_str());
     capture::TakeRequestedScreenshot(c.area);
 

@@ -8,6 +8,7 @@
 
 #include "core/render_state.h"
 #include "kova/plugin.h"
+#include "platform/platform.h"
 #include "settings/plugin_name.h"
 #include "settings_file_support.h"
 
@@ -41,6 +42,7 @@ TEST_F(SettingsFile, ReadsEveryKeyIntoTheLiveCopies) {
                  "FullScreenNo=3\r\n"
                  "DumpTexture=-1\r\n"
                  "VRMLOutput=1\r\n"
+                 "RenderResolution=4\r\n"
                  "[033f4c13-319ee7a7-c:45]\r\n"  // names compare without case
                  "UCode=7\r\n"
                  "FrameBuffer=1\r\n"  // by hand: 1 counts as on, like -1
@@ -59,6 +61,33 @@ TEST_F(SettingsFile, ReadsEveryKeyIntoTheLiveCopies) {
   EXPECT_EQ(s.FullScreenNo, 3);
   EXPECT_EQ(s.DumpTexture, 1u);
   EXPECT_EQ(s.VRMLOutput, 1u);
+  EXPECT_EQ(s.RenderResolution, 4);
+}
+
+// The render resolution of a file without the key, or with one of no mode,
+// is the build's: 1024 x 1024 in this program, as in every classic build.
+TEST_F(SettingsFile, RenderResolutionOutsideItsModesIsTheBuildsDefault) {
+  ASSERT_EQ(platform::DefaultRenderResolution(), kRenderSquare);
+  const struct {
+    const char *line;
+    int32_t expected;
+  } cases[] = {
+      {"", kRenderSquare},
+      {"RenderResolution=1\r\n", kRenderWindow},
+      {"RenderResolution=5\r\n", kRenderConsoleFourfold},
+      {"RenderResolution=6\r\n", kRenderSquare},
+      {"RenderResolution=-1\r\n", kRenderSquare},
+      {"RenderResolution=two\r\n", kRenderSquare},
+  };
+  for (const auto &c : cases) {
+    WriteWholeFile(path, std::string("[Configuration]\r\n") + c.line);
+    rs.settings.RenderResolution = 3;
+    settings::ReadAllSettings();
+    EXPECT_EQ(rs.settings.RenderResolution, c.expected) << c.line;
+    rs.settings.RenderResolution = 3;
+    settings::ReadGlobalOptions();
+    EXPECT_EQ(rs.settings.RenderResolution, c.expected) << c.line;
+  }
 }
 
 TEST_F(SettingsFile, MissingFileGivesDefaultsAndIsNotCreatedByReading) {
@@ -143,6 +172,7 @@ TEST_F(SettingsFile, SavedSelectionWritesGlobalThenCartridgeKeysInPlace) {
   s.FullScreenNo = 11;
   s.DumpTexture = 1;
   s.VRMLOutput = 0;
+  s.RenderResolution = 2;
   s.ForceDepth = 0;
   std::strcpy(s.Comments, "plays well\r\nwith fog");
   rs.dialog.PendingFrameBuffer = -1;
@@ -156,6 +186,7 @@ TEST_F(SettingsFile, SavedSelectionWritesGlobalThenCartridgeKeysInPlace) {
             "WindowModeNo=6\n"
             "FullScreenNo=11\n"
             "DumpTexture=1\n"
+            "RenderResolution=2\n"
             "\n"
             "[033F4C13-319EE7A7-C:45]\n"
             "UCode=5\n"
@@ -183,11 +214,13 @@ TEST_F(SettingsFile, GlobalOptionsSaveWritesOnlyTheConfiguration) {
   rs.dialog.PendingFullScreenNo = 2;
   rs.dialog.PendingDumpTexture = -1;
   rs.dialog.PendingVRMLOutput = 0;
+  rs.dialog.PendingRenderResolution = 1;
   rs.dialog.PendingFrameBuffer = -1;
   settings::SaveGlobalOptions();
   EXPECT_EQ(FileText(),
             "[Configuration]\r\nWindowModeNo=8\r\nFullScreenNo=2\r\nDumpTexture=1\r\n"
-            "VRMLOutput=0\r\n");
+            "VRMLOutput=0\r\nRenderResolution=1\r\n");
+  EXPECT_EQ(rs.settings.RenderResolution, 1);
   EXPECT_EQ(rs.settings.WindowModeNo, 8);
   EXPECT_EQ(rs.settings.FullScreenNo, 2);
   EXPECT_EQ(rs.settings.DumpTexture, 1u);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/gl_extensions.h"
 #include "output_fixture.h"
@@ -32,7 +33,7 @@ TEST_F(TextureCacheBind, SecondBindOfTheSameTileHits) {
   EXPECT_NE(first, 0u);
   EXPECT_EQ(EntryCount(), 1u);
 
-  glBindTexture(GL_TEXTURE_2D, 0);
+  backend::BindTexture(0);
   ASSERT_EQ(Bind(kColourAndAlpha), 1);
   EXPECT_EQ(BoundTexture(), first);
   EXPECT_EQ(EntryCount(), 1u);
@@ -405,7 +406,7 @@ TEST_F(TextureCacheBind, TooLargeTilesBindNothingAndMakeNoEntry) {
     SCOPED_TRACE(c.name);
     GLuint previous = 0;
     glGenTextures(1, &previous);
-    glBindTexture(GL_TEXTURE_2D, previous);
+    backend::BindTexture(previous);
     TileDescriptor &tile = rs.textures.Tiles[0];
     tile.width = c.width;
     tile.height = c.height;

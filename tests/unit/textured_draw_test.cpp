@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "backend/backend.h"
 #include "core/render_state.h"
 #include "output_fixture.h"
 #include "pixel/batch.h"
@@ -31,7 +32,7 @@ class TexturedDraw : public OutputTest {
   void SetUp() override {
     OutputTest::SetUp();
     DrawIntoSlotZero();
-    glDisable(GL_DEPTH_TEST);
+    backend::SetCapability(kCapDepthTest, false);
     rs.rdp.OtherModeL = 0;
     rs.rdp.CycleType = 0;
     rs.textures.CurrentTileIndex = 0;
@@ -129,9 +130,9 @@ TEST_F(TexturedDraw, TexturedTriangleBatchSamplesTheCurrentTile) {
     v.t = corners[i][3];
     v.r = v.g = v.b = v.a = 0.25f;  // not used by TEXEL0 alone
   }
-  glMatrixMode(GL_MODELVIEW);
+  backend::SetMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);
+  backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   rs.batch.count = 0;
   pixel::AppendTriangle(0, 1, 2);

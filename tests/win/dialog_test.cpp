@@ -286,7 +286,7 @@ bool LoadPlugin(const char *original, Plugin &plugin) {
   // Global options the dialog reads from the file when it opens.
   WriteFile(plugin.folder + "kova_ogl.ini",
             "[Configuration]\r\nWindowModeNo=3\r\nFullScreenNo=0\r\nDumpTexture=1\r\n"
-            "VRMLOutput=0\r\n");
+            "VRMLOutput=0\r\nRenderResolution=2\r\n");
   plugin.module = LoadLibraryA(copy.c_str());
   if (plugin.module == nullptr) return false;
   plugin.DllConfig = Export<ConfigFunction>(plugin.module, "DllConfig");
@@ -318,6 +318,8 @@ constexpr ExpectedControl kControls[] = {
     {KOVA_IDC_VRML_OUTPUT, "Button", "Enable VRML Output"},
     {KOVA_IDC_GAMMA_LABEL, "Static", "Gamma Correction"},
     {KOVA_IDC_GAMMA, "msctls_trackbar32", ""},
+    {KOVA_IDC_RENDER_RESOLUTION_LABEL, "Static", "Render resolution"},
+    {KOVA_IDC_RENDER_RESOLUTION, "ComboBox", nullptr},
     {KOVA_IDC_SAVE_GLOBAL, "Button", "&Save"},
     {KOVA_IDC_FAMILY_LIST, "ComboBox", nullptr},
     {KOVA_IDC_FAMILY_NOTE, "Static",
@@ -347,6 +349,18 @@ constexpr const char *kFamilies[9] = {
     "7 - Ex. Conker's Bad Fur Day",
     "8 - Ex. Star Wars - Rogue Squadron",
 };
+
+// The render resolutions, with the one the file names selected.
+void CheckRenderResolutionList(HWND dialog) {
+  HWND resolutions = Control(dialog, KOVA_IDC_RENDER_RESOLUTION);
+  CheckEqual(static_cast<int>(SendMessageA(resolutions, CB_GETCOUNT, 0, 0)), 6,
+             "render resolutions");
+  CheckEqual(ListEntry(resolutions, 0), std::string("1024 x 1024"), "first render resolution");
+  CheckEqual(ListEntry(resolutions, 1), std::string("Window size"), "second render resolution");
+  CheckEqual(ListEntry(resolutions, 5), std::string("Console resolution 4x"),
+             "last render resolution");
+  CheckEqual(Selection(resolutions), 2, "render resolution read from the file");
+}
 
 void CheckControlsAndLists(HWND dialog) {
   for (const ExpectedControl &c : kControls) {
@@ -469,6 +483,7 @@ int main(int argc, char **argv) {
   CheckEqual(static_cast<int>(TopWindowsTitled(kDialogTitle).size()), 1,
              "a second DllConfig opens no second dialog");
   CheckControlsAndLists(dialog);
+  CheckRenderResolutionList(dialog);
   CheckTabsAndKeepPictures(dialog, pictures);
 
   // The capture button asks the next task for a capture and leaves the
@@ -521,6 +536,7 @@ int main(int argc, char **argv) {
         "FogEmulation=0\r\nForceDepth=0\r\nComments=saved from the dialog\r\n";
     Check(text.find(expected) != std::string::npos, "saved section:\n" + text);
     Check(text.find("WindowModeNo=3\r\n") != std::string::npos, "global options kept");
+    Check(text.find("RenderResolution=2\r\n") != std::string::npos, "render resolution kept");
   } else {
     Check(false, "DllConfig opens the dialog for saving");
   }

@@ -44,5 +44,15 @@ Scene DemoFogOff();
 Scene DemoTextureAddressing();
 // demo_world.cpp: a family-4 scene in perspective, exported as VRML worlds
 Scene DemoWorld();
+// demo_resolution.cpp: scenes above at the window's and the console's
+// render resolution
+Scene DemoFamily0Window();
+Scene DemoFamily0Console();
+Scene DemoFamily4Window();
+Scene DemoFamily4Console();
+Scene DemoFamily5Window();
+Scene DemoFamily5Console();
+Scene DemoAnimationWindow();
+Scene DemoAnimationConsole();
 
 }  // namespace kova::scene

@@ -24,9 +24,12 @@ Scene BlankFrame() {
 namespace {
 
 constexpr SceneFunction kDemoScenes[] = {
-    BlankFrame,    DemoFamily0, DemoFamily1, DemoFamily2, DemoFamily3,
-    DemoFamily4,   DemoFamily5, DemoFamily6, DemoFamily7, DemoFamily8,
-    DemoAnimation, DemoFog,     DemoFogOff,  DemoWorld,   DemoTextureAddressing,
+    BlankFrame,         DemoFamily0,         DemoFamily1,           DemoFamily2,
+    DemoFamily3,        DemoFamily4,         DemoFamily5,           DemoFamily6,
+    DemoFamily7,        DemoFamily8,         DemoAnimation,         DemoFog,
+    DemoFogOff,         DemoWorld,           DemoTextureAddressing, DemoFamily0Window,
+    DemoFamily0Console, DemoFamily4Window,   DemoFamily4Console,    DemoFamily5Window,
+    DemoFamily5Console, DemoAnimationWindow, DemoAnimationConsole,
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct DialogState {
   int32_t PendingVRMLOutput = 0;
   int32_t PendingWindowModeNo = 0;
   int32_t PendingFullScreenNo = 0;
+  int32_t PendingRenderResolution = 0;
   int32_t PendingFrameBuffer = 0;
   int32_t PendingFogEmulation = 0;
   int32_t PendingForceDepth = 0;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "core/state/backend.h"
+
 namespace kova {
 
-// One 1024 x 1024 render target and the colour image it mirrors.
+// One render target and the colour image it mirrors.
 struct ColorImageSlot {
   uint32_t framebuffer = 0;  // OpenGL names
   uint32_t colorTexture = 0;
@@ -43,6 +45,27 @@ struct BackgroundTexture {
   uint32_t checksum = 0;  // of the texels last uploaded
 };
 
+// Clears of a target not yet made: a fill that covers the image writes
+// every pixel it covers, so the target is only cleared once it is drawn
+// into or read. Boxes in OpenGL's window coordinates.
+struct PendingClear {
+  uint32_t mask = 0;  // GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT
+  Box4 colourBox;
+  ClearColour colour;
+  Box4 depthBox;
+  double depth = 1.0;
+};
+
+// The copy of a finished image into the scratch target, made only when the
+// scratch target is read (or its source drawn into): most frames nothing
+// reads it. The size is the console's, as the image was left.
+struct OwedResolve {
+  int32_t source = -1;  // the slot copied; -1 when nothing is owed
+  int32_t width = 0;
+  int32_t height = 0;
+  ClearColour clearColour;  // what the rest of the scratch target is cleared to
+};
+
 struct FramebufferState {
   ColorImageSlot ColorImageSlots[kColorImageSlots] = {};
   int32_t CurrentSlot = 0;  // the slot all drawing goes to
@@ -50,9 +73,12 @@ struct FramebufferState {
   uint32_t PreviousColorImageAddress = 0;
   uint32_t ResolvePending = 0;     // set after every colour-image switch
   uint32_t DepthClearPending = 0;  // the game cleared its depth image by filling it
-  // Where a partial clear puts aside the rest of a target (OpenGL names).
-  uint32_t PutAsideColorTexture = 0;
-  uint32_t PutAsideDepthTexture = 0;
+  PendingClear PendingClears[kColorImageSlots] = {};
+  OwedResolve Owed;
+  // The size the image targets' textures have (the scratch target keeps
+  // 1024 x 1024); 0 x 0 without targets.
+  int32_t TargetsWidth = 0;
+  int32_t TargetsHeight = 0;
   // The background images of the later layout, drawn into each slot.
   BackgroundTexture BackgroundStore[kColorImageSlots] = {};
   // Set while no background has been drawn since the library was loaded.

@@ -23,6 +23,11 @@ struct ScreenGeometry {
   int32_t DrawableHeight = 0;
   int32_t OutputWidth = 0;  // size used for presentation
   int32_t OutputHeight = 0;
+  // The render targets' size the scale factors map the screen onto: 1024 x
+  // 1024, the window's picture or a multiple of the console's resolution,
+  // as "RenderResolution" says.
+  int32_t TargetWidth = kRenderTargetSize;
+  int32_t TargetHeight = kRenderTargetSize;
   uint32_t PreviousVideoOrigin = 0;
 };
 

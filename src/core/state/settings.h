@@ -11,6 +11,12 @@ namespace kova {
 // (16 KiB).
 inline constexpr int32_t kDefaultTextureCacheMB = 256;
 
+// What "RenderResolution" selects: the size of every render target.
+inline constexpr int32_t kRenderSquare = 0;           // 1024 x 1024, whatever the screen
+inline constexpr int32_t kRenderWindow = 1;           // the window's 4:3 picture area
+inline constexpr int32_t kRenderConsoleSingle = 2;    // the console's own resolution;
+inline constexpr int32_t kRenderConsoleFourfold = 5;  // 3, 4 and 5 are 2x, 3x and 4x it
+
 // A choice of the dialog's fog check box: made, on or off, and the file's
 // value when it was made. One word, so that the dialog's thread publishes
 // it with one store.
@@ -31,16 +37,15 @@ struct SettingsState {
   int32_t FullScreenNo = 0;
   uint32_t DumpTexture = 0;
   uint32_t VRMLOutput = 0;
+  // "RenderResolution": the size of the render targets, kRenderSquare to
+  // kRenderConsoleFourfold; the build's default when absent.
+  int32_t RenderResolution = 0;
   // "CaptureFrames": a number from 1 starts a scene capture of that many
   // frames; the plugin writes 0 back once the file is written.
   int32_t CaptureFrames = 0;
   // "TextureCacheMB": mebibytes of texels the texture cache may hold before
   // it frees the textures used least recently.
   int32_t TextureCacheMB = kDefaultTextureCacheMB;
-  // "RenderResolution": the size of the render targets. 0 = 1024 x 1024,
-  // 1 = the window's picture area, 2 to 5 = 1x to 4x the console's
-  // resolution.
-  int32_t RenderResolution = 0;
   // Fog emulation as the dialog last set it (kFogChoice bits; 0 while there
   // is no choice): it holds over the file's value until that value changes
   // or the cartridge closes. Beside it the file's value at the last read.

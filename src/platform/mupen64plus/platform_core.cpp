@@ -28,6 +28,10 @@ int LevelOf(MessageIcon icon) {
 
 void RecordWindowSize(Size size) { windowSize = size; }
 
+// The player sets the window's size in the core's configuration and expects
+// the picture drawn at it.
+int32_t DefaultRenderResolution() { return 1; }
+
 void RegisterOutputWindowClass(void *) {}
 
 bool HasOutputWindow(void *) { return true; }

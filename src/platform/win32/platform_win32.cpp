@@ -65,6 +65,8 @@ void RegisterOutputWindowClass(void *moduleInstance) {
   RegisterClassA(&windowClass);
 }
 
+int32_t DefaultRenderResolution() { return 0; }
+
 bool HasOutputWindow(void *window) { return window != nullptr; }
 
 Size WindowClientSize(void *window) {

@@ -31,6 +31,8 @@ DisplayMode currentMode = kDesktopMode;
 
 }  // namespace
 
+int32_t DefaultRenderResolution() { return 0; }
+
 void RegisterOutputWindowClass(void *) {}
 
 bool HasOutputWindow(void *) { return true; }
