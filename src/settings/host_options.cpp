@@ -23,7 +23,7 @@ const HostOption kHostOptions[7] = {
     {"RenderResolution", Choice, 1, 0, 5, &HostOptionValues::RenderResolution, "Size of the render targets: 0 = 1024 x 1024 (the classic size), 1 = the window's picture area, 2 to 5 = 1x to 4x the console's resolution"},
     {"TextureCacheMB", Quantity, kDefaultTextureCacheMB, 16, 65536, &HostOptionValues::TextureCacheMB, "Mebibytes of textures kept before those used least recently are freed (16 to 65536)"},
     {"DumpTexture", Boolean, 0, 0, 1, &HostOptionValues::DumpTexture, "Write every texture and tile decoded as a bitmap with a description, into the user data folder"},
-    {"VRMLOutput", Boolean, 0, 0, 1, &HostOptionValues::VRMLOutput, "The Windows configuration dialog's VRML output box, kept for it; nothing acts on it"},
+    {"VRMLOutput", Boolean, 0, 0, 1, &HostOptionValues::VRMLOutput, "Turned on, the next frame is exported as a VRML97 world with its textures into the user data folder's VRML folder"},
     {"CaptureFrames", Quantity, 0, 0, kMaxCaptureFrames, &HostOptionValues::CaptureFrames, "Capture the graphics tasks of the next n frames (1 to 600) as a scene file in the user data folder's Captures folder; set back to 0 once written"},
     {"FogEmulation", Boolean, 0, 0, 1, &HostOptionValues::FogEmulation, "Draw fog where the game asks for it, for cartridges whose section of kova_ogl.ini does not set FogEmulation"},
     {"FrameBuffer", Boolean, 0, 0, 1, &HostOptionValues::FrameBuffer, "Write finished colour images back into the console's memory, for cartridges whose section of kova_ogl.ini does not set FrameBuffer"},

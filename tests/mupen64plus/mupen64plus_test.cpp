@@ -565,7 +565,7 @@ TEST_F(MupenPluginTest, SigtermDuringTheUnknownMicrocodeWaitReachesTheCore) {
   quit();
 }
 
-// Done when: a capture made by the mupen64plus build goes to the core's
+// A capture made by the mupen64plus build goes to the core's
 // user data folder, is named in its log, and replays headless, through the
 // plugin of the Windows interface, to the frames the core showed. It is
 // asked for in the core's configuration, which the plugin sets back to 0.
@@ -631,7 +631,7 @@ TEST_F(MupenPluginTest, ACaptureGoesToTheUserDataFolderAndReplaysHeadless) {
   }
 }
 
-// Done when: VRMLOutput turned on in the settings file while the game runs
+// VRMLOutput turned on in the core's configuration while the game runs
 // writes the next frame drawn whole as a world in the core's user data
 // folder, named in its log, and leaves the option as the user set it. A
 // VRML folder that cannot be made is said in the log and the game goes on.
