@@ -1,16 +1,76 @@
 // Draw submission: into the selected framebuffer, bound first if another is.
+// The matrices, colour and vertices of drawings of one's own (rectangles,
+// backgrounds, the picture of a frame) and the client arrays and fog of a
+// batch of triangles.
 #include "backend/backend.h"
+#include "backend/gl_extensions.h"
 
 namespace kova::backend {
+
+namespace {
+
+void Begin(GLenum mode) {
+  ApplyFramebuffer();
+  glBegin(mode);
+}
+
+}  // namespace
 
 void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) {
   ApplyFramebuffer();
   glDrawElements(mode, count, type, indices);
 }
 
-void Begin(GLenum mode) {
-  ApplyFramebuffer();
-  glBegin(mode);
+void LoadIdentity() { glLoadIdentity(); }
+
+void MultiplyOrtho(double left, double right, double bottom, double top, double nearValue,
+                   double farValue) {
+  glOrtho(left, right, bottom, top, nearValue, farValue);
 }
+
+void PushMatrix() { glPushMatrix(); }
+
+void PopMatrix() { glPopMatrix(); }
+
+void SetColour(float red, float green, float blue, float alpha) {
+  glColor4f(red, green, blue, alpha);
+}
+
+void SetColourBytes(const uint8_t (&rgba)[4]) { glColor4ubv(rgba); }
+
+void DrawImmediate(GLenum mode, const ImmediateVertex *vertices, int32_t count) {
+  Begin(mode);
+  for (int32_t i = 0; i < count; ++i) glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
+  glEnd();
+}
+
+void DrawImmediateTextured(GLenum mode, const ImmediateVertex *vertices, int32_t count) {
+  Begin(mode);
+  for (int32_t i = 0; i < count; ++i) {
+    const ImmediateVertex &v = vertices[i];
+    glTexCoord2f(v.s, v.t);
+    glVertex3f(v.x, v.y, v.z);
+  }
+  glEnd();
+}
+
+void SetVertexArrays(const VertexArrayLayout &layout) {
+  glVertexPointer(4, GL_FLOAT, layout.stride, layout.positions);
+  glColorPointer(4, GL_FLOAT, layout.stride, layout.colours);
+  glTexCoordPointer(2, GL_FLOAT, layout.stride, layout.texCoords);
+  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, layout.fog);
+}
+
+bool HasFogCoordinates() { return gl::FogCoordPointer != nullptr; }
+
+void SetLinearFog(float start, float end, const float (&colour)[4]) {
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogf(GL_FOG_START, start);
+  glFogf(GL_FOG_END, end);
+  glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
+  glFogfv(GL_FOG_COLOR, colour);
+}
+
+void SetFogColour(const float (&colour)[4]) { glFogfv(GL_FOG_COLOR, colour); }
 
 }  // namespace kova::backend

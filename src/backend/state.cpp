@@ -247,6 +247,16 @@ void SetCullFace(GLenum face) {
   if (Changes(Shadow().cullFace, static_cast<uint32_t>(face))) glCullFace(face);
 }
 
+void SetShadeModel(GLenum model) {
+  if (Changes(Shadow().shadeModel, static_cast<uint32_t>(model))) glShadeModel(model);
+}
+
+void SetFrontFace(GLenum face) { glFrontFace(face); }
+
+void SetPerspectiveCorrectionHint(GLenum hint) { glHint(GL_PERSPECTIVE_CORRECTION_HINT, hint); }
+
+void SetPolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
+
 void SetMatrixMode(GLenum mode) {
   if (Changes(Shadow().matrixMode, static_cast<uint32_t>(mode))) glMatrixMode(mode);
 }

@@ -2,6 +2,7 @@
 // and other-mode words.
 #include "geometry/family7.h"
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "geometry/family0.h"
@@ -53,7 +54,7 @@ void SetOtherModeL_Family7() {
   }
   // This microcode takes its shading choice from the geometry mode at
   // every render-mode change.
-  glShadeModel((rs.vertices.GeometryMode & kFlatShading) ? GL_FLAT : GL_SMOOTH);
+  backend::SetShadeModel((rs.vertices.GeometryMode & kFlatShading) ? GL_FLAT : GL_SMOOTH);
 }
 
 }  // namespace kova::geometry

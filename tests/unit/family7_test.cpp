@@ -486,7 +486,7 @@ TEST_F(FamilySeven, HostileWordsStayInsideEveryTable) {
   for (uint32_t i = 128; i < kVertexBufferSize; ++i) {
     ASSERT_EQ(rs.vertices.VertexBuffer[i].x, kUntouched) << "entry " << i;
   }
-  glShadeModel(GL_SMOOTH);
+  backend::SetShadeModel(GL_SMOOTH);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ struct GlShadow {
   Shadowed<uint32_t> texture;  // bound to GL_TEXTURE_2D
   Shadowed<uint32_t> matrixMode;
   Shadowed<uint32_t> cullFace;
+  Shadowed<uint32_t> shadeModel;
   Shadowed<uint32_t> framebuffer;    // bound
   uint32_t selectedFramebuffer = 0;  // to be bound before the next draw, clear or read
 };
