@@ -119,6 +119,15 @@ void CountQuery();
 // Draws into the selected framebuffer.
 void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices);
 
+// The faces a pass of triangles culls and how it shades them. Fog is off
+// for it unless the pass turns it on itself.
+struct PassState {
+  bool cullFront = false;
+  bool cullBack = false;
+  bool flatShading = false;
+};
+void SetPassState(const PassState &state);
+
 // The matrix of the current matrix mode, for a drawing of one's own.
 void LoadIdentity();
 void MultiplyOrtho(double left, double right, double bottom, double top, double nearValue,

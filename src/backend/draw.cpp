@@ -21,6 +21,19 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) 
   glDrawElements(mode, count, type, indices);
 }
 
+void SetPassState(const PassState &state) {
+  if (state.cullFront || state.cullBack) {
+    SetCullFace(state.cullFront && state.cullBack ? GL_FRONT_AND_BACK
+                : state.cullFront                 ? GL_FRONT
+                                                  : GL_BACK);
+    SetCapability(kCapCullFace, true);
+  } else {
+    SetCapability(kCapCullFace, false);
+  }
+  SetShadeModel(state.flatShading ? GL_FLAT : GL_SMOOTH);
+  SetCapability(kCapFog, false);
+}
+
 void LoadIdentity() { glLoadIdentity(); }
 
 void MultiplyOrtho(double left, double right, double bottom, double top, double nearValue,

@@ -112,18 +112,14 @@ void Line3D_Family0() {
   backend::DrawImmediate(GL_LINES, line, 2);
 }
 
-void ApplyFaceCulling(bool front, bool back) {
-  if (!front && !back) {
-    backend::SetCapability(kCapCullFace, false);
-    return;
-  }
-  backend::SetCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
-  backend::SetCapability(kCapCullFace, true);
+void RecordFaceCulling(bool front, bool back) {
+  rs.vertices.CullFront = front;
+  rs.vertices.CullBack = back;
 }
 
 void UpdateCulling() {
   const uint32_t mode = rs.vertices.GeometryMode;
-  ApplyFaceCulling(mode & kF3dCullFront, mode & kF3dCullBack);
+  RecordFaceCulling(mode & kF3dCullFront, mode & kF3dCullBack);
 }
 
 void ClearGeometryMode() {

@@ -571,7 +571,14 @@ void SetUpVertexArrays() {
   rs.batch.VertexArraysReady = 1;
 }
 
+void ApplyPassState() {
+  const VertexState &vertices = rs.vertices;
+  backend::SetPassState({vertices.CullFront != 0, vertices.CullBack != 0,
+                         vertices.FlatShading != 0});
+}
+
 void DrawBatch(const CombinerResult &result) {
+  ApplyPassState();
   const uint32_t cycleType = rs.rdp.CycleType;
   // Fill mode has no blender of its own: it blends as two-cycle.
   ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);
