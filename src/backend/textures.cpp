@@ -18,10 +18,6 @@ void SetTextureSampling(const TextureSampling &sampling) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
 }
 
-void SetTextureEnvMode(GLenum mode) {
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(mode));
-}
-
 void StoreTexture(const TextureImage &image) {
   glTexImage2D(GL_TEXTURE_2D, 0, image.internalFormat, image.width, image.height, 0, image.format,
                image.type, image.pixels);
@@ -42,8 +38,6 @@ void ClearErrors(int32_t count) {
   for (int32_t i = 0; i < count && glGetError() != GL_NO_ERROR; ++i) {
   }
 }
-
-void SetPackAlignment(GLint alignment) { glPixelStorei(GL_PACK_ALIGNMENT, alignment); }
 
 void SetDrawBuffer(GLenum buffer) { glDrawBuffer(buffer); }
 
