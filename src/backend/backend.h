@@ -137,17 +137,29 @@ void PopMatrix();
 
 // The colour the next immediate vertices take.
 void SetColour(float red, float green, float blue, float alpha);
-void SetColourBytes(const uint8_t (&rgba)[4]);
 
 // One vertex drawn at once; s and t are read only by a textured draw.
 struct ImmediateVertex {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   float s = 0.0f, t = 0.0f;
 };
-// Draws the vertices as one primitive into the selected framebuffer, with
-// the colour set, textured or not.
-void DrawImmediate(GLenum mode, const ImmediateVertex *vertices, int32_t count);
-void DrawImmediateTextured(GLenum mode, const ImmediateVertex *vertices, int32_t count);
+// One primitive drawn at once into the selected framebuffer. The driver
+// keeps one vertex layout per kind of primitive it is handed (positions of
+// two or three coordinates, texture coordinates, a colour given inside the
+// primitive), and each new layout costs it a compile: each drawing keeps
+// the kind it has.
+struct ImmediateDraw {
+  GLenum mode = GL_QUADS;
+  const ImmediateVertex *vertices = nullptr;
+  int32_t count = 0;
+  int32_t positionSize = 3;  // 2: x and y alone, z taken as 0
+  bool textured = false;
+  // A colour of colourSize (3 or 4) bytes given inside the primitive;
+  // without it, the colour set before.
+  const uint8_t *colourBytes = nullptr;
+  int32_t colourSize = 4;
+};
+void DrawImmediate(const ImmediateDraw &draw);
 
 // Where a batch's vertex records lie: interleaved position (4 floats),
 // colour (4 floats) and texture coordinates (2 floats), and the fog

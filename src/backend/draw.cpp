@@ -22,15 +22,23 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) 
 }
 
 void SetPassState(const PassState &state) {
-  if (state.cullFront || state.cullBack) {
-    SetCullFace(state.cullFront && state.cullBack ? GL_FRONT_AND_BACK
-                : state.cullFront                 ? GL_FRONT
-                                                  : GL_BACK);
-    SetCapability(kCapCullFace, true);
-  } else {
-    SetCapability(kCapCullFace, false);
+  // Every batch of triangles comes here; most find everything as it was.
+  const GlShadow &gl = rs.backend.gl;
+  const bool culled = state.cullFront || state.cullBack;
+  const uint32_t face = state.cullFront && state.cullBack ? GL_FRONT_AND_BACK
+                        : state.cullFront                 ? GL_FRONT
+                                                          : GL_BACK;
+  constexpr uint32_t kSwitches = 1u << kCapCullFace | 1u << kCapFog;
+  const uint32_t wanted = culled ? 1u << kCapCullFace : 0u;
+  const GLenum shading = state.flatShading ? GL_FLAT : GL_SMOOTH;
+  if ((gl.enablesKnown & kSwitches) == kSwitches && (gl.enablesOn & kSwitches) == wanted &&
+      (!culled || (gl.cullFace.known && gl.cullFace.value == face)) && gl.shadeModel.known &&
+      gl.shadeModel.value == shading) {
+    return;
   }
-  SetShadeModel(state.flatShading ? GL_FLAT : GL_SMOOTH);
+  if (culled) SetCullFace(face);
+  SetCapability(kCapCullFace, culled);
+  SetShadeModel(shading);
   SetCapability(kCapFog, false);
 }
 
@@ -49,20 +57,19 @@ void SetColour(float red, float green, float blue, float alpha) {
   glColor4f(red, green, blue, alpha);
 }
 
-void SetColourBytes(const uint8_t (&rgba)[4]) { glColor4ubv(rgba); }
-
-void DrawImmediate(GLenum mode, const ImmediateVertex *vertices, int32_t count) {
-  Begin(mode);
-  for (int32_t i = 0; i < count; ++i) glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
-  glEnd();
-}
-
-void DrawImmediateTextured(GLenum mode, const ImmediateVertex *vertices, int32_t count) {
-  Begin(mode);
-  for (int32_t i = 0; i < count; ++i) {
-    const ImmediateVertex &v = vertices[i];
-    glTexCoord2f(v.s, v.t);
-    glVertex3f(v.x, v.y, v.z);
+void DrawImmediate(const ImmediateDraw &draw) {
+  Begin(draw.mode);
+  if (draw.colourBytes != nullptr) {
+    (draw.colourSize == 3 ? glColor3ubv : glColor4ubv)(draw.colourBytes);
+  }
+  for (int32_t i = 0; i < draw.count; ++i) {
+    const ImmediateVertex &v = draw.vertices[i];
+    if (draw.textured) glTexCoord2f(v.s, v.t);
+    if (draw.positionSize == 2) {
+      glVertex2f(v.x, v.y);
+    } else {
+      glVertex3f(v.x, v.y, v.z);
+    }
   }
   glEnd();
 }

@@ -145,7 +145,9 @@ void CreateCachedTexture(uint32_t link) {
 }
 
 void BindCachedTexture(uint32_t link) {
-  if (link != 0) BindTexture(CachedName(link));
+  // Every bind of a hit: the entry's texture was made when it was added.
+  const std::vector<GLuint> &names = glObjects.cachedTextures;
+  if (link - 1 < names.size()) BindTexture(names[link - 1]);
 }
 
 void DeleteCachedTexture(uint32_t link) {

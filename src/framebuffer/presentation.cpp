@@ -47,7 +47,11 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
                                              {left, bottom, 0.0f, 0.0f, 0.0f},
                                              {right, top, 0.0f, 1.0f, 1.0f},
                                              {right, bottom, 0.0f, 1.0f, 0.0f}};
-  backend::DrawImmediateTextured(GL_TRIANGLE_STRIP, strip, 4);
+  backend::DrawImmediate({.mode = GL_TRIANGLE_STRIP,
+                          .vertices = strip,
+                          .count = 4,
+                          .positionSize = 2,
+                          .textured = true});
   backend::BindTexture(0);
 }
 

@@ -50,7 +50,11 @@ void DrawIntoScratch(int32_t slot, GLint wrap, const backend::ImmediateVertex (&
   backend::SetTextureSampling({wrap, wrap, GL_LINEAR, GL_LINEAR});
   backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   backend::SelectTarget(kScratchSlot);
-  backend::DrawImmediateTextured(GL_TRIANGLE_STRIP, strip, 4);
+  backend::DrawImmediate({.mode = GL_TRIANGLE_STRIP,
+                          .vertices = strip,
+                          .count = 4,
+                          .positionSize = 2,
+                          .textured = true});
   backend::BindTexture(0);
   backend::SetMatrixMode(GL_MODELVIEW);
   backend::PopMatrix();

@@ -93,7 +93,8 @@ void DrawQuad(const BackgroundRecord &r) {
                                             {right, top, 0.0f, s1, t0},
                                             {right, bottom, 0.0f, s1, t1},
                                             {left, bottom, 0.0f, s0, t1}};
-  backend::DrawImmediateTextured(GL_QUADS, quad, 4);
+  backend::DrawImmediate(
+      {.mode = GL_QUADS, .vertices = quad, .count = 4, .positionSize = 2, .textured = true});
   backend::SetCapability(kCapTexture2D, false);
 }
 

@@ -84,7 +84,7 @@ constexpr uint32_t kBlendKeepValue = 0x05000000;
 
 // Lines and sprite outlines are debugging aids drawn in fixed colours.
 constexpr GLubyte kLineColour[4] = {0, 153, 0, 255};
-constexpr GLubyte kSpriteColour[4] = {63, 63, 207, 255};
+constexpr GLubyte kSpriteColour[3] = {63, 63, 207};
 
 }  // namespace
 
@@ -107,9 +107,9 @@ void Line3D_Family0() {
   const SpVertex &b = rs.vertices.VertexBuffer[Entry(w1 >> 8)];
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  backend::SetColourBytes(kLineColour);
   const backend::ImmediateVertex line[2] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
-  backend::DrawImmediate(GL_LINES, line, 2);
+  backend::DrawImmediate(
+      {.mode = GL_LINES, .vertices = line, .count = 2, .colourBytes = kLineColour});
 }
 
 void RecordFaceCulling(bool front, bool back) {
@@ -173,10 +173,14 @@ void SpriteOutline_Family0() {
   const float y = mem::Rdram16(sprite + 28);
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  backend::SetColourBytes(kSpriteColour);
   const backend::ImmediateVertex outline[5] = {
       {x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
-  backend::DrawImmediate(GL_LINE_STRIP, outline, 5);
+  backend::DrawImmediate({.mode = GL_LINE_STRIP,
+                          .vertices = outline,
+                          .count = 5,
+                          .positionSize = 2,
+                          .colourBytes = kSpriteColour,
+                          .colourSize = 3});
 }
 
 }  // namespace kova::geometry

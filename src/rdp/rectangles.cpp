@@ -129,7 +129,7 @@ void DrawQuad(const Quad &quad, float z) {
   framebuffer::BeforeDrawing();
   backend::ImmediateVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = {quad.x[i], quad.y[i], z};
-  backend::DrawImmediate(GL_QUADS, corners, 4);
+  backend::DrawImmediate({.mode = GL_QUADS, .vertices = corners, .count = 4});
 }
 
 // The pixel rows or columns whose centres lie between two edges, in OpenGL's
@@ -191,7 +191,7 @@ void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const floa
   framebuffer::BeforeDrawing();
   backend::ImmediateVertex corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = {quad.x[i], quad.y[i], z, s[i], t[i]};
-  backend::DrawImmediateTextured(GL_QUADS, corners, 4);
+  backend::DrawImmediate({.mode = GL_QUADS, .vertices = corners, .count = 4, .textured = true});
 }
 
 uint32_t RectangleBlenderMode(uint32_t cycleType) {
