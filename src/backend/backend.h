@@ -1,8 +1,9 @@
-// The drawing backend: the one room that keeps a shadow of the OpenGL state
-// and counts the calls that make the driver stop and wait. The rooms above
-// say what they need; a value is handed to OpenGL only when it differs from
-// what was last set, and the driver is never asked what the plugin set
-// itself.
+// The drawing backend: the one room that calls OpenGL. It keeps the one
+// shadow of the OpenGL state, counts the calls that make the driver stop and
+// wait, holds the objects the plugin makes, and submits what is drawn. The
+// rooms above decide what is drawn and say so in plain records and calls; a
+// value is handed to OpenGL only when it differs from what was last set, and
+// the driver is never asked what the plugin set itself.
 #pragma once
 
 #include <cstdint>
