@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/gl_extensions.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "platform/platform.h"
 
 namespace kova::test {

@@ -2,6 +2,7 @@
 // decodes, builds and uploads a 64 x 64 tile.
 #include <benchmark/benchmark.h>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "kova/plugin.h"
@@ -66,9 +67,7 @@ void BM_TextureCacheMiss(benchmark::State &state) {
     benchmark::DoNotOptimize(texture::BindTileTexture());
     glFinish();
     state.PauseTiming();
-    for (const CachedTexture &entry : rs.textures.cache.Entries) {
-      glDeleteTextures(1, &entry.name);
-    }
+    backend::DeleteCachedTextures();
     texture::ClearTextureCacheTable();
     state.ResumeTiming();
   }

@@ -85,7 +85,6 @@ void OpenNextCartridge(test::TestHost &host) {
   const OutputState output = rs.output;
   const ScreenGeometry screen = rs.screen;
   const uint32_t contextReady = rs.host.ContextReady;
-  FramebufferState targets = rs.framebuffer;
   // The working images (megabytes each) are kept too: the plugin allocates
   // them once per cartridge and overwrites what it uses.
   std::vector<Texel> images[kTileCount + 4];
@@ -104,12 +103,6 @@ void OpenNextCartridge(test::TestHost &host) {
   rs.output = output;
   rs.screen = screen;
   rs.host.ContextReady = contextReady;
-  for (int slot = 0; slot < kColorImageSlots; ++slot) {
-    ColorImageSlot &kept = rs.framebuffer.ColorImageSlots[slot];
-    kept.framebuffer = targets.ColorImageSlots[slot].framebuffer;
-    kept.colorTexture = targets.ColorImageSlots[slot].colorTexture;
-    kept.depthTexture = targets.ColorImageSlots[slot].depthTexture;
-  }
   InitiateGFX(host.Info());
   RomOpen();
 }

@@ -247,6 +247,32 @@ void SetCullFace(GLenum face) {
   if (Changes(Shadow().cullFace, static_cast<uint32_t>(face))) glCullFace(face);
 }
 
+void SetShadeModel(GLenum model) {
+  if (Changes(Shadow().shadeModel, static_cast<uint32_t>(model))) glShadeModel(model);
+}
+
+void SetFrontFace(GLenum face) { glFrontFace(face); }
+
+void SetPerspectiveCorrectionHint(GLenum hint) { glHint(GL_PERSPECTIVE_CORRECTION_HINT, hint); }
+
+void SetPolygonOffset(float factor, float units) {
+  if (Changes(Shadow().polygonOffset, PolygonOffsetValues{factor, units})) {
+    glPolygonOffset(factor, units);
+  }
+}
+
+void SetTextureEnvMode(GLenum mode) {
+  if (Changes(Shadow().textureEnvMode, static_cast<uint32_t>(mode))) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(mode));
+  }
+}
+
+void SetPackAlignment(GLint alignment) {
+  if (Changes(Shadow().packAlignment, static_cast<int32_t>(alignment))) {
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  }
+}
+
 void SetMatrixMode(GLenum mode) {
   if (Changes(Shadow().matrixMode, static_cast<uint32_t>(mode))) glMatrixMode(mode);
 }

@@ -1,7 +1,7 @@
 // Framebuffers, clears, copies and read-backs: the calls that make a
 // threaded driver finish its queued work, each counted.
 #include "backend/backend.h"
-#include "core/gl_extensions.h"
+#include "backend/gl_extensions.h"
 
 namespace kova::backend {
 

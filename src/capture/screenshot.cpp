@@ -36,8 +36,8 @@ void WriteScreenshot(const screen::PictureArea &picture, const std::string &path
   const GLuint drawing = backend::SelectedFramebuffer();
   backend::SelectFramebuffer(0);
   backend::ApplyFramebuffer();
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  backend::SetReadBuffer(GL_BACK);
+  backend::SetPackAlignment(4);
   backend::ReadPixels(picture.x, picture.y, picture.width, picture.height, GL_RGBA,
                       GL_UNSIGNED_BYTE, rgba.data());
   backend::SelectFramebuffer(drawing);

@@ -111,7 +111,7 @@ void RunTask(uint32_t address) {
   rs.rdp.FramebufferTextureFlag = 0;
   screen::ApplyDisplayBounds();
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  backend::LoadIdentity();
   rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
   rs.screen.ScaleX = slot.ScaleX;
@@ -169,9 +169,9 @@ void ResetEngineState() {
   rs.batch.count = 0;
   rs.matrices.ModelviewIndex = 0;
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  backend::LoadIdentity();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  backend::LoadIdentity();
 }
 
 }  // namespace kova::dlist

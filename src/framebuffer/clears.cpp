@@ -72,7 +72,7 @@ void ApplyPendingClears(int32_t slot) {
   const PendingClear pending = stored;
   stored = {};
   const GLuint drawing = backend::SelectedFramebuffer();
-  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+  backend::SelectTarget(slot);
   const int32_t width = TargetWidth(slot), height = TargetHeight(slot);
   const bool together = pending.mask == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) &&
                         pending.colourBox == pending.depthBox;

@@ -66,7 +66,7 @@ void SwitchToCurrentSlot() {
   }
   screen::ApplyDisplayBounds();
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  backend::LoadIdentity();
   screen::ApplyViewport();
   screen::ApplyScissor();
   fb.ResolvePending = 1;

@@ -8,7 +8,6 @@
 #include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/memory.h"
 #include "framebuffer/render_targets.h"
 #include "screen/screen_geometry.h"
@@ -28,35 +27,31 @@ constexpr int64_t kOriginSlackLines = 5;
 void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   const screen::Letterbox box = screen::LetterboxFor(W, H);
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, W, H, 0, screen::kOrthoNear, screen::kOrthoFar);
+  backend::LoadIdentity();
+  backend::MultiplyOrtho(0, W, H, 0, screen::kOrthoNear, screen::kOrthoFar);
   backend::SetDepthRange(0.0, 1.0);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  backend::LoadIdentity();
   backend::SetCapability(kCapTexture2D, true);
 
   BindTargetTexture(slot);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gl::kClampToEdge);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetTextureSampling({backend::kClampToEdge, backend::kClampToEdge, GL_LINEAR, GL_LINEAR});
+  backend::SetTextureEnvMode(GL_MODULATE);
+  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
 
   const float left = static_cast<float>(box.x0);
   const float right = static_cast<float>(W - box.x0);
   const float top = static_cast<float>(box.y0);
   const float bottom = static_cast<float>(H - box.y0);
-  backend::Begin(GL_TRIANGLE_STRIP);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(left, top);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(left, bottom);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(right, top);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(right, bottom);
-  glEnd();
+  const backend::ImmediateVertex strip[4] = {{left, top, 0.0f, 0.0f, 1.0f},
+                                             {left, bottom, 0.0f, 0.0f, 0.0f},
+                                             {right, top, 0.0f, 1.0f, 1.0f},
+                                             {right, bottom, 0.0f, 1.0f, 0.0f}};
+  backend::DrawImmediate({.mode = GL_TRIANGLE_STRIP,
+                          .vertices = strip,
+                          .count = 4,
+                          .positionSize = 2,
+                          .textured = true});
   backend::BindTexture(0);
 }
 
@@ -73,42 +68,13 @@ bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
   }
   BeforeReading(slot);
   const Box4 to = {area.x + box.x0, area.y + box.y0, width, height};
-  if (!backend::CopyFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer,
-                                {0, 0, width, height}, to)) {
-    return false;
-  }
+  if (!backend::CopyTarget(slot, {0, 0, width, height}, to)) return false;
   backend::SetDepthRange(0.0, 1.0);
   backend::SetMatrixMode(GL_MODELVIEW);
   backend::SetCapability(kCapTexture2D, true);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   backend::BindTexture(0);
   return true;
-}
-
-// The kept picture's texture and the framebuffer that draws into it, at the
-// size of the picture; false without them.
-bool PrepareKeptPicture(int32_t w, int32_t h) {
-  OutputState &out = rs.output;
-  if (out.KeptPicture == 0) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    out.KeptPicture = texture;
-    out.KeptTextureWidth = out.KeptTextureHeight = 0;
-  }
-  if (out.KeptTextureWidth != w || out.KeptTextureHeight != h) {
-    backend::BindTexture(out.KeptPicture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    out.KeptTextureWidth = w;
-    out.KeptTextureHeight = h;
-  }
-  if (out.KeptFramebuffer == 0) {
-    GLuint framebuffer = 0;
-    gl::GenFramebuffers(1, &framebuffer);
-    out.KeptFramebuffer = framebuffer;
-  }
-  return out.KeptFramebuffer != 0 && backend::AttachTarget(out.KeptFramebuffer, out.KeptPicture, 0);
 }
 
 }  // namespace
@@ -122,10 +88,10 @@ void DrawKeptPicture() {
   // Drawn on the side: everything it changes is put back.
   const backend::DrawingState saved = backend::SaveDrawingState();
   backend::SetMatrixMode(GL_PROJECTION);
-  glPushMatrix();
+  backend::PushMatrix();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  if (PrepareKeptPicture(w, h)) {
+  backend::PushMatrix();
+  if (backend::SelectKeptPicture(w, h)) {
     // The window's draw: nothing tested, the texture replacing what is there.
     backend::SetViewport(0, 0, w, h);
     backend::SetCapability(kCapScissorTest, false);
@@ -136,9 +102,9 @@ void DrawKeptPicture() {
     DrawPicture(out.KeptSlot, w, h);
   }
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::RestoreDrawingState(saved);
 }
 
@@ -146,9 +112,9 @@ void PresentSlot(int32_t slot) {
   if (!screen::HasGlContext() || slot < 0 || slot >= kColorImageSlots) return;
 
   backend::SetMatrixMode(GL_PROJECTION);
-  glPushMatrix();
+  backend::PushMatrix();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  backend::PushMatrix();
 
   // The target's own clears still to be made come first: the window is then
   // bound once.
@@ -174,7 +140,7 @@ void PresentSlot(int32_t slot) {
   backend::SetAlphaFunction(GL_ALWAYS, screen::kAlphaReference);
   backend::SetViewport(area.x, area.y, W, H);
   backend::ApplyFramebuffer();
-  glDrawBuffer(GL_BACK);
+  backend::SetDrawBuffer(GL_BACK);
   // The game's culling and depth test have no say over the picture.
   const bool culling = backend::CapabilityOn(kCapCullFace);
   const bool depthTest = backend::CapabilityOn(kCapDepthTest);
@@ -202,9 +168,9 @@ void PresentSlot(int32_t slot) {
 
   BindRenderTarget(rs.framebuffer.CurrentSlot);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  backend::PopMatrix();
 }
 
 void PresentFinishedFrame() {
@@ -233,26 +199,21 @@ void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   const OutputState &out = rs.output;
   int32_t w = out.KeptWidth;
   int32_t h = out.KeptHeight;
-  const bool drawn = out.KeptPicture != 0 || out.KeptPending;
+  const bool drawn = backend::HasKeptPicture() || out.KeptPending;
   if (!screen::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;
   if (dest == nullptr || w == 0) return;
 
-  const GLuint texture = backend::BoundTexture();
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const size_t rowBytes = static_cast<size_t>(w) * 3;
   std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
-  backend::GetTexImage(out.KeptPicture, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  backend::ReadKeptPicture(bottomUp.data());
   uint8_t *rows = static_cast<uint8_t *>(dest);
   for (int32_t row = 0; row < h; ++row) {
     const int32_t source = order == RowOrder::TopFirst ? h - 1 - row : row;
     std::memcpy(rows + rowBytes * static_cast<size_t>(row),
                 bottomUp.data() + rowBytes * static_cast<size_t>(source), rowBytes);
   }
-  // Back to OpenGL's own, which the other read-backs set themselves.
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  backend::BindTexture(texture);
 }
 
 }  // namespace kova::framebuffer

@@ -2,7 +2,6 @@
 
 #include "backend/backend.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/presentation.h"
@@ -10,34 +9,6 @@
 #include "screen/screen_geometry.h"
 
 namespace kova::framebuffer {
-
-namespace {
-
-// Storage of a target texture at the given size; it stays bound.
-void SizeTexture(GLuint texture, bool depth, int32_t width, int32_t height) {
-  backend::BindTexture(texture);
-  if (depth) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
-}
-
-GLuint CreateTexture(bool depth, int32_t width, int32_t height) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  SizeTexture(texture, depth, width, height);
-  const GLint filter = depth ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  backend::BindTexture(0);
-  return texture;
-}
-
-}  // namespace
 
 int32_t TargetWidth(int32_t slot) {
   return slot == kScratchSlot ? kRenderTargetSize : rs.screen.TargetWidth;
@@ -51,17 +22,10 @@ bool CreateRenderTargets() {
   rs.framebuffer.TargetsWidth = rs.screen.TargetWidth;
   rs.framebuffer.TargetsHeight = rs.screen.TargetHeight;
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
-    GLuint framebuffer = 0;
-    gl::GenFramebuffers(1, &framebuffer);
-    const GLuint color = CreateTexture(false, TargetWidth(i), TargetHeight(i));
-    const GLuint depth = CreateTexture(true, TargetWidth(i), TargetHeight(i));
-    if (!backend::AttachTarget(framebuffer, color, depth)) return false;
+    if (!backend::CreateTarget(i, TargetWidth(i), TargetHeight(i))) return false;
     backend::SelectFramebuffer(0);
     backend::SetViewport(0, 0, TargetWidth(i), TargetHeight(i));
     ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
-    slot.framebuffer = framebuffer;
-    slot.colorTexture = color;
-    slot.depthTexture = depth;
     slot.address = 0;
     slot.width = 0;
     rs.framebuffer.PendingClears[i] = {};
@@ -85,11 +49,9 @@ void ResizeRenderTargets() {
   SettleOwedResolveFrom(fb.Owed.source);
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
     if (i == kScratchSlot) continue;
-    ColorImageSlot &slot = fb.ColorImageSlots[i];
-    if (slot.framebuffer == 0) continue;
+    if (!backend::HasTarget(i)) continue;
     fb.PendingClears[i] = {};
-    SizeTexture(slot.colorTexture, false, width, height);
-    SizeTexture(slot.depthTexture, true, width, height);
+    backend::SizeTarget(i, width, height);
   }
   backend::BindTexture(0);
   fb.TargetsWidth = width;
@@ -131,7 +93,7 @@ void FollowRenderResolution() {
 
 void BindRenderTarget(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
-  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+  backend::SelectTarget(slot);
   backend::SetViewport(0, 0, TargetWidth(slot), TargetHeight(slot));
 }
 
@@ -157,7 +119,7 @@ void BindWindow() {
 void BindTargetTexture(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
   BeforeReading(slot);
-  backend::BindTexture(rs.framebuffer.ColorImageSlots[slot].colorTexture);
+  backend::BindTargetColour(slot);
 }
 
 void ReadTargetPixels(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -165,15 +127,15 @@ void ReadTargetPixels(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t
   if (slot < 0 || slot >= kColorImageSlots) return;
   BeforeReading(slot);
   const GLuint drawing = backend::SelectedFramebuffer();
-  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  backend::SelectTarget(slot);
+  backend::SetPackAlignment(4);
   backend::ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   backend::SelectFramebuffer(drawing);
 }
 
 void ReleaseRenderTargets() {
   FramebufferState &fb = rs.framebuffer;
-  for (ColorImageSlot &slot : fb.ColorImageSlots) slot.framebuffer = 0;
+  backend::ForgetTargets();
   for (PendingClear &clear : fb.PendingClears) clear = {};
   fb.Owed = {};
   fb.TargetsWidth = fb.TargetsHeight = 0;

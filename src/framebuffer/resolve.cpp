@@ -5,12 +5,12 @@
 #include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/memory.h"
 #include "core/render_state.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
+#include "framebuffer/runtime.h"
 #include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
 
@@ -20,16 +20,11 @@ namespace {
 
 constexpr uint16_t kSquareImageWidth = 64;
 
-struct TexturedVertex {
-  float s, t;
-  float x, y;
-};
-
 // The whole scratch target cleared, colour (to the clear colour in effect
 // when the copy was asked for) and depth, as a copy into it begins: nothing
 // of an earlier copy stays beside the new one.
 void ClearScratch(const ClearColour &colour) {
-  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+  backend::SelectTarget(kScratchSlot);
   backend::ClearBox({GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
                      {0, 0, kRenderTargetSize, kRenderTargetSize},
                      colour,
@@ -40,34 +35,31 @@ void ClearScratch(const ClearColour &colour) {
 // Draws slot's colour texture as one strip into the scratch target, with
 // the 1024 x 1024 target mapped y-down; the current slot is drawn into again
 // afterwards.
-void DrawIntoScratch(int32_t slot, GLint wrap, const TexturedVertex (&strip)[4]) {
+void DrawIntoScratch(int32_t slot, GLint wrap, const backend::ImmediateVertex (&strip)[4]) {
   backend::SetMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear, screen::kOrthoFar);
+  backend::PushMatrix();
+  backend::LoadIdentity();
+  backend::MultiplyOrtho(0, kRenderTargetSize, kRenderTargetSize, 0, screen::kOrthoNear,
+                         screen::kOrthoFar);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  backend::PushMatrix();
+  backend::LoadIdentity();
   backend::SetViewport(0, 0, kRenderTargetSize, kRenderTargetSize);
   backend::SetCapability(kCapTexture2D, true);
   BindTargetTexture(slot);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
-  backend::Begin(GL_TRIANGLE_STRIP);
-  for (const TexturedVertex &v : strip) {
-    glTexCoord2f(v.s, v.t);
-    glVertex2f(v.x, v.y);
-  }
-  glEnd();
+  backend::SetTextureSampling({wrap, wrap, GL_LINEAR, GL_LINEAR});
+  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SelectTarget(kScratchSlot);
+  backend::DrawImmediate({.mode = GL_TRIANGLE_STRIP,
+                          .vertices = strip,
+                          .count = 4,
+                          .positionSize = 2,
+                          .textured = true});
   backend::BindTexture(0);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  backend::PopMatrix();
   BindRenderTarget(rs.framebuffer.CurrentSlot);
 }
 
@@ -116,7 +108,7 @@ void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColour &cl
   ClearScratch(cleared);
   SetCopyState();
   if (uniform) {
-    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[kScratchSlot].framebuffer);
+    backend::SelectTarget(kScratchSlot);
     backend::ClearBox({GL_COLOR_BUFFER_BIT, {0, 1, iw, ih}, whole, 1.0}, kRenderTargetSize,
                       kRenderTargetSize);
     BindRenderTarget(rs.framebuffer.CurrentSlot);
@@ -124,15 +116,10 @@ void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColour &cl
   }
   const float top = 1023.0f - static_cast<float>(ih);
   const float right = static_cast<float>(iw);
-  DrawIntoScratch(slot, gl::kClampToEdge,
-                  {{0, 1, 0, top}, {0, 0, 0, 1023}, {1, 1, right, top}, {1, 0, right, 1023}});
+  DrawIntoScratch(
+      slot, backend::kClampToEdge,
+      {{0, top, 0, 0, 1}, {0, 1023, 0, 0, 0}, {right, top, 0, 1, 1}, {right, 1023, 0, 1, 0}});
 }
-
-// Read-back rows, bottom up: row r holds image line ih - r.
-struct ReadBack {
-  std::vector<uint8_t> pixels;  // RGBA
-  int32_t rowPixels;
-};
 
 void WriteBack16(const ColorImageSlot &slot, const ReadBack &image, int32_t iw, int32_t ih) {
   if (ih <= 10) return;
@@ -187,8 +174,9 @@ void CaptureIntoScratch() {
   // The part of the target that holds the emulated screen.
   const float right = pw / static_cast<float>(TargetWidth(fb.CurrentSlot));
   const float bottom = 1.0f - ph / static_cast<float>(TargetHeight(fb.CurrentSlot));
-  DrawIntoScratch(fb.CurrentSlot, GL_REPEAT,
-                  {{0, 1, 0, 0}, {0, bottom, 0, h}, {right, 1, w, 0}, {right, bottom, w, h}});
+  DrawIntoScratch(
+      fb.CurrentSlot, GL_REPEAT,
+      {{0, 0, 0, 0, 1}, {0, h, 0, 0, bottom}, {w, 0, 0, right, 1}, {w, h, 0, right, bottom}});
 }
 
 void ResolveColorImage() {
@@ -213,7 +201,7 @@ void ResolveColorImage() {
   CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColour());
 
   // Wide enough for the rounded-up spans of both pixel sizes.
-  static ReadBack image;
+  ReadBack &image = runtime.resolveReadBack;
   image.rowPixels = (iw + 3) & ~3;
   image.pixels.assign(static_cast<size_t>(image.rowPixels) * ih * 4, 0);
   ReadTargetPixels(kScratchSlot, 0, 0, image.rowPixels, ih, image.pixels.data());

@@ -59,31 +59,20 @@ struct StagingChecksum {
   uint32_t Value() const { return b << ((a + 9) % 32); }
 };
 
-BackgroundTexture &CurrentBackground() {
-  const int32_t slot = std::clamp(rs.framebuffer.CurrentSlot, 0, kColorImageSlots - 1);
-  return rs.framebuffer.BackgroundStore[slot];
+int32_t CurrentBackgroundSlot() {
+  return std::clamp(rs.framebuffer.CurrentSlot, 0, kColorImageSlots - 1);
 }
 
 // Binds the slot's texture, creating and filling it on first use and
 // refilling it when the staged texels have changed.
-void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
-  const Texel *staging = rs.scratch.BackgroundStaging;
-  if (!texture.created) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    texture.name = name;
-    backend::BindTexture(name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kStagingWidth, kStagingHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, staging);
-    texture.created = 1;
-  } else {
-    backend::BindTexture(texture.name);
-    if (checksum != texture.checksum) {
-      CountWork(WorkKind::UploadedTexel, uint64_t{kStagingWidth} * kStagingHeight);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kStagingWidth, kStagingHeight, GL_RGBA,
-                      GL_UNSIGNED_BYTE, staging);
-    }
-  }
+void BindBackgroundTexture(int32_t slot, BackgroundTexture &texture, uint32_t checksum) {
+  const bool changed = texture.created && checksum != texture.checksum;
+  if (changed) CountWork(WorkKind::UploadedTexel, uint64_t{kStagingWidth} * kStagingHeight);
+  backend::BindBackground(
+      slot, !texture.created, changed,
+      {GL_RGB, static_cast<GLsizei>(kStagingWidth), static_cast<GLsizei>(kStagingHeight), GL_RGBA,
+       GL_UNSIGNED_BYTE, rs.scratch.BackgroundStaging});
+  texture.created = 1;
   texture.checksum = checksum;
 }
 
@@ -96,23 +85,16 @@ void DrawQuad(const BackgroundRecord &r) {
   const float right = left + r.frameWidth / 4.0f * rs.screen.ScaleX;
   const float top = r.frameY / 4.0f * rs.screen.ScaleY;
   const float bottom = top + r.frameHeight / 4.0f * rs.screen.ScaleY;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  backend::SetTextureSampling({GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR});
   backend::SetCapability(kCapTexture2D, true);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
   framebuffer::BeforeDrawing();
-  backend::Begin(GL_QUADS);
-  glTexCoord2f(s0, t0);
-  glVertex2f(left, top);
-  glTexCoord2f(s1, t0);
-  glVertex2f(right, top);
-  glTexCoord2f(s1, t1);
-  glVertex2f(right, bottom);
-  glTexCoord2f(s0, t1);
-  glVertex2f(left, bottom);
-  glEnd();
+  const backend::ImmediateVertex quad[4] = {{left, top, 0.0f, s0, t0},
+                                            {right, top, 0.0f, s1, t0},
+                                            {right, bottom, 0.0f, s1, t1},
+                                            {left, bottom, 0.0f, s0, t1}};
+  backend::DrawImmediate(
+      {.mode = GL_QUADS, .vertices = quad, .count = 4, .positionSize = 2, .textured = true});
   backend::SetCapability(kCapTexture2D, false);
 }
 
@@ -166,7 +148,8 @@ void DrawBackground() {
     ForgetBackgroundTextures();
     framebuffer.FirstBackground = 0;
   }
-  BackgroundTexture &texture = CurrentBackground();
+  const int32_t slot = CurrentBackgroundSlot();
+  BackgroundTexture &texture = framebuffer.BackgroundStore[slot];
   if (!texture.created) texture.checksum = 0;
 
   const backend::Enables enables = backend::SaveEnables();
@@ -182,20 +165,20 @@ void DrawBackground() {
   backend::SetAlphaFunction(GL_GREATER, screen::kAlphaReference);
   backend::SetCapability(kCapBlend, true);
   backend::SetMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, rs.screen.TargetWidth, rs.screen.TargetHeight, 0, screen::kOrthoNear,
-          screen::kOrthoFar);
+  backend::PushMatrix();
+  backend::LoadIdentity();
+  backend::MultiplyOrtho(0, rs.screen.TargetWidth, rs.screen.TargetHeight, 0, screen::kOrthoNear,
+                         screen::kOrthoFar);
   backend::SetDepthRange(-1, 1);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  backend::PushMatrix();
+  backend::LoadIdentity();
   screen::ResetViewport();
 
   const uint32_t checksum =
       StageBackground(ResolveSegment(record.imageAddress), record.imageWidth >> 2,
                       record.imageHeight >> 2, record.texelSize);
-  BindBackgroundTexture(texture, checksum);
+  BindBackgroundTexture(slot, texture, checksum);
   // The staging image is filled and summed whole for every background; the
   // quadrangle may cover the whole target.
   CountWork(WorkKind::Draw, 1);
@@ -205,9 +188,9 @@ void DrawBackground() {
   DrawQuad(record);
 
   backend::SetMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(matrixMode);
   backend::RestoreEnables(enables);
   if (blend) backend::SetCapability(kCapBlend, true);

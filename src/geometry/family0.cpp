@@ -107,25 +107,19 @@ void Line3D_Family0() {
   const SpVertex &b = rs.vertices.VertexBuffer[Entry(w1 >> 8)];
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  backend::Begin(GL_LINES);
-  glColor4ubv(kLineColour);
-  glVertex3f(a.x, a.y, a.z);
-  glVertex3f(b.x, b.y, b.z);
-  glEnd();
+  const backend::ImmediateVertex line[2] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
+  backend::DrawImmediate(
+      {.mode = GL_LINES, .vertices = line, .count = 2, .colourBytes = kLineColour});
 }
 
-void ApplyFaceCulling(bool front, bool back) {
-  if (!front && !back) {
-    backend::SetCapability(kCapCullFace, false);
-    return;
-  }
-  backend::SetCullFace(front && back ? GL_FRONT_AND_BACK : front ? GL_FRONT : GL_BACK);
-  backend::SetCapability(kCapCullFace, true);
+void RecordFaceCulling(bool front, bool back) {
+  rs.vertices.CullFront = front;
+  rs.vertices.CullBack = back;
 }
 
 void UpdateCulling() {
   const uint32_t mode = rs.vertices.GeometryMode;
-  ApplyFaceCulling(mode & kF3dCullFront, mode & kF3dCullBack);
+  RecordFaceCulling(mode & kF3dCullFront, mode & kF3dCullBack);
 }
 
 void ClearGeometryMode() {
@@ -179,14 +173,14 @@ void SpriteOutline_Family0() {
   const float y = mem::Rdram16(sprite + 28);
   CountWork(WorkKind::Draw, 1);
   framebuffer::BeforeDrawing();
-  backend::Begin(GL_LINE_STRIP);
-  glColor3ubv(kSpriteColour);
-  glVertex2f(x, y);
-  glVertex2f(x + width, y);
-  glVertex2f(x + width, y + height);
-  glVertex2f(x, y + height);
-  glVertex2f(x, y);
-  glEnd();
+  const backend::ImmediateVertex outline[5] = {
+      {x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}, {x, y}};
+  backend::DrawImmediate({.mode = GL_LINE_STRIP,
+                          .vertices = outline,
+                          .count = 5,
+                          .positionSize = 2,
+                          .colourBytes = kSpriteColour,
+                          .colourSize = 3});
 }
 
 }  // namespace kova::geometry

@@ -17,8 +17,9 @@ void SetOtherModeL_Family0();  // G_SETOTHERMODE_L 0xB9
 void SetOtherModeH_Family0();  // G_SETOTHERMODE_H 0xBA
 void SpriteOutline_Family0();  // G_SPRITE2D_BASE 0x09
 
-// OpenGL face culling of front faces, back faces, both, or none.
-void ApplyFaceCulling(bool front, bool back);
+// Face culling of front faces, back faces, both, or none, for the triangles
+// drawn next.
+void RecordFaceCulling(bool front, bool back);
 // Face culling from GeometryMode bits 12 (front) and 13 (back).
 void UpdateCulling();
 // The mask of the OtherModeL or OtherModeH field that starts at shift s; 0

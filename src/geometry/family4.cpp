@@ -67,8 +67,8 @@ void GeometryMode_Family4() {
   const uint32_t oldMode = rs.vertices.GeometryMode;
   const uint32_t newMode = (oldMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   rs.vertices.GeometryMode = newMode;
-  ApplyFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
-  backend::SetCapability(kCapFog, false);
+  // Fog follows the mode's fog bit when the triangles are drawn.
+  RecordFaceCulling(newMode & kLaterCullFront, newMode & kLaterCullBack);
   if (rs.engine.w1 & kDepthClearHold) rs.vertices.DepthClearCounter = 0;
   DepthClearForOneCartridge(oldMode, newMode);
 }

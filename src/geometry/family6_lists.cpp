@@ -42,12 +42,8 @@ void AppendRecord(uint32_t a) {
 void TriangleList_Family6() {
   const uint32_t a = ResolveSegment(rs.engine.w1);
   const uint32_t n = (rs.engine.w0 >> 4) & 0xFFF;
-  if (mem::Rdram8(a) & kBothFaces) {
-    backend::SetCapability(kCapCullFace, false);
-  } else {
-    backend::SetCullFace(GL_BACK);
-    backend::SetCapability(kCapCullFace, true);
-  }
+  rs.vertices.CullFront = 0;
+  rs.vertices.CullBack = (mem::Rdram8(a) & kBothFaces) == 0;
   for (uint32_t k = 0; k < n; ++k) AppendRecord(a + kTriangleStride * k);
   rs.vertices.TrianglesSinceLoad = 1;
 }

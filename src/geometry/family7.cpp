@@ -2,6 +2,7 @@
 // and other-mode words.
 #include "geometry/family7.h"
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "geometry/family0.h"
@@ -39,7 +40,7 @@ void FourTriangles_Family7() {
 // The bits of w0's low 24 are kept, then w1's are set.
 void GeometryMode_Family7() {
   rs.vertices.GeometryMode = (rs.vertices.GeometryMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
-  ApplyFaceCulling(rs.vertices.GeometryMode & kLaterCullFront,
+  RecordFaceCulling(rs.vertices.GeometryMode & kLaterCullFront,
                    rs.vertices.GeometryMode & kLaterCullBack);
 }
 
@@ -53,7 +54,7 @@ void SetOtherModeL_Family7() {
   }
   // This microcode takes its shading choice from the geometry mode at
   // every render-mode change.
-  glShadeModel((rs.vertices.GeometryMode & kFlatShading) ? GL_FLAT : GL_SMOOTH);
+  rs.vertices.FlatShading = (rs.vertices.GeometryMode & kFlatShading) != 0;
 }
 
 }  // namespace kova::geometry

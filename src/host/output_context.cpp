@@ -4,7 +4,6 @@
 
 #include "backend/backend.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
 #include "host/output.h"
@@ -71,7 +70,7 @@ bool PrepareOutput(void (*sizeOutput)()) {
     ReleaseOutput();
     return false;
   }
-  gl::LoadFramebufferEntryPoints();
+  backend::LoadEntryPoints();
   // A new context: nothing of its state is known yet.
   backend::ForgetGlState();
   if (!framebuffer::CreateRenderTargets()) return false;
@@ -85,11 +84,8 @@ void ReleaseOutput() {
   platform::ReleaseGlDevice(out.Gl);
   framebuffer::ReleaseRenderTargets();
   platform::DeleteGlRenderContext(out.Gl);
-  // The kept picture went with the context.
-  out.KeptPicture = 0;
-  out.KeptFramebuffer = 0;
-  out.KeptTextureWidth = 0;
-  out.KeptTextureHeight = 0;
+  // The kept picture and every other object went with the context.
+  backend::ForgetObjects();
   out.KeptPending = 0;
   out.KeptSlot = -1;
   out.KeptWidth = 0;

@@ -13,7 +13,6 @@
 #include "core/engine_api.h"
 #include "core/float4.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
@@ -500,7 +499,7 @@ bool FogDrawn() {
   }
   const uint32_t blender = rs.rdp.OtherModeL >> kBlenderWordShift;
   if ((blender & kBlenderCycleOne) != kFogByShadeAlpha) return false;
-  if (gl::FogCoordPointer == nullptr) {
+  if (!backend::HasFogCoordinates()) {
     ReportNoFogCoordinates();
     return false;
   }
@@ -510,11 +509,7 @@ bool FogDrawn() {
 // Linear fog from coordinate 0 (the colour as drawn) to kFullFog (the fog
 // colour alone), read from each record's fog coordinate.
 void BeginFog() {
-  glFogi(GL_FOG_MODE, GL_LINEAR);
-  glFogf(GL_FOG_START, 0.0f);
-  glFogf(GL_FOG_END, kFullFog);
-  glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
-  glFogfv(GL_FOG_COLOR, rs.rdp.FogColor.components);
+  backend::SetLinearFog(0.0f, kFullFog, rs.rdp.FogColor.components);
   backend::SetClientArray(kArrayFogCoord, true);
   backend::SetCapability(kCapFog, true);
 }
@@ -534,7 +529,7 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
     // the fog colour's share came with the first; the second fades by the
     // same factor towards nothing.
     backend::SetBlendFunction(source, GL_ONE);
-    if constexpr (kFogged) glFogfv(GL_FOG_COLOR, kNoFogColour);
+    if constexpr (kFogged) backend::SetFogColour(kNoFogColour);
     DrawPass<kFogged>(count, result.ColorFlags2, result.AlphaFlags2);
   }
 }
@@ -565,11 +560,9 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags) {
 void SetUpVertexArrays() {
   const DrawVertex *records = rs.scratch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
-  glVertexPointer(4, GL_FLOAT, kStride, records[0].position);
-  glColorPointer(4, GL_FLOAT, kStride, records[0].colour);
-  glTexCoordPointer(2, GL_FLOAT, kStride, records[0].texCoord);
-  // Enabled only while a fogged batch draws.
-  if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, rs.scratch.VertexArrays.fog);
+  // The fog coordinates are enabled only while a fogged batch draws.
+  backend::SetVertexArrays({kStride, records[0].position, records[0].colour, records[0].texCoord,
+                            rs.scratch.VertexArrays.fog});
   backend::SetClientArray(kArrayVertex, true);
   backend::SetClientArray(kArrayColour, true);
   backend::SetClientArray(kArrayTexCoord, true);
@@ -578,7 +571,14 @@ void SetUpVertexArrays() {
   rs.batch.VertexArraysReady = 1;
 }
 
+void ApplyPassState() {
+  const VertexState &vertices = rs.vertices;
+  backend::SetPassState({vertices.CullFront != 0, vertices.CullBack != 0,
+                         vertices.FlatShading != 0});
+}
+
 void DrawBatch(const CombinerResult &result) {
+  ApplyPassState();
   const uint32_t cycleType = rs.rdp.CycleType;
   // Fill mode has no blender of its own: it blends as two-cycle.
   ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);

@@ -67,6 +67,9 @@ inline void AppendTrianglePair(TriangleEntries one, TriangleEntries two) {
 void FlushTriangles();
 // Draws the queued entries with one or two additive passes.
 void DrawBatch(const CombinerResult &result);
+// Hands the backend the culling and shading the commands recorded; every
+// drawn batch does it first.
+void ApplyPassState();
 // Points the OpenGL client arrays at VertexArrays and enables them.
 void SetUpVertexArrays();
 

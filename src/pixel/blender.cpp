@@ -206,7 +206,7 @@ void ApplyDecalOffset() {
   // towards the viewer so it wins against the surface it lies on.
   if (rs.rdp.OtherModeL & kDepthModeMask) {
     if (state == kDecalOffsetOn) return;
-    glPolygonOffset(-3.0f, -3.0f);
+    backend::SetPolygonOffset(-3.0f, -3.0f);
     backend::SetCapability(kCapPolygonOffsetFill, true);
     state = kDecalOffsetOn;
   } else {

@@ -49,15 +49,15 @@ float CurrentTargetHeight() { return static_cast<float>(rs.screen.TargetHeight);
 
 void PushRectangleProjection() {
   backend::SetMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
+  backend::PushMatrix();
+  backend::LoadIdentity();
   // The rectangle's own projection: render-target pixels, y down.
-  glOrtho(0.0, CurrentTargetWidth(), CurrentTargetHeight(), 0.0, screen::kOrthoNear,
-          screen::kOrthoFar);
+  backend::MultiplyOrtho(0.0, CurrentTargetWidth(), CurrentTargetHeight(), 0.0, screen::kOrthoNear,
+                         screen::kOrthoFar);
   backend::SetDepthRange(-1.0, 1.0);
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  backend::PushMatrix();
+  backend::LoadIdentity();
   backend::SetViewport(0, 0, rs.screen.TargetWidth, rs.screen.TargetHeight);
 }
 
@@ -72,9 +72,9 @@ void PopEnables(const SavedFrame &saved) {
 void EndFrame(const SavedFrame &saved) {
   screen::ApplyViewport();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+  backend::PopMatrix();
   backend::SetMatrixMode(saved.matrixMode);
   PopEnables(saved);
   backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
@@ -127,9 +127,9 @@ void CountRectangle(const Quad &quad) {
 
 void DrawQuad(const Quad &quad, float z) {
   framebuffer::BeforeDrawing();
-  backend::Begin(GL_QUADS);
-  for (int i = 0; i < 4; ++i) glVertex3f(quad.x[i], quad.y[i], z);
-  glEnd();
+  backend::ImmediateVertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = {quad.x[i], quad.y[i], z};
+  backend::DrawImmediate({.mode = GL_QUADS, .vertices = corners, .count = 4});
 }
 
 // The pixel rows or columns whose centres lie between two edges, in OpenGL's
@@ -189,12 +189,9 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
 
 void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const float (&t)[4]) {
   framebuffer::BeforeDrawing();
-  backend::Begin(GL_QUADS);
-  for (int i = 0; i < 4; ++i) {
-    glTexCoord2f(s[i], t[i]);
-    glVertex3f(quad.x[i], quad.y[i], z);
-  }
-  glEnd();
+  backend::ImmediateVertex corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = {quad.x[i], quad.y[i], z, s[i], t[i]};
+  backend::DrawImmediate({.mode = GL_QUADS, .vertices = corners, .count = 4, .textured = true});
 }
 
 uint32_t RectangleBlenderMode(uint32_t cycleType) {
@@ -252,7 +249,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
   const bool textured =
       BindRectangleTexture(passes.ColorFlags1, passes.AlphaFlags1, rect.tile, frameSampling);
   const std::array<float, 4> colour = RectangleColour(passes.ColorFlags1, passes.AlphaFlags1);
-  glColor4f(colour[0], colour[1], colour[2], colour[3]);
+  backend::SetColour(colour[0], colour[1], colour[2], colour[3]);
   if (textured) {
     const TextureState &textures = rs.textures;
     const RectangleTexCoords &coordsS = textures.CoordTileS ? next : own;
@@ -273,7 +270,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
     // A second pass of shade alone: white, added over the first.
     backend::SetBlendFunction(rs.blender.BlendSrc, GL_ONE);
     backend::SetCapability(kCapTexture2D, false);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
     DrawQuad(quad, z);
   }
   EndFrame(saved);
@@ -303,7 +300,8 @@ void FillRectangleCommand() {
   backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
   PushRectangleProjection();
   const RdpColor &colour = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;
-  glColor4fv(colour.components);
+  const float *c = colour.components;
+  backend::SetColour(c[0], c[1], c[2], c[3]);
   const Quad quad = QuadOf(corners);
   CountRectangle(quad);
   capture::CountFlatDrawing(FlatDrawing::FillRectangle);

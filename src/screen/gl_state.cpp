@@ -12,26 +12,26 @@ bool HasGlContext() { return rs.output.Gl.context != nullptr; }
 void InitializeGlState() {
   backend::SetViewport(0, 0, rs.screen.DrawableWidth, rs.screen.DrawableHeight);
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  backend::LoadIdentity();
   ResetScreenGeometry();
   ApplyDisplayBounds();
   backend::SetMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  backend::LoadIdentity();
   backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
-  glShadeModel(GL_SMOOTH);
+  backend::SetShadeModel(GL_SMOOTH);
   backend::SetAlphaFunction(GL_GEQUAL, kAlphaReference);
   backend::SetCapability(kCapAlphaTest, false);
   backend::SetBlendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   backend::SetCapability(kCapBlend, false);
-  glFrontFace(GL_CCW);
+  backend::SetFrontFace(GL_CCW);
   backend::SetCapability(kCapCullFace, false);
   backend::SetDepthFunction(GL_LEQUAL);
   backend::SetCapability(kCapDepthTest, true);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  backend::SetPerspectiveCorrectionHint(GL_NICEST);
   backend::SetCapability(kCapBlend, true);
   backend::SetCapability(kCapAlphaTest, true);
   backend::SetMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+  backend::LoadIdentity();
 }
 
 }  // namespace kova::screen

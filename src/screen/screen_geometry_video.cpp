@@ -1,6 +1,7 @@
 // Screen size and scale factors from the video interface registers.
 #include <cmath>
 
+#include "backend/backend.h"
 #include "core/gl.h"
 #include "core/memory.h"
 #include "screen/screen_geometry.h"
@@ -117,8 +118,8 @@ void ApplyDisplayBounds() {
   if (screen.DisplayLeft == screen.DisplayRight || screen.DisplayBottom == screen.DisplayTop) {
     return;
   }
-  glOrtho(screen.DisplayLeft, screen.DisplayRight, screen.DisplayBottom, screen.DisplayTop,
-          kOrthoNear, kOrthoFar);
+  backend::MultiplyOrtho(screen.DisplayLeft, screen.DisplayRight, screen.DisplayBottom,
+                         screen.DisplayTop, kOrthoNear, kOrthoFar);
 }
 
 }  // namespace kova::screen

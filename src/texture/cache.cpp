@@ -14,7 +14,6 @@
 #include "capture/capture.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
@@ -25,8 +24,6 @@ namespace {
 
 // A current tile above this many texels binds nothing.
 constexpr uint64_t kMaxBoundTexels = 262080;
-// Texture names handed to one delete call at cartridge close.
-constexpr uint32_t kDeleteBatch = 1024;
 
 // What is uploaded for a new entry and restored on every hit.
 struct Upload {
@@ -68,9 +65,7 @@ void InheritMirrors(TileDescriptor &tile) {
 // own: resampling blends neighbouring texels, so clamped edges would take
 // mixed colours and repeats would show seams.
 bool TakesOwnSize(const Image &image) {
-  return gl::NonPowerOfTwoTextures && image.width != 0 && image.height != 0 &&
-         image.width <= static_cast<uint32_t>(gl::MaxTextureSize) &&
-         image.height <= static_cast<uint32_t>(gl::MaxTextureSize);
+  return backend::TakesTextureSize(image.width, image.height);
 }
 
 // One texture: its colour operations, mirroring, extension to its clamped
@@ -121,13 +116,13 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
 }
 
 void UploadImage(const Upload &upload) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, upload.clampS ? gl::kClampToEdge : GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, upload.clampT ? gl::kClampToEdge : GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexImage2D(GL_TEXTURE_2D, 0, 4, static_cast<GLsizei>(upload.width),
-               static_cast<GLsizei>(upload.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, upload.image);
+  backend::SetTextureSampling({upload.clampS ? backend::kClampToEdge : GL_REPEAT,
+                               upload.clampT ? backend::kClampToEdge : GL_REPEAT, GL_LINEAR,
+                               GL_LINEAR});
+  backend::SetTextureEnvMode(GL_MODULATE);
+  // Four components, as OpenGL 1.0 named the internal format.
+  backend::StoreTexture({4, static_cast<GLsizei>(upload.width), static_cast<GLsizei>(upload.height),
+                         GL_RGBA, GL_UNSIGNED_BYTE, upload.image});
 }
 
 void Restore(const CachedTexture &entry) {
@@ -185,8 +180,7 @@ void FreeOverBudget(uint32_t keep) {
     uint32_t *from = &cache.ChainHeads[ChainOf(entry.key)];
     while (*from != 0 && *from != link) from = &EntryAt(*from).next;
     if (*from == link) *from = entry.next;
-    const GLuint name = entry.name;
-    backend::DeleteTextures(1, &name);
+    backend::DeleteCachedTexture(link);
     cache.ResidentBytes -= std::min<uint64_t>(entry.bytes, cache.ResidentBytes);
     entry = {};
     cache.FreeEntries.push_back(link);
@@ -208,14 +202,6 @@ uint32_t NewEntry() {
     return 0;
   }
   return static_cast<uint32_t>(cache.Entries.size());
-}
-
-// A GL error raised by deleting names the context no longer knows is not
-// the game's concern; at most a few are cleared, since without a context
-// the error query may never come back clean.
-void ClearDeleteErrors() {
-  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
-  }
 }
 
 // The textures a bind draws with: the tiles in use, how the result clamps,
@@ -275,7 +261,7 @@ bool BindCachedEntry(const BindRequest &request, uint32_t chain, uint32_t &last)
   for (uint32_t link = cache.ChainHeads[chain]; link != 0; link = cache.Entries[link - 1].next) {
     const CachedTexture &entry = cache.Entries[link - 1];
     if (entry.key == request.key && entry.mode == (request.mode & 0xFF)) {
-      backend::BindTexture(entry.name);
+      backend::BindCachedTexture(link);
       Restore(entry);
       UseEntry(link);
       return true;
@@ -334,8 +320,7 @@ uint32_t AddEntry(const BindRequest &request, uint32_t chain, uint32_t last) {
   CachedTexture &entry = EntryAt(link);
   entry.key = request.key;
   entry.mode = request.mode & 0xFF;
-  glGenTextures(1, &entry.name);
-  backend::BindTexture(entry.name);
+  backend::CreateCachedTexture(link);
   return link;
 }
 
@@ -427,23 +412,8 @@ int32_t BindTileTexture() {
 
 void FreeTextures() {
   TextureCache &cache = rs.textures.cache;
-  GLuint names[kDeleteBatch];
-  uint32_t pending = 0;
-  for (uint32_t &head : cache.ChainHeads) {
-    for (uint32_t link = head; link != 0; link = cache.Entries[link - 1].next) {
-      names[pending++] = cache.Entries[link - 1].name;
-      if (pending == kDeleteBatch) {
-        backend::DeleteTextures(static_cast<GLsizei>(pending), names);
-        ClearDeleteErrors();
-        pending = 0;
-      }
-    }
-    head = 0;
-  }
-  if (pending != 0) {
-    backend::DeleteTextures(static_cast<GLsizei>(pending), names);
-    ClearDeleteErrors();
-  }
+  backend::DeleteCachedTextures();
+  std::fill(std::begin(cache.ChainHeads), std::end(cache.ChainHeads), 0u);
   std::vector<CachedTexture>().swap(cache.Entries);
   std::vector<uint32_t>().swap(cache.FreeEntries);
   cache.Newest = cache.Oldest = 0;
@@ -460,6 +430,7 @@ void ClearTextureCacheTable() {
   std::vector<uint32_t>().swap(cache.FreeEntries);
   cache.Newest = cache.Oldest = 0;
   cache.ResidentBytes = 0;
+  backend::ForgetCachedTextures();
 }
 
 }  // namespace kova::texture

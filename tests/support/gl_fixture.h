@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/gl_extensions.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "platform/platform.h"
 
 namespace kova::test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/gl_extensions.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
@@ -88,7 +88,7 @@ class OutputTest : public ::testing::Test {
     float depth = -1.0f;
     framebuffer::BeforeReading(slot);
     const GLuint drawing = backend::SelectedFramebuffer();
-    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[slot].framebuffer);
+    backend::SelectFramebuffer(backend::Objects().targets[slot].framebuffer);
     backend::ApplyFramebuffer();
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     backend::SelectFramebuffer(drawing);

@@ -46,7 +46,7 @@ class Background : public EngineGlTest {
   // Texel (0, 0) of the current slot's background texture.
   static std::vector<uint8_t> TextureCorner() {
     std::vector<uint8_t> texels(kStagingWidth * kStagingHeight * 4);
-    backend::BindTexture(rs.framebuffer.BackgroundStore[rs.framebuffer.CurrentSlot].name);
+    backend::BindTexture(backend::Objects().backgrounds[rs.framebuffer.CurrentSlot]);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return {texels.begin(), texels.begin() + 3};
   }
@@ -132,7 +132,7 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
 
   // Paint the uploaded texture: an upload would paint over it again.
   const uint8_t blue[4] = {0, 0, 255, 255};
-  backend::BindTexture(slot0.name);
+  backend::BindTexture(backend::Objects().backgrounds[0]);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blue);
   Draw(4, 4, 2);
   EXPECT_EQ(TextureCorner(), (std::vector<uint8_t>{0, 0, 255}));
@@ -145,7 +145,7 @@ TEST_F(Background, IdenticalBackgroundsUploadOnceAndChangedTexelsAgain) {
   rs.framebuffer.CurrentSlot = 3;
   Draw(4, 4, 2);
   EXPECT_TRUE(rs.framebuffer.BackgroundStore[3].created);
-  EXPECT_NE(rs.framebuffer.BackgroundStore[3].name, slot0.name);
+  EXPECT_NE(backend::Objects().backgrounds[3], backend::Objects().backgrounds[0]);
   dlist::ResetEngineState();
   for (const BackgroundTexture &texture : rs.framebuffer.BackgroundStore)
     EXPECT_FALSE(texture.created);

@@ -146,6 +146,59 @@ TEST_F(BatchDraw, VertexColourFromShadeAndConstantColours) {
   }
 }
 
+// Culling and shading are what the commands recorded, applied when the
+// batch is drawn, whatever OpenGL was left with in between.
+TEST_F(BatchDraw, ThePassCullsAndShadesAsTheCommandsRecorded) {
+  struct Case {
+    uint8_t front, back;
+    int drawn;  // of the triangle facing one way and the other
+  };
+  const Case cases[] = {{0, 0, 2}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+  const Rgba white = {1, 1, 1, 1};
+  for (const Case &c : cases) {
+    int drawn = 0;
+    for (bool flipped : {false, true}) {
+      ClearTarget(0, 0.0f, 0.0f, 0.0f);
+      framebuffer::BindRenderTarget(0);
+      SetVertex(0, -1, -1, white);
+      SetVertex(1, flipped ? -1.0f : 1.0f, flipped ? 1.0f : -1.0f, white);
+      SetVertex(2, flipped ? 1.0f : -1.0f, flipped ? -1.0f : 1.0f, white);
+      rs.batch.count = 0;
+      pixel::AppendTriangle(0, 1, 2);
+      rs.vertices.CullFront = c.front;
+      rs.vertices.CullBack = c.back;
+      // What a drawing of one's own may leave behind.
+      backend::SetCapability(kCapCullFace, !c.front && !c.back);
+      backend::SetCullFace(c.front ? GL_BACK : GL_FRONT);
+      pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+      if (Pixel(8, 8) == std::vector<int>{255, 255, 255}) ++drawn;
+    }
+    EXPECT_EQ(drawn, c.drawn) << "front " << int{c.front} << " back " << int{c.back};
+  }
+
+  // Flat shading gives the whole triangle its last vertex's colour.
+  rs.vertices.CullFront = rs.vertices.CullBack = 0;
+  for (uint8_t flat : {0, 1}) {
+    ClearTarget(0, 0.0f, 0.0f, 0.0f);
+    framebuffer::BindRenderTarget(0);
+    SetVertex(0, -1, -1, {1, 0, 0, 1});
+    SetVertex(1, 1, -1, {1, 0, 0, 1});
+    SetVertex(2, -1, 1, {0, 0, 1, 1});
+    rs.batch.count = 0;
+    pixel::AppendTriangle(0, 1, 2);
+    rs.vertices.FlatShading = flat;
+    backend::SetShadeModel(flat ? GL_SMOOTH : GL_FLAT);
+    pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
+    const std::vector<int> corner = Pixel(8, 8);
+    if (flat) {
+      EXPECT_EQ(corner, (std::vector<int>{0, 0, 255}));
+    } else {
+      EXPECT_GT(corner[0], 200) << "smooth: red near the red corners";
+    }
+  }
+  rs.vertices.FlatShading = 0;
+}
+
 TEST_F(BatchDraw, GouraudTriangleThroughTheDisplayList) {
   // The whole path: G_SETCIMG, viewport, identity matrices, three coloured
   // vertices, a shade combiner and G_TRI1.

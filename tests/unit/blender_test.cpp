@@ -262,7 +262,7 @@ TEST_F(BlenderGl, DecalOffsetFirstCallAlwaysIssuesThenOnlyChanges) {
     SCOPED_TRACE("depth mode " + std::to_string(depthMode));
     rs.blender.DecalOffsetState = kDecalOffsetOff;
     backend::SetCapability(kCapPolygonOffsetFill, false);
-    glPolygonOffset(0.0f, 0.0f);
+    backend::SetPolygonOffset(0.0f, 0.0f);
     rs.rdp.OtherModeL = depthMode << 10;
     pixel::ApplyDecalOffset();
     EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));

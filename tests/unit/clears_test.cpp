@@ -30,10 +30,10 @@ class TargetClears : public OutputTest {
     depth.resize(size_t{kSize} * kSize);
     for (size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     for (size_t i = 0; i < depth.size(); ++i) depth[i] = 0.25f + static_cast<float>(i % 97) / 400;
-    const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[0];
-    backend::BindTexture(slot.colorTexture);
+    const backend::TargetObjects &target = backend::Objects().targets[0];
+    backend::BindTexture(target.colour);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
-    backend::BindTexture(slot.depthTexture);
+    backend::BindTexture(target.depth);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT,
                     depth.data());
     backend::BindTexture(0);
@@ -51,7 +51,7 @@ class TargetClears : public OutputTest {
   static std::vector<float> ReadDepth() {
     std::vector<float> values(size_t{kSize} * kSize);
     framebuffer::BeforeReading(0);
-    backend::SelectFramebuffer(rs.framebuffer.ColorImageSlots[0].framebuffer);
+    backend::SelectFramebuffer(backend::Objects().targets[0].framebuffer);
     backend::ApplyFramebuffer();
     glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
     return values;

@@ -57,7 +57,7 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   EXPECT_TRUE(rs.framebuffer.ResolvePending);
   // Drawing goes to the slot's target; the driver switches to it only when
   // something is drawn there, and nothing waits for it now.
-  EXPECT_EQ(backend::SelectedFramebuffer(), slot.framebuffer);
+  EXPECT_EQ(backend::SelectedFramebuffer(), backend::Objects().targets[0].framebuffer);
   EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
   EXPECT_EQ(rs.backend.counts.flushes, before.flushes);
 }

@@ -98,13 +98,16 @@ TEST_F(FamilyZero, BatchNeverGrowsPastItsCapacityNorQueuesEntriesOutsideTheVerte
 
 TEST_F(FamilyZero, GeometryModeSetsAndClearsBitsAndCulling) {
   GLint face = 0;
+  // Each command records the culling; the pass drawn next applies it.
   Execute(geometry::SetGeometryMode, 0xB7000000, 0x3000);
+  pixel::ApplyPassState();
   EXPECT_EQ(rs.vertices.GeometryMode, 0x3000u);
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
   glGetIntegerv(GL_CULL_FACE_MODE, &face);
   EXPECT_EQ(face, GL_FRONT_AND_BACK);
 
   Execute(geometry::ClearGeometryMode, 0xB6000000, 0x1000);
+  pixel::ApplyPassState();
   EXPECT_EQ(rs.vertices.GeometryMode, 0x2000u);
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
   glGetIntegerv(GL_CULL_FACE_MODE, &face);
@@ -112,10 +115,12 @@ TEST_F(FamilyZero, GeometryModeSetsAndClearsBitsAndCulling) {
 
   Execute(geometry::SetGeometryMode, 0xB7000000, 0x20004);
   Execute(geometry::ClearGeometryMode, 0xB6000000, 0x2000);
+  pixel::ApplyPassState();
   EXPECT_EQ(rs.vertices.GeometryMode, 0x20004u);
   EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 
   Execute(geometry::SetGeometryMode, 0xB7000000, 0x1000);
+  pixel::ApplyPassState();
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
   glGetIntegerv(GL_CULL_FACE_MODE, &face);
   EXPECT_EQ(face, GL_FRONT);

@@ -13,6 +13,7 @@
 #include "dlist/dispatch.h"
 #include "engine_gl_fixture.h"
 #include "handler_support.h"
+#include "pixel/batch.h"
 #include "texture/texels.h"
 
 namespace kova::test {
@@ -116,6 +117,7 @@ TEST_F(FamilyFour, GeometryModeKeepsTheBitsW0NamesThenSetsW1AndCullsFromBits9And
     rs.vertices.GeometryMode = c.old;
     backend::SetCapability(kCapFog, true);
     ExecuteRow(4, 0xD9000000 | c.keep, c.set);
+    pixel::ApplyPassState();  // as the pass drawn next does
     EXPECT_EQ(rs.vertices.GeometryMode, c.mode) << std::hex << c.old;
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.face != 0) << std::hex << c.old;
     if (c.face != 0) {

@@ -19,6 +19,7 @@
 #include "geometry/matrix.h"
 #include "geometry_data.h"
 #include "gl_fixture.h"
+#include "pixel/batch.h"
 #include "vertex_marks.h"
 
 namespace kova::test {
@@ -346,6 +347,7 @@ TEST_F(FamilySeven, GeometryModeKeepsThenSetsAndCullsByBits9And10) {
   for (const Case &c : cases) {
     rs.vertices.GeometryMode = c.before;
     Execute(c.w0, c.w1);
+    pixel::ApplyPassState();  // as the pass drawn next does
     EXPECT_EQ(rs.vertices.GeometryMode, c.after) << std::hex << c.before;
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.face != 0);
     if (c.face != 0) {
@@ -400,13 +402,16 @@ TEST_F(FamilySeven, OtherModeLSetsFieldsDepthBlendAndShading) {
   GLint model = 0;
   rs.vertices.GeometryMode = 0x80000;
   Execute(0xE2001D01, 0);
+  pixel::ApplyPassState();  // as the pass drawn next does
   glGetIntegerv(GL_SHADE_MODEL, &model);
   EXPECT_EQ(model, GL_FLAT);
   rs.vertices.GeometryMode = 0;
   Execute(0xD9FFFFFF, 0);  // the geometry-mode command alone does not switch
+  pixel::ApplyPassState();
   glGetIntegerv(GL_SHADE_MODEL, &model);
   EXPECT_EQ(model, GL_FLAT);
   Execute(0xE2001D01, 0);
+  pixel::ApplyPassState();
   glGetIntegerv(GL_SHADE_MODEL, &model);
   EXPECT_EQ(model, GL_SMOOTH);
 }
@@ -486,7 +491,7 @@ TEST_F(FamilySeven, HostileWordsStayInsideEveryTable) {
   for (uint32_t i = 128; i < kVertexBufferSize; ++i) {
     ASSERT_EQ(rs.vertices.VertexBuffer[i].x, kUntouched) << "entry " << i;
   }
-  glShadeModel(GL_SMOOTH);
+  backend::SetShadeModel(GL_SMOOTH);
 }
 
 }  // namespace

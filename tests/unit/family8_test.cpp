@@ -9,6 +9,7 @@
 #include "engine_gl_fixture.h"
 #include "geometry_data.h"
 #include "handler_support.h"
+#include "pixel/batch.h"
 
 namespace kova::test {
 namespace {
@@ -56,6 +57,7 @@ TEST_F(FamilyEight, GeometryModeRowsOnlySetOrClearBits) {
   for (const Case &c : cases) {
     rs.vertices.GeometryMode = 0x20004;
     ExecuteRow(8, c.w0, c.w1);
+    pixel::ApplyPassState();  // as the pass drawn next does
     EXPECT_EQ(rs.vertices.GeometryMode, c.mode) << std::hex << c.w0 << " " << c.w1;
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.face != 0) << std::hex << c.w0 << " " << c.w1;
     if (c.face != 0) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backend/backend.h"
+#include "backend/gl_extensions.h"
 #include "core/gl.h"
-#include "core/gl_extensions.h"
 #include "core/render_state.h"
 #include "framebuffer/render_targets.h"
 #include "kova/plugin.h"
@@ -78,10 +78,10 @@ TEST_F(OutputContext, RomOpenSizesTheWindowAndCreatesTenCompleteTargets) {
   EXPECT_TRUE(rs.host.ContextReady);
 
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
-    const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
-    ASSERT_NE(slot.framebuffer, 0u) << "slot " << i;
+    const backend::TargetObjects &target = backend::Objects().targets[i];
+    ASSERT_NE(target.framebuffer, 0u) << "slot " << i;
     for (int32_t j = 0; j < i; ++j) {
-      EXPECT_NE(slot.framebuffer, rs.framebuffer.ColorImageSlots[j].framebuffer);
+      EXPECT_NE(target.framebuffer, backend::Objects().targets[j].framebuffer);
     }
     framebuffer::BindRenderTarget(i);
     EXPECT_EQ(gl::CheckFramebufferStatus(gl::kDrawFramebuffer), gl::kFramebufferComplete);
@@ -91,23 +91,23 @@ TEST_F(OutputContext, RomOpenSizesTheWindowAndCreatesTenCompleteTargets) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 1024);
-    backend::BindTexture(slot.depthTexture);
+    backend::BindTexture(target.depth);
     GLint depthBits = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_DEPTH_SIZE, &depthBits);
     EXPECT_GE(depthBits, 24);
     backend::BindTexture(0);
-    EXPECT_EQ(slot.address, 0u);
+    EXPECT_EQ(rs.framebuffer.ColorImageSlots[i].address, 0u);
   }
   framebuffer::BindRenderTarget(0);
 }
 
 TEST_F(OutputContext, InitialStateIsSetAndSlotZeroIsBound) {
   // Slot 0 is what the first draw goes to; the driver binds it then.
-  EXPECT_EQ(backend::SelectedFramebuffer(), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  EXPECT_EQ(backend::SelectedFramebuffer(), backend::Objects().targets[0].framebuffer);
   backend::ApplyFramebuffer();
   GLint framebuffer = 0;
   glGetIntegerv(0x8CA6, &framebuffer);  // framebuffer binding
-  EXPECT_EQ(static_cast<GLuint>(framebuffer), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  EXPECT_EQ(static_cast<GLuint>(framebuffer), backend::Objects().targets[0].framebuffer);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 1024);
@@ -141,13 +141,13 @@ TEST_F(OutputContext, WindowedCloseReleasesAndTheNextOpenMakesANewContext) {
   RomClosed();
   EXPECT_FALSE(screen::HasGlContext());
   EXPECT_FALSE(rs.host.ContextReady);
-  for (const ColorImageSlot &slot : rs.framebuffer.ColorImageSlots) {
-    EXPECT_EQ(slot.framebuffer, 0u);
+  for (const backend::TargetObjects &target : backend::Objects().targets) {
+    EXPECT_EQ(target.framebuffer, 0u);
   }
   RomOpen();
   ASSERT_TRUE(screen::HasGlContext());
   EXPECT_TRUE(rs.host.ContextReady);
-  EXPECT_NE(rs.framebuffer.ColorImageSlots[9].framebuffer, 0u);
+  EXPECT_NE(backend::Objects().targets[9].framebuffer, 0u);
   framebuffer::BindRenderTarget(9);
   EXPECT_EQ(gl::CheckFramebufferStatus(gl::kDrawFramebuffer), gl::kFramebufferComplete);
 }
@@ -159,7 +159,7 @@ TEST_F(OutputContext, FullScreenCloseKeepsContextTargetsAndSlots) {
   EXPECT_EQ(rs.screen.OutputWidth, 800);
   EXPECT_EQ(rs.screen.OutputHeight, 600);
   const platform::GlContext before = rs.output.Gl;
-  const uint32_t framebuffer = rs.framebuffer.ColorImageSlots[3].framebuffer;
+  const uint32_t framebuffer = backend::Objects().targets[3].framebuffer;
 
   RomClosed();
   EXPECT_TRUE(rs.host.FullScreenAtClose);
@@ -167,7 +167,7 @@ TEST_F(OutputContext, FullScreenCloseKeepsContextTargetsAndSlots) {
   RomOpen();
   EXPECT_EQ(rs.output.Gl.context, before.context);
   EXPECT_EQ(rs.output.Gl.surface, before.surface);
-  EXPECT_EQ(rs.framebuffer.ColorImageSlots[3].framebuffer, framebuffer);
+  EXPECT_EQ(backend::Objects().targets[3].framebuffer, framebuffer);
   EXPECT_TRUE(screen::HasGlContext());
 }
 

@@ -375,7 +375,7 @@ TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   // The window is bound to draw the picture; the target is drawn into
   // again from the next draw on, and is bound then.
   EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
-  EXPECT_EQ(backend::SelectedFramebuffer(), rs.framebuffer.ColorImageSlots[0].framebuffer);
+  EXPECT_EQ(backend::SelectedFramebuffer(), backend::Objects().targets[0].framebuffer);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 1024);

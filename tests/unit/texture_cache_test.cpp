@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/gl_extensions.h"
 #include "capture/capture.h"
-#include "core/gl_extensions.h"
 #include "output_fixture.h"
 #include "temp_folder.h"
 #include "texture/tiles.h"
@@ -586,7 +586,7 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
   size_t chained = 0;
   for (uint32_t head : rs.textures.cache.ChainHeads) {
     for (uint32_t link = head; link != 0; link = rs.textures.cache.Entries[link - 1].next) {
-      EXPECT_TRUE(glIsTexture(rs.textures.cache.Entries[link - 1].name));
+      EXPECT_TRUE(glIsTexture(backend::Objects().cachedTextures[link - 1]));
       ++chained;
     }
   }
@@ -706,10 +706,12 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
 
   // An entry the table still named when the next cartridge opens is
   // forgotten, not bound from a context that no longer exists.
-  rs.textures.cache.Entries.push_back({.key = 1, .name = 5});
+  rs.textures.cache.Entries.push_back({.key = 1});
+  backend::CreateCachedTexture(1);
   rs.textures.cache.ChainHeads[1] = 1;
   RomOpen();
   EXPECT_TRUE(rs.textures.cache.Entries.empty());
+  EXPECT_TRUE(backend::Objects().cachedTextures.empty());
   EXPECT_EQ(rs.textures.cache.ChainHeads[1], 0u);
 }
 

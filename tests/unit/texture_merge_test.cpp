@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/gl_extensions.h"
+#include "backend/gl_extensions.h"
 #include "texture_cache_fixture.h"
 
 namespace kova::test {

@@ -46,6 +46,11 @@ struct DepthRangeValues {
   bool operator==(const DepthRangeValues &) const = default;
 };
 
+struct PolygonOffsetValues {
+  float factor = 0.0f, units = 0.0f;
+  bool operator==(const PolygonOffsetValues &) const = default;
+};
+
 struct ClearColour {
   float rgba[4] = {};
   bool operator==(const ClearColour &) const = default;
@@ -95,6 +100,10 @@ struct GlShadow {
   Shadowed<uint32_t> texture;  // bound to GL_TEXTURE_2D
   Shadowed<uint32_t> matrixMode;
   Shadowed<uint32_t> cullFace;
+  Shadowed<uint32_t> shadeModel;
+  Shadowed<PolygonOffsetValues> polygonOffset;
+  Shadowed<uint32_t> textureEnvMode;  // of the one texture unit in use
+  Shadowed<int32_t> packAlignment;
   Shadowed<uint32_t> framebuffer;    // bound
   uint32_t selectedFramebuffer = 0;  // to be bound before the next draw, clear or read
 };

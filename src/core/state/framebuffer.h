@@ -9,9 +9,6 @@ namespace kova {
 
 // One render target and the colour image it mirrors.
 struct ColorImageSlot {
-  uint32_t framebuffer = 0;  // OpenGL names
-  uint32_t colorTexture = 0;
-  uint32_t depthTexture = 0;
   uint32_t address = 0;  // RDRAM address of the image; 0 = free
   uint32_t size = 0;     // a TexelSize
   int32_t width = 0;     // console pixels
@@ -38,9 +35,9 @@ inline constexpr int kColorImageSlots = 10;
 inline constexpr int kImageSlots = 5;
 inline constexpr int kScratchSlot = 9;
 
-// One background texture per colour-image slot.
+// One background texture per colour-image slot (the texture itself is the
+// backend's).
 struct BackgroundTexture {
-  uint32_t name = 0;  // OpenGL texture
   uint32_t created = 0;
   uint32_t checksum = 0;  // of the texels last uploaded
 };

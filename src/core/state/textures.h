@@ -144,7 +144,6 @@ inline constexpr uint32_t Texture1 = 0x3F00;  // any use of texture 1
 struct CachedTexture {
   uint32_t key = 0;         // checksums of the textures' Tmem bytes, palettes and modes
   uint32_t mode = 0;        // TexMode & 0xFF when the entry was made
-  uint32_t name = 0;        // OpenGL texture
   uint32_t CoordTileS = 0;  // restored on a hit
   uint32_t CoordTileT = 0;
   float CoordDivisorS = 1.0f;

@@ -64,6 +64,13 @@ struct VertexState {
   int16_t FogMultiplier = 0;
   int16_t FogOffset = 0;
   uint32_t GeometryMode = 0;
+  // The faces the triangles drawn next cull and whether they shade flat, as
+  // the commands last set them: each family reads them from its own bits
+  // (family 6 from its triangle lists, family 7's shading at every
+  // other-mode word). The pass applies them when it draws.
+  uint8_t CullFront = 0;
+  uint8_t CullBack = 0;
+  uint8_t FlatShading = 0;
   // Family 4, one cartridge: depth clears made by the geometry-mode command
   // since the game last set geometry-mode bit 0x10000.
   uint32_t DepthClearCounter = 0;

@@ -1,8 +1,8 @@
-#include "core/gl_extensions.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "backend/backend.h"
+#include "backend/gl_extensions.h"
 #include "platform/platform.h"
 
 namespace kova::gl {
@@ -100,3 +100,9 @@ void LoadTextureSizes() {
 }
 
 }  // namespace kova::gl
+
+namespace kova::backend {
+
+bool LoadEntryPoints() { return gl::LoadFramebufferEntryPoints(); }
+
+}  // namespace kova::backend

@@ -1,0 +1,7 @@
+#include "framebuffer/runtime.h"
+
+namespace kova::framebuffer {
+
+FramebufferRuntime runtime;
+
+}  // namespace kova::framebuffer
