@@ -66,7 +66,7 @@ void BM_TextureCacheMiss(benchmark::State &state) {
     benchmark::DoNotOptimize(texture::BindTileTexture());
     glFinish();
     state.PauseTiming();
-    for (const CachedTexture &entry : rs.textures.cache.Entries) {
+    for (const CachedTexture &entry : rt.textures.cache.Entries) {
       glDeleteTextures(1, &entry.name);
     }
     texture::ClearTextureCacheTable();

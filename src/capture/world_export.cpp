@@ -13,6 +13,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::capture {
 
@@ -173,7 +174,7 @@ void RecordWorldPass(int32_t count, bool textured) {
     pass.firstVertex = static_cast<uint32_t>(r.Vertices.size());
     pass.firstIndex = static_cast<uint32_t>(r.Indices.size());
     const EyeTransform eye = EyeTransformOf(rs.matrices.Projection);
-    const VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    const VertexArrayStore &arrays = rt.batch.VertexArrays;
     const uint32_t number = NextPassNumber();
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t record = std::min<uint32_t>(arrays.indices[i], kVertexBufferSize - 1);

@@ -161,7 +161,7 @@ void ResetEngineState() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
   texture::ResetTilesAtCartridgeClose();
   geometry::ForgetBackgroundTextures();
-  rs.batch.VertexArraysReady = 0;
+  rt.batch.VertexArraysReady = 0;
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;
   rs.vertices.LightCount = 1;

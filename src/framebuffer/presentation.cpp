@@ -10,6 +10,7 @@
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/memory.h"
+#include "core/runtime.h"
 #include "framebuffer/render_targets.h"
 #include "screen/screen_geometry.h"
 
@@ -89,19 +90,20 @@ bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
 // size of the picture; false without them.
 bool PrepareKeptPicture(int32_t w, int32_t h) {
   OutputState &out = rs.output;
+  KeptPicture &kept = rt.kept;
   if (out.KeptPicture == 0) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     out.KeptPicture = texture;
-    out.KeptTextureWidth = out.KeptTextureHeight = 0;
+    kept.TextureWidth = kept.TextureHeight = 0;
   }
-  if (out.KeptTextureWidth != w || out.KeptTextureHeight != h) {
+  if (kept.TextureWidth != w || kept.TextureHeight != h) {
     backend::BindTexture(out.KeptPicture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    out.KeptTextureWidth = w;
-    out.KeptTextureHeight = h;
+    kept.TextureWidth = w;
+    kept.TextureHeight = h;
   }
   if (out.KeptFramebuffer == 0) {
     GLuint framebuffer = 0;
@@ -113,11 +115,15 @@ bool PrepareKeptPicture(int32_t w, int32_t h) {
 
 }  // namespace
 
+void ForgetKeptPicture() { rt.kept = {}; }
+
+bool KeptPictureOwedFrom(int32_t slot) { return rt.kept.Pending && rt.kept.Slot == slot; }
+
 void DrawKeptPicture() {
-  OutputState &out = rs.output;
-  if (!out.KeptPending) return;
-  out.KeptPending = 0;
-  const int32_t w = out.KeptWidth, h = out.KeptHeight;
+  KeptPicture &kept = rt.kept;
+  if (!kept.Pending) return;
+  kept.Pending = 0;
+  const int32_t w = kept.Width, h = kept.Height;
   if (!screen::HasGlContext() || w <= 0 || h <= 0) return;
   // Drawn on the side: everything it changes is put back.
   const backend::DrawingState saved = backend::SaveDrawingState();
@@ -133,7 +139,7 @@ void DrawKeptPicture() {
     backend::SetCapability(kCapCullFace, false);
     backend::SetCapability(kCapAlphaTest, false);
     backend::SetCapability(kCapBlend, false);
-    DrawPicture(out.KeptSlot, w, h);
+    DrawPicture(kept.Slot, w, h);
   }
   backend::SetMatrixMode(GL_MODELVIEW);
   glPopMatrix();
@@ -186,11 +192,11 @@ void PresentSlot(int32_t slot) {
 
   // The screenshot reads the picture while the back buffer still holds it;
   // the kept picture is drawn again from the target when it is needed.
-  OutputState &out = rs.output;
-  out.KeptSlot = slot;
-  out.KeptWidth = W > 0 && H > 0 ? W : 0;
-  out.KeptHeight = W > 0 && H > 0 ? H : 0;
-  out.KeptPending = 1;
+  KeptPicture &kept = rt.kept;
+  kept.Slot = slot;
+  kept.Width = W > 0 && H > 0 ? W : 0;
+  kept.Height = W > 0 && H > 0 ? H : 0;
+  kept.Pending = 1;
   capture::TakeRequestedScreenshot(area);
   // The host reads or draws over the back buffer, which still holds the
   // frame: the window's framebuffer is the one bound.
@@ -231,9 +237,9 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
 void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   if (dest != nullptr) DrawKeptPicture();
   const OutputState &out = rs.output;
-  int32_t w = out.KeptWidth;
-  int32_t h = out.KeptHeight;
-  const bool drawn = out.KeptPicture != 0 || out.KeptPending;
+  int32_t w = rt.kept.Width;
+  int32_t h = rt.kept.Height;
+  const bool drawn = out.KeptPicture != 0 || rt.kept.Pending;
   if (!screen::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;

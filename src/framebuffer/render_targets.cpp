@@ -136,7 +136,7 @@ void BindRenderTarget(int32_t slot) {
 }
 
 void BeforeDrawingInto(int32_t slot) {
-  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+  if (KeptPictureOwedFrom(slot)) DrawKeptPicture();
   SettleOwedResolveFrom(slot);
   ApplyPendingClears(slot);
 }

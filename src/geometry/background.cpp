@@ -67,7 +67,7 @@ BackgroundTexture &CurrentBackground() {
 // Binds the slot's texture, creating and filling it on first use and
 // refilling it when the staged texels have changed.
 void BindBackgroundTexture(BackgroundTexture &texture, uint32_t checksum) {
-  const Texel *staging = rs.scratch.BackgroundStaging;
+  const Texel *staging = rt.background.Staging;
   if (!texture.created) {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -124,9 +124,8 @@ uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
                          uint32_t texelSize) {
   if (texelSize != kSize8Bit && texelSize != kSize16Bit)
     return 0;  // the previous image stays staged
-  Texel *staging = rs.scratch.BackgroundStaging;
-  std::fill(std::begin(rs.scratch.BackgroundStaging), std::end(rs.scratch.BackgroundStaging),
-            Texel{});
+  Texel *staging = rt.background.Staging;
+  std::fill(std::begin(rt.background.Staging), std::end(rt.background.Staging), Texel{});
   const uint32_t columns = std::min(texelsPerRow, kStagingWidth);
   const uint32_t stagedRows = std::min(rows, kStagingHeight);
   StagingChecksum sum;

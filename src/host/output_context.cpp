@@ -6,6 +6,7 @@
 #include "core/gl.h"
 #include "core/gl_extensions.h"
 #include "core/render_state.h"
+#include "framebuffer/presentation.h"
 #include "framebuffer/render_targets.h"
 #include "host/output.h"
 #include "settings/plugin_name.h"
@@ -88,12 +89,7 @@ void ReleaseOutput() {
   // The kept picture went with the context.
   out.KeptPicture = 0;
   out.KeptFramebuffer = 0;
-  out.KeptTextureWidth = 0;
-  out.KeptTextureHeight = 0;
-  out.KeptPending = 0;
-  out.KeptSlot = -1;
-  out.KeptWidth = 0;
-  out.KeptHeight = 0;
+  framebuffer::ForgetKeptPicture();
   rs.host.ContextReady = 0;
 }
 

@@ -176,11 +176,9 @@ void FindLoadOrigin(TileDescriptor &tile) {
 }
 
 void ResetTilesAtCartridgeClose() {
-  for (TileDescriptor &tile : rs.textures.Tiles) {
-    tile.load_kind = RDPTD_LOAD_NOT_SET;
-    std::vector<Texel>().swap(tile.texels);
-  }
-  std::vector<Texel>().swap(rs.scratch.RealignScratch);
+  for (TileDescriptor &tile : rs.textures.Tiles) tile.load_kind = RDPTD_LOAD_NOT_SET;
+  for (std::vector<Texel> &texels : rt.textures.TileTexels) std::vector<Texel>().swap(texels);
+  std::vector<Texel>().swap(rt.textures.RealignScratch);
 }
 
 }  // namespace kova::texture

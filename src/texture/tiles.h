@@ -2,14 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::texture {
 
 // Byte addresses into Tmem wrap within its 16 KiB, as the rasteriser's
 // address lines do.
 inline constexpr uint32_t kTmemMask = kTmemSize - 1;
+
+// The decoded texels of one of rs.textures.Tiles, width x height, row after
+// row; empty until the tile is first decoded.
+inline std::vector<Texel> &TileTexels(const TileDescriptor &tile) {
+  return rt.textures.TileTexels[&tile - rs.textures.Tiles];
+}
 
 // tile_commands.cpp
 void SetTileCommand();          // G_SETTILE

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::test {
 namespace {
@@ -33,7 +34,7 @@ class TrianglePixels : public ::testing::Test {
   // The triangles' corners as a pass leaves them: one record each, in
   // order, and the box built as the records were filled.
   static uint64_t Charged(const std::vector<Position> &corners) {
-    VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    VertexArrayStore &arrays = rt.batch.VertexArrays;
     pixel::ClipBox box;
     for (size_t i = 0; i < corners.size(); ++i) {
       std::copy(corners[i].begin(), corners[i].end(), arrays.vertices[i].position);

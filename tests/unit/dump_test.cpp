@@ -11,6 +11,7 @@
 #include "core/render_state.h"
 #include "temp_folder.h"
 #include "texture/texels.h"
+#include "texture/tiles.h"
 
 namespace kova::test {
 namespace {
@@ -106,10 +107,12 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   ASSERT_EQ(texture::DecodeTile(1), 0);
   EXPECT_EQ(FileNames(Tiles()), (std::vector<std::string>{"Tile0000_Alpha.bmp", "Tile0000_Info.txt",
                                                           "Tile0000_RGB.bmp"}));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Color));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Alpha));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 2, 1, capture::BitmapPicture::Color));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 2, 1, capture::BitmapPicture::Alpha));
   const std::vector<uint8_t> colour = ReadFileBytes(Tiles() / "Tile0000_RGB.bmp");
   ASSERT_GT(colour.size(), 54u);
   EXPECT_EQ(colour[54], 0x7B);
@@ -139,8 +142,9 @@ TEST_F(DumpTest, ADecodedTileIsDumpedWithItsIndexAndSizeButARefusedOneIsNot) {
   const TileDescriptor &tile = IntensityTile(2, 3, 5);
   ASSERT_EQ(texture::DecodeTile(2), 0);
   ExpectSameText(ReadFileText(Tiles() / "Tile0000_Info.txt"), capture::TileInfoText(2, tile, 3, 5));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 3, 5, capture::BitmapPicture::Color));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 3, 5, capture::BitmapPicture::Color));
 
   IntensityTile(4, 512, 512);
   EXPECT_EQ(texture::DecodeTile(4), texture::kDecodeTooLarge);

@@ -189,7 +189,7 @@ TEST_F(TextureCacheBind, ClampedTileWiderThanItsMaskWrapsUpToItsBoundsAndClampsT
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     EXPECT_EQ(tile.clamp_s, 1);
     EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
-    EXPECT_EQ(rs.textures.cache.Entries.back().clampS, 1u);
+    EXPECT_EQ(rt.textures.cache.Entries.back().clampS, 1u);
     ASSERT_EQ(BoundSize().width, c.uploadedWidth);
     EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
     EXPECT_EQ(rs.textures.CoordDivisorT, 1.0f);
@@ -571,9 +571,9 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
     if (v % 10 == 0) {
       ASSERT_EQ(bindVariant(1), 1);  // the second texture stays in use
     }
-    EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget) << "after " << v;
+    EXPECT_LE(rt.textures.cache.ResidentBytes, kBudget) << "after " << v;
   }
-  EXPECT_GE(rs.textures.cache.ResidentBytes, kBudget - kTextureBytes);
+  EXPECT_GE(rt.textures.cache.ResidentBytes, kBudget - kTextureBytes);
   EXPECT_FALSE(glIsTexture(first)) << "the least recently used texture was freed";
   ASSERT_EQ(bindVariant(1), 1);
   EXPECT_EQ(BoundTexture(), second) << "a texture in use is kept";
@@ -581,16 +581,16 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
   ASSERT_EQ(bindVariant(0), 1);
   EXPECT_NE(BoundTexture(), 0u);
   EXPECT_TRUE(BoundTexels() == firstTexels);
-  EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget);
+  EXPECT_LE(rt.textures.cache.ResidentBytes, kBudget);
   // Every entry still held is reachable through its chain and vice versa.
   size_t chained = 0;
-  for (uint32_t head : rs.textures.cache.ChainHeads) {
-    for (uint32_t link = head; link != 0; link = rs.textures.cache.Entries[link - 1].next) {
-      EXPECT_TRUE(glIsTexture(rs.textures.cache.Entries[link - 1].name));
+  for (uint32_t head : rt.textures.cache.ChainHeads) {
+    for (uint32_t link = head; link != 0; link = rt.textures.cache.Entries[link - 1].next) {
+      EXPECT_TRUE(glIsTexture(rt.textures.cache.Entries[link - 1].name));
       ++chained;
     }
   }
-  EXPECT_EQ(chained * kTextureBytes, rs.textures.cache.ResidentBytes);
+  EXPECT_EQ(chained * kTextureBytes, rt.textures.cache.ResidentBytes);
 }
 
 TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
@@ -613,9 +613,9 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
   texture::FreeTextures();
   EXPECT_EQ(alive(), 0u);
   EXPECT_EQ(EntryCount(), 0u);
-  for (uint32_t head : rs.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
-  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
-  EXPECT_TRUE(rs.scratch.MergeBuffers[0].empty());
+  for (uint32_t head : rt.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
+  EXPECT_TRUE(rt.textures.MergeBuffers[0].empty());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // The next bind allocates again and makes a new entry.
@@ -698,19 +698,19 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
   rs.textures.TexMode = kColourAndAlpha;
   ASSERT_EQ(texture::BindTileTexture(), 1);
   rs.textures.TexMode = 0;
-  ASSERT_EQ(rs.textures.cache.Entries.size(), 1u);
+  ASSERT_EQ(rt.textures.cache.Entries.size(), 1u);
 
   RomClosed();
-  EXPECT_TRUE(rs.textures.cache.Entries.empty());
-  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
+  EXPECT_TRUE(rt.textures.cache.Entries.empty());
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
 
   // An entry the table still named when the next cartridge opens is
   // forgotten, not bound from a context that no longer exists.
-  rs.textures.cache.Entries.push_back({.key = 1, .name = 5});
-  rs.textures.cache.ChainHeads[1] = 1;
+  rt.textures.cache.Entries.push_back({.key = 1, .name = 5});
+  rt.textures.cache.ChainHeads[1] = 1;
   RomOpen();
-  EXPECT_TRUE(rs.textures.cache.Entries.empty());
-  EXPECT_EQ(rs.textures.cache.ChainHeads[1], 0u);
+  EXPECT_TRUE(rt.textures.cache.Entries.empty());
+  EXPECT_EQ(rt.textures.cache.ChainHeads[1], 0u);
 }
 
 }  // namespace

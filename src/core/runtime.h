@@ -1,0 +1,27 @@
+// What the plugin keeps for itself, apart from the console's state in
+// RenderState: one runtime record per room that owns one, each written by
+// its own room's functions. Caches, memos and working buffers: dropping any
+// of them changes no picture, only how much work the next one takes.
+#pragma once
+
+#include "core/runtime/background.h"
+#include "core/runtime/batch.h"
+#include "core/runtime/host.h"
+#include "core/runtime/presentation.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/textures.h"
+
+namespace kova {
+
+struct Runtime {
+  HostRuntime host;              // host/mupen64plus: the core's start
+  SettingsRuntime settings;      // settings/: the parsed file, the microcode memo
+  BackgroundRuntime background;  // geometry/: the staged background image
+  BatchRuntime batch;            // pixel/: client arrays, pass stamps
+  TextureRuntime textures;       // texture/: cache and index, memos, texel buffers
+  KeptPicture kept;              // framebuffer/: the picture last presented
+};
+
+extern Runtime rt;
+
+}  // namespace kova
