@@ -135,6 +135,8 @@ void ClearTargetDepth() {
   rs.framebuffer.DepthClearPending = 0;
 }
 
+void ClearDepthAtNextImage() { rs.framebuffer.DepthClearPending = 1; }
+
 uint32_t CurrentColorImageAddress() { return rs.framebuffer.colorImage.address; }
 
 }  // namespace kova::framebuffer

@@ -8,6 +8,7 @@
 #include "geometry/family4.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
+#include "rdp/state_commands.h"
 
 namespace kova::geometry {
 
@@ -45,11 +46,10 @@ void GeometryMode_Family7() {
 
 void SetOtherModeL_Family7() {
   const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
+  rdp::ReplaceOtherModeL(OtherModeLMask_Family4(shift));
   pixel::ApplyOtherModeDepth();
   if (rs.rdp.OtherModeL & kBlenderFirstAlphaInputs) {
-    rs.blender.BlendSrc = GL_SRC_ALPHA;
-    rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+    pixel::ResetBlendFactors();
   }
   // This microcode takes its shading choice from the geometry mode at
   // every render-mode change.

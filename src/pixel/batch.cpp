@@ -447,10 +447,8 @@ bool BindPassTexture(uint32_t colorFlags, uint32_t alphaFlags) {
     backend::SetCapability(kCapTexture2D, false);
     return false;
   }
-  const uint32_t saved = rs.textures.TexMode;
-  rs.textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
-  texture::BindTileTexture();
-  rs.textures.TexMode = saved;
+  texture::BindTileTextureFor(TexModeFromFlags(colorFlags, alphaFlags),
+                              rs.textures.CurrentTileIndex);
   backend::SetCapability(kCapTexture2D, true);
   backend::SetClientArray(kArrayTexCoord, true);
   return true;
@@ -563,6 +561,8 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags) {
   return mode;
 }
 
+void ForgetVertexArrays() { rt.batch.VertexArraysReady = 0; }
+
 void SetUpVertexArrays() {
   const DrawVertex *records = rt.batch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
@@ -600,7 +600,7 @@ void DrawBatch(const CombinerResult &result) {
 }
 
 void FlushTriangles() {
-  rs.textures.TexMode = 0;
+  texture::ClearTexMode();
   uint32_t mode = 0;
   switch (rs.rdp.CycleType) {
     case kBlenderOneCycle: mode = 0; break;

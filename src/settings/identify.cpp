@@ -118,7 +118,13 @@ int32_t IdentifyMicrocode() {
     WaitForFamily(found);
   }
   s.LastIdentifiedFamily = SelectedFamily();
+  s.MicrocodeFamily = s.LastIdentifiedFamily;
   return s.LastIdentifiedFamily;
+}
+
+void ForgetMicrocodeFamily() {
+  rs.settings.MicrocodeFamily = -1;
+  rs.settings.SavePending = 0;
 }
 
 }  // namespace kova::settings

@@ -396,6 +396,20 @@ void DumpUpload(const Upload &upload) {
 
 }  // namespace
 
+int32_t BindTileTextureFor(uint32_t texMode, int32_t tile) {
+  TextureState &textures = rs.textures;
+  const uint32_t savedMode = textures.TexMode;
+  const int32_t savedTile = textures.CurrentTileIndex;
+  textures.TexMode = texMode;
+  textures.CurrentTileIndex = tile;
+  const int32_t bound = BindTileTexture();
+  textures.CurrentTileIndex = savedTile;
+  textures.TexMode = savedMode;
+  return bound;
+}
+
+void ClearTexMode() { rs.textures.TexMode = 0; }
+
 int32_t BindTileTexture() {
   if (!PrepareWorkingStorage()) return 0;
   rs.textures.CoordDivisorS = 1.0f;
