@@ -14,12 +14,12 @@
 namespace kova {
 
 struct Runtime {
-  HostRuntime host;              // host/mupen64plus: the core's start
-  SettingsRuntime settings;      // settings/: the parsed file, the microcode memo
-  BackgroundRuntime background;  // geometry/: the staged background image
-  BatchRuntime batch;            // pixel/: client arrays, pass stamps
-  TextureRuntime textures;       // texture/: cache and index, memos, texel buffers
-  KeptPicture kept;              // framebuffer/: the picture last presented
+  HostRuntime host;                  // host/mupen64plus: the core's start
+  SettingsRuntime settings;          // settings/: the parsed file, the microcode memo
+  BackgroundRuntime background;      // geometry/: the staged background image
+  BatchRuntime batch;                // pixel/: client arrays, pass stamps
+  TextureRuntime textures;           // texture/: cache and index, memos, texel buffers
+  PresentationRuntime presentation;  // framebuffer/: the video origin, the kept picture
 };
 
 extern Runtime rt;

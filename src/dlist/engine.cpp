@@ -114,8 +114,7 @@ void RunTask(uint32_t address) {
   backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
-  rs.screen.ScaleX = slot.ScaleX;
-  rs.screen.ScaleY = slot.ScaleY;
+  screen::UseImageScale(slot.ScaleX, slot.ScaleY);
   // Degenerate video registers: start again from the default geometry.
   if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) screen::ResetScreenGeometry();
 

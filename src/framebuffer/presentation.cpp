@@ -90,7 +90,7 @@ bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
 // size of the picture; false without them.
 bool PrepareKeptPicture(int32_t w, int32_t h) {
   OutputState &out = rs.output;
-  KeptPicture &kept = rt.kept;
+  KeptPicture &kept = rt.presentation.kept;
   if (out.KeptPicture == 0) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -115,12 +115,14 @@ bool PrepareKeptPicture(int32_t w, int32_t h) {
 
 }  // namespace
 
-void ForgetKeptPicture() { rt.kept = {}; }
+void ForgetKeptPicture() { rt.presentation.kept = {}; }
 
-bool KeptPictureOwedFrom(int32_t slot) { return rt.kept.Pending && rt.kept.Slot == slot; }
+bool KeptPictureOwedFrom(int32_t slot) {
+  return rt.presentation.kept.Pending && rt.presentation.kept.Slot == slot;
+}
 
 void DrawKeptPicture() {
-  KeptPicture &kept = rt.kept;
+  KeptPicture &kept = rt.presentation.kept;
   if (!kept.Pending) return;
   kept.Pending = 0;
   const int32_t w = kept.Width, h = kept.Height;
@@ -192,7 +194,7 @@ void PresentSlot(int32_t slot) {
 
   // The screenshot reads the picture while the back buffer still holds it;
   // the kept picture is drawn again from the target when it is needed.
-  KeptPicture &kept = rt.kept;
+  KeptPicture &kept = rt.presentation.kept;
   kept.Slot = slot;
   kept.Width = W > 0 && H > 0 ? W : 0;
   kept.Height = W > 0 && H > 0 ? H : 0;
@@ -215,7 +217,7 @@ void PresentSlot(int32_t slot) {
 
 void PresentFinishedFrame() {
   const uint32_t origin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
-  if (origin == rs.screen.PreviousVideoOrigin) return;
+  if (origin == rt.presentation.PreviousVideoOrigin) return;
   const int64_t videoWidth = mem::ReadRegister(rs.host.VI_WIDTH_REG);
   const int64_t slack = kOriginSlackLines * videoWidth;
   for (int32_t i = 0; i < kColorImageSlots - 1; ++i) {
@@ -227,7 +229,7 @@ void PresentFinishedFrame() {
       break;
     }
   }
-  rs.screen.PreviousVideoOrigin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
+  rt.presentation.PreviousVideoOrigin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
 }
 
 void ReadPresentedFrame(void *dest, int *width, int *height) {
@@ -237,9 +239,9 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
 void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   if (dest != nullptr) DrawKeptPicture();
   const OutputState &out = rs.output;
-  int32_t w = rt.kept.Width;
-  int32_t h = rt.kept.Height;
-  const bool drawn = out.KeptPicture != 0 || rt.kept.Pending;
+  int32_t w = rt.presentation.kept.Width;
+  int32_t h = rt.presentation.kept.Height;
+  const bool drawn = out.KeptPicture != 0 || rt.presentation.kept.Pending;
   if (!screen::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;

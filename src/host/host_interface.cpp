@@ -59,11 +59,7 @@ void ComputeDrawableArea() {
   if (rs.host.hStatusBar != nullptr && !rs.host.FullScreenActive) {
     height -= platform::WindowClientSize(rs.host.hStatusBar).height;
   }
-  ScreenGeometry &screen = rs.screen;
-  screen.DrawableWidth = client.width;
-  screen.DrawableHeight = height;
-  screen.ScaleX = static_cast<float>(client.width) / screen.ScreenWidth;
-  screen.ScaleY = static_cast<float>(height) / screen.ScreenHeight;
+  screen::SetDrawableArea(client.width, height);
 }
 
 void RunGraphicsTask() {

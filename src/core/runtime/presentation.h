@@ -1,5 +1,5 @@
-// What the presentation keeps for itself: the picture last presented, as
-// the window showed it.
+// What the presentation keeps for itself: the video origin it last looked
+// at, and the picture last presented, as the window showed it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ struct KeptPicture {
   int32_t TextureHeight = 0;
   int32_t Slot = -1;     // the render target shown
   uint32_t Pending = 0;  // the texture does not hold it yet
+};
+
+struct PresentationRuntime {
+  // VI_ORIGIN_REG at the last task start: a frame is presented when it moves.
+  uint32_t PreviousVideoOrigin = 0;
+  KeptPicture kept;
 };
 
 }  // namespace kova

@@ -28,7 +28,6 @@ struct ScreenGeometry {
   // as "RenderResolution" says.
   int32_t TargetWidth = kRenderTargetSize;
   int32_t TargetHeight = kRenderTargetSize;
-  uint32_t PreviousVideoOrigin = 0;
 };
 
 }  // namespace kova

@@ -28,8 +28,7 @@ constexpr int kPluginVersion = kMajorVersion << 16 | kMinorVersion << 8 | kPatch
 // The output the user set in the core's configuration.
 void SizeOutputForCore() {
   const platform::core::VideoSettings video = platform::core::ReadVideoSettings();
-  rs.screen.OutputWidth = video.width;
-  rs.screen.OutputHeight = video.height;
+  screen::SetOutputSize(video.width, video.height);
 }
 
 // 0 (not known) keeps the whole 8 MiB view; a larger memory than the view
@@ -126,8 +125,7 @@ void ReadCoreScreen(void *dest, int *width, int *height, int /*front*/) {
 
 void ResizeCoreOutput(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  rs.screen.OutputWidth = width;
-  rs.screen.OutputHeight = height;
+  screen::SetOutputSize(width, height);
 }
 
 }  // namespace kova::host::mupen64plus
