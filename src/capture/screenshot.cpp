@@ -65,10 +65,10 @@ void TakeScreenshot(const screen::PictureArea &area) {
   // executable, into a Screenshots folder that must already exist.
   const char *base = ExecutableFolderText();
   if (base == nullptr) return;
-  char *folder = rs.host.ScreenshotFolder;
+  char *folder = rs.capture.ScreenshotFolder;
   const int folderLength =
-      std::snprintf(folder, sizeof rs.host.ScreenshotFolder, "%sScreenshots", base);
-  if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof rs.host.ScreenshotFolder) {
+      std::snprintf(folder, sizeof rs.capture.ScreenshotFolder, "%sScreenshots", base);
+  if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof rs.capture.ScreenshotFolder) {
     return;  // a cut-off folder name would put the file elsewhere
   }
   char suffix[24];
@@ -101,20 +101,20 @@ std::string FileStemFromName(const uint8_t (&name)[mem::kInternalNameLength]) {
 void RequestScreenshot(const char *folder) {
   if (folder != nullptr) {
     EnsureFolder(folder);
-    std::snprintf(rs.host.ScreenshotFolder, sizeof rs.host.ScreenshotFolder, "%s", folder);
+    std::snprintf(rs.capture.ScreenshotFolder, sizeof rs.capture.ScreenshotFolder, "%s", folder);
   }
-  rs.host.ScreenshotRequested = 1;
+  rs.capture.ScreenshotRequested = 1;
 }
 
 void TakeRequestedScreenshot(const screen::PictureArea &area) {
-  if (!rs.host.ScreenshotRequested) return;
+  if (!rs.capture.ScreenshotRequested) return;
   try {
     TakeScreenshot(area);
   } catch (const std::bad_alloc &) {
     // A picture too large for memory is skipped like any failed screenshot.
   }
   // Several requests before one frame give one screenshot.
-  rs.host.ScreenshotRequested = 0;
+  rs.capture.ScreenshotRequested = 0;
 }
 
 }  // namespace kova::capture

@@ -26,9 +26,9 @@ namespace kova {
 struct RenderState {
   HostState host;                // host/: the host's views and registers
   OutputState output;            // host/: window, context, display modes, gamma
-  ScreenGeometry screen;         // host/: emulated screen size and presentation
+  ScreenGeometry screen;         // screen/: emulated screen size and presentation
   SettingsState settings;        // settings/
-  DialogState dialog;            // settings/: configuration dialog
+  DialogState dialog;            // host/: the configuration dialog's controller
   EngineState engine;            // dlist/
   MatrixState matrices;          // geometry/
   VertexState vertices;          // geometry/

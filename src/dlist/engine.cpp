@@ -49,6 +49,8 @@ constexpr int kStackLevels = 16;
 
 }  // namespace
 
+void SetSegment(uint32_t segment, uint32_t base) { rs.engine.SegmentTable[segment & 15] = base; }
+
 uint32_t ResolveSegment(uint32_t address) {
   uint32_t base = rs.engine.SegmentTable[(address >> 24) & 0xF];
   if (base == 0xFFFFFFFF) base = rs.engine.SegmentTable[0];

@@ -174,7 +174,7 @@ TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
   rs.screen.OutputHeight = 600;
   framebuffer::PresentSlot(0);
   EXPECT_EQ(FileNames(executable.path / "Screenshots"), std::vector<std::string>{"DEMO_0000.jpg"});
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 0u);
   framebuffer::PresentSlot(0);  // no new request: no new file
   EXPECT_EQ(FileNames(executable.path / "Screenshots").size(), 1u);
 }

@@ -220,8 +220,8 @@ TEST_F(ScreenshotTest, WideOutputIsCapturedWithoutBarsTopRowFirst) {
         std::tuple{400u, 590u, 0, 255}}) {
     EXPECT_TRUE(Near(jpeg.Pixel(x, y), r, 0, b)) << x << ", " << y << ": " << Rgb(jpeg.Pixel(x, y));
   }
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
-  EXPECT_EQ(std::string(rs.host.ScreenshotFolder), temp.Text() + "Screenshots");
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 0u);
+  EXPECT_EQ(std::string(rs.capture.ScreenshotFolder), temp.Text() + "Screenshots");
 }
 
 TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
@@ -306,7 +306,7 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
     c.prepare(Shots());
     capture::RequestScreenshot((temp.path / "HostFolder").c_str());
     capture::TakeRequestedScreenshot({0, 0, 800, 600});
-    EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+    EXPECT_EQ(rs.capture.ScreenshotRequested, 0u);
     EXPECT_EQ(rs.capture.ScreenshotCounter, ++counter);  // advanced all the same
     EXPECT_TRUE(fs::is_directory(temp.path / "HostFolder"));
     EXPECT_FALSE(
@@ -317,10 +317,10 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
 TEST_F(ScreenshotTest, ALetterboxAsLargeAsTheWindowWritesNothing) {
   capture::RequestScreenshot(Shots().c_str());
   capture::TakeRequestedScreenshot({0, 0, 1, 1000});  // 3 x 1 / 4 = 0: bars of 500 rows leave none
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 0u);
   capture::RequestScreenshot(Shots().c_str());
   capture::TakeRequestedScreenshot({0, 0, 0, 0});
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 0u);
   EXPECT_TRUE(FileNames(Shots()).empty());
 }
 
@@ -330,14 +330,14 @@ TEST(CaptureScreenRequest, CreatesTheHostFolderAndKeepsItsName) {
   const fs::path folder = temp.path / "Shots";
   capture::RequestScreenshot(folder.c_str());
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(std::string(rs.host.ScreenshotFolder), folder.string());
-  EXPECT_EQ(rs.host.ScreenshotRequested, 1u);
+  EXPECT_EQ(std::string(rs.capture.ScreenshotFolder), folder.string());
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 1u);
   // Again, with the folder already there; and with no folder at all.
   capture::RequestScreenshot(folder.c_str());
   EXPECT_TRUE(fs::is_directory(folder));
-  rs.host.ScreenshotRequested = 0;
+  rs.capture.ScreenshotRequested = 0;
   capture::RequestScreenshot(nullptr);
-  EXPECT_EQ(rs.host.ScreenshotRequested, 1u);
+  EXPECT_EQ(rs.capture.ScreenshotRequested, 1u);
 }
 
 }  // namespace
