@@ -26,7 +26,7 @@ constexpr size_t kMaxWorldTexels = size_t{1} << 24;    // 64 MiB of texels
 constexpr size_t kMaxWorldTextures = 4096;
 constexpr uint32_t kMaxRequestedWorlds = kMaxCaptureFrames + 1;
 
-WorldExportState &World() { return rs.capture.World; }
+WorldExportState &World() { return rt.capture.World; }
 
 // The inverse of a row-vector matrix; false when it has none (a projection
 // never loaded is all zeros).
@@ -332,6 +332,10 @@ bool WriteLastWorld(const std::string &path, std::string &error) {
     error = path + ": out of memory";
     return false;
   }
+}
+
+void RequestWorldFromDialog() {
+  std::atomic_ref<uint32_t>(rt.capture.World.Requested).store(1, std::memory_order_relaxed);
 }
 
 }  // namespace kova::capture

@@ -7,7 +7,6 @@
 #include "core/state/backend.h"
 #include "core/state/batch.h"
 #include "core/state/blender.h"
-#include "core/state/capture.h"
 #include "core/state/combiner.h"
 #include "core/state/dialog.h"
 #include "core/state/engine.h"
@@ -38,7 +37,6 @@ struct RenderState {
   RdpState rdp;                  // rdp/
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
-  CaptureState capture;          // capture/
   BackendState backend;          // backend/: the OpenGL state it set, its round trips
 };
 

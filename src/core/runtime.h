@@ -1,11 +1,13 @@
 // What the plugin keeps for itself, apart from the console's state in
 // RenderState: one runtime record per room that owns one, each written by
-// its own room's functions. Caches, memos and working buffers: dropping any
-// of them changes no picture, only how much work the next one takes.
+// its own room's functions. Caches, memos and working buffers, whose loss
+// changes no picture, only how much work the next one takes; and the
+// captures and dumps the plugin writes of its own.
 #pragma once
 
 #include "core/runtime/background.h"
 #include "core/runtime/batch.h"
+#include "core/runtime/capture.h"
 #include "core/runtime/host.h"
 #include "core/runtime/presentation.h"
 #include "core/runtime/settings.h"
@@ -18,6 +20,7 @@ struct Runtime {
   SettingsRuntime settings;          // settings/: the parsed file, the microcode memo
   BackgroundRuntime background;      // geometry/: the staged background image
   BatchRuntime batch;                // pixel/: client arrays, pass stamps
+  CaptureState capture;              // capture/: screenshots, dumps, scene captures, world exports
   TextureRuntime textures;           // texture/: cache and index, memos, texel buffers
   PresentationRuntime presentation;  // framebuffer/: the video origin, the kept picture
 };

@@ -626,17 +626,17 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
 TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
   TempFolder temp;
   ASSERT_FALSE(temp.path.empty());
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                 temp.Text().c_str());
   rs.settings.DumpTexture = 1;
-  rs.capture.TextureDumpNumber = 7;
+  rt.capture.TextureDumpNumber = 7;
   rs.textures.CurrentTileIndex = 2;
   Rgba32Tile(2, 4, 2);
   ASSERT_EQ(Bind(kColourAndAlpha), 1);
   ASSERT_EQ(Bind(kColourAndAlpha), 1);  // a hit writes nothing
   rs.settings.DumpTexture = 0;
 
-  EXPECT_EQ(rs.capture.TextureDumpNumber, 8);
+  EXPECT_EQ(rt.capture.TextureDumpNumber, 8);
   EXPECT_EQ(rs.textures.Tiles[2].slot, 2);
   const std::filesystem::path folder = temp.path / "Textures";
   EXPECT_TRUE(std::filesystem::exists(folder / "Texture0007_RGB.bmp"));
@@ -652,7 +652,7 @@ TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
 TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
   TempFolder temp;
   ASSERT_FALSE(temp.path.empty());
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                 temp.Text().c_str());
   struct Case {
     bool nonPowerOfTwo;
@@ -664,7 +664,7 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
     const ScopedTextureSizes sizes(c.nonPowerOfTwo);
     texture::FreeTextures();
     rs.settings.DumpTexture = 1;
-    rs.capture.TextureDumpNumber = number;
+    rt.capture.TextureDumpNumber = number;
     Rgba32Tile(0, 24, 20);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     rs.settings.DumpTexture = 0;

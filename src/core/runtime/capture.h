@@ -12,9 +12,6 @@
 
 namespace kova {
 
-// The most frames one capture records.
-inline constexpr uint32_t kMaxCaptureFrames = 600;
-
 // Where a scene capture stands. Armed waits for the next presented frame;
 // a frame presented between tasks starts the recording at the next task.
 // Recording ends with the task in which (or before which) the last wanted
