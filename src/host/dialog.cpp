@@ -105,7 +105,7 @@ void OpenConfigurationDialog() {
 
 void InitializeDialog(void *window, void *const pages[3]) {
   DialogState &d = rs.dialog;
-  SettingsState &s = rs.settings;
+  const SettingsState &s = rs.settings;
   d.Window = window;
   std::copy(pages, pages + 3, d.Pages);
 

@@ -35,7 +35,7 @@ struct WindowMapping {
 };
 
 WindowMapping MappingOfViewport() {
-  const ViewportRecord &viewport = rs.vertices.Viewport;
+  const ViewportRecord &viewport = rs.screen.Viewport;
   const float scaleX = rs.screen.ScaleX, scaleY = rs.screen.ScaleY;
   const float halfWidth = viewport.scale[0] * scaleX;
   const float halfHeight = viewport.scale[1] * scaleY;

@@ -29,6 +29,8 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
                       ViewportRectangle &out);
 // Sets the OpenGL viewport from Viewport and the scale factors.
 void ApplyViewport();
+// A viewport the game loaded, applied.
+void LoadViewportRecord(const ViewportRecord &viewport);
 // The OpenGL scissor from the stored box, on the 1024-pixel render target.
 void ApplyScissor();
 

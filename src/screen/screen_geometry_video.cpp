@@ -128,7 +128,7 @@ void ResetScreenGeometry() {
 }
 
 void ResetViewport() {
-  ViewportRecord &viewport = rs.vertices.Viewport;
+  ViewportRecord &viewport = rs.screen.Viewport;
   const float halfWidth = rs.screen.ScreenWidth / 2.0f;
   const float halfHeight = rs.screen.ScreenHeight / 2.0f;
   viewport.scale[0] = halfWidth;

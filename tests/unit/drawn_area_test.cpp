@@ -26,7 +26,7 @@ class TrianglePixels : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetRenderState();
-    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+    rs.screen.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     rs.screen.ScaleX = 1024.0f / 320.0f;
     rs.screen.ScaleY = 1024.0f / 240.0f;
   }
