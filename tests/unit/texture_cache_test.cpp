@@ -686,6 +686,49 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
   }
 }
 
+// The one reset returns the plugin's own records to the load state with the
+// console's: a cache, memo or buffer left over would outlive the state it
+// was made from.
+TEST_F(TextureCacheBind, TheResetReturnsTheRuntimeRecordsToTheLoadState) {
+  I8Tile(0, 8, 8);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  GLuint name = BoundTexture();
+  ASSERT_EQ(EntryCount(), 1u);
+  ASSERT_FALSE(rt.textures.TileTexels[0].empty());
+  ASSERT_FALSE(rt.textures.UploadBuffer.empty());
+  ASSERT_NE(rt.textures.ChecksumMemoClock, 0u);
+  rt.batch.Pass = 7;
+  rt.batch.VertexArraysReady = 1;
+  rt.presentation.kept = {.Width = 640, .Height = 480, .Slot = 2, .Pending = 1};
+  rt.presentation.PreviousVideoOrigin = 0x100;
+  rt.capture.ScreenshotRequested = 1;
+  rt.settings.Microcode.valid = true;
+  rt.settings.LastParse.number = 3;
+  rt.host.CoreStarted = true;
+
+  ResetRenderState();
+  EXPECT_EQ(EntryCount(), 0u);
+  for (uint32_t head : rt.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
+  EXPECT_EQ(rt.textures.cache.ResidentBytes, 0u);
+  EXPECT_TRUE(rt.textures.TileTexels[0].empty());
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
+  EXPECT_EQ(rt.textures.ChecksumMemoClock, 0u);
+  for (const ChecksumMemo &memo : rt.textures.ChecksumMemos) ASSERT_FALSE(memo.used);
+  EXPECT_EQ(rt.batch.Pass, 0u);
+  EXPECT_EQ(rt.batch.VertexArraysReady, 0u);
+  EXPECT_EQ(rt.presentation.kept.Pending, 0u);
+  EXPECT_EQ(rt.presentation.kept.Slot, -1);
+  EXPECT_EQ(rt.presentation.PreviousVideoOrigin, 0u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
+  EXPECT_FALSE(rt.settings.Microcode.valid);
+  EXPECT_EQ(rt.settings.LastParse.number, 0u);
+  EXPECT_FALSE(rt.host.CoreStarted);
+  // The console's records with them.
+  EXPECT_EQ(rs.textures.Tiles[0].width, 0u);
+  // The reset forgets the texture's name as a load would; the context keeps it.
+  glDeleteTextures(1, &name);
+}
+
 using TextureCacheCartridge = OutputTest;
 
 TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
