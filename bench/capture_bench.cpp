@@ -10,6 +10,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "host/host_interface.h"
 #include "temp_folder.h"
 #include "test_host.h"
@@ -58,7 +59,7 @@ struct CapturingHost {
   explicit CapturingHost(uint32_t changedPages) : pages(changedPages) {
     ResetRenderState();
     host::StoreHostInfo(host.Info());
-    std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+    std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   folder.Text().c_str());
     for (size_t i = 0; i < host.rdram.size(); i += 4) host.rdram[i] = static_cast<uint8_t>(i >> 12);
   }
@@ -75,7 +76,7 @@ struct CapturingHost {
   }
   // The dialog's request, taken by a task that presents a frame: recording.
   void StartRecording() {
-    rs.capture.Scene.Requested = 1;
+    rt.capture.Scene.Requested = 1;
     capture::BeginSceneTask();
     capture::NoteFramePresented(0, 640, 480);
     capture::EndSceneTask();
@@ -93,17 +94,17 @@ void SceneCaptureTask(benchmark::State &state) {
   const bool touched = state.range(1) != 0;
   constexpr size_t kStoreBytes = size_t{64} << 20;
   auto start = [&] {
-    rs.capture.Scene.Recording = {};
+    rt.capture.Scene.Recording = {};
     game.StartRecording();
     if (!touched) return;
-    rs.capture.Scene.Recording.ChangedPages.resize(kStoreBytes + (size_t{4} << 20));
-    rs.capture.Scene.Recording.ChangedPages.clear();
+    rt.capture.Scene.Recording.ChangedPages.resize(kStoreBytes + (size_t{4} << 20));
+    rt.capture.Scene.Recording.ChangedPages.clear();
   };
   start();
   for (auto _ : state) {
     state.PauseTiming();
     game.ChangeMemory();
-    if (rs.capture.Scene.Recording.ChangedPages.size() > kStoreBytes) start();
+    if (rt.capture.Scene.Recording.ChangedPages.size() > kStoreBytes) start();
     state.ResumeTiming();
     capture::BeginSceneTask();
     capture::EndSceneTask();
@@ -125,11 +126,11 @@ void WriteSceneCaptureOf60Frames(benchmark::State &state) {
     capture::BeginSceneTask();
     capture::EndSceneTask();
   }
-  rs.capture.Scene.Recording.FramesPresented = 60;
+  rt.capture.Scene.Recording.FramesPresented = 60;
   uintmax_t bytes = 0;
   for (auto _ : state) {
     std::string error;
-    const std::string path = capture::WriteSceneCapture(rs.capture.Scene.Recording, error);
+    const std::string path = capture::WriteSceneCapture(rt.capture.Scene.Recording, error);
     state.PauseTiming();
     if (path.empty()) {
       state.SkipWithError(error.c_str());

@@ -12,6 +12,7 @@
 #include "core/engine_api.h"
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "demo_scenes.h"
 #include "dl_encoder.h"
 #include "geometry_data.h"
@@ -318,7 +319,7 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output
   ReportRoundTrips(state, before);
   state.SetItemsProcessed(state.iterations());
   state.counters["triangles"] = triangles;
-  state.counters["textures"] = static_cast<double>(rs.textures.cache.Entries.size());
+  state.counters["textures"] = static_cast<double>(rt.textures.cache.Entries.size());
   // The last frame's task against the task's bounds.
   state.counters["cost_of_bound"] =
       static_cast<double>(rs.engine.task.Cost) / static_cast<double>(kMaxCostPerTask);

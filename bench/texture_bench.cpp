@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 
@@ -33,7 +34,7 @@ void DecodeBenchmark(benchmark::State &state, uint8_t format, uint8_t size) {
   PrepareTile(format, size);
   for (auto _ : state) {
     benchmark::DoNotOptimize(texture::DecodeTile(0));
-    benchmark::DoNotOptimize(rs.textures.Tiles[0].texels.data());
+    benchmark::DoNotOptimize(rt.textures.TileTexels[0].data());
   }
   state.counters["texels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 64 * 64,
                                                   benchmark::Counter::kIsRate);

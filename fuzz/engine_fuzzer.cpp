@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "framebuffer/render_targets.h"
 #include "kova/plugin.h"
 #include "machine_input.h"
@@ -89,9 +90,8 @@ void OpenNextCartridge(test::TestHost &host) {
   // them once per cartridge and overwrites what it uses.
   std::vector<Texel> images[kTileCount + 4];
   const auto swapImages = [&images] {
-    TextureState &t = rs.textures;
-    for (uint32_t i = 0; i < kTileCount; ++i) std::swap(images[i], t.Tiles[i].texels);
-    ScratchBuffers &scratch = rs.scratch;
+    TextureRuntime &scratch = rt.textures;
+    for (uint32_t i = 0; i < kTileCount; ++i) std::swap(images[i], scratch.TileTexels[i]);
     std::swap(images[kTileCount], scratch.MergeBuffers[0]);
     std::swap(images[kTileCount + 1], scratch.MergeBuffers[1]);
     std::swap(images[kTileCount + 2], scratch.UploadBuffer);

@@ -9,6 +9,7 @@
 
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "screen/screen_geometry.h"
 
 namespace kova::capture {
@@ -16,7 +17,7 @@ namespace kova::capture {
 // folders.cpp
 
 // The host executable's folder with a trailing separator, found once and
-// kept in rs.capture. Null when it cannot be found.
+// kept in rt.capture. Null when it cannot be found.
 const char *ExecutableFolderText();
 // Creates the folder when nothing of that name is a folder yet. True when
 // the folder is there afterwards.
@@ -73,6 +74,9 @@ inline constexpr size_t kMaxCaptureBytes = size_t{128} << 20;
 // records the task's start while a capture runs: its video registers and
 // DMEM, and the RDRAM pages that changed since the last recorded task.
 void BeginSceneTask();
+// The dialog's button: the next task starts a capture of one frame. Called
+// on the dialog's thread, with one aligned 32-bit store.
+void RequestSceneFromDialog();
 // Called after each presentation, with the image's slot and the size of the
 // picture shown. The first one after a request starts the recording; the
 // last wanted one ends it with the task it falls in, or with the next task.
@@ -94,7 +98,7 @@ std::string WriteSceneCapture(const SceneRecording &recording, std::string &erro
 // world_export.cpp: frames exported as VRML97 worlds
 
 // Whether the passes drawn now go into a world. Inline: every flush asks.
-inline bool RecordingWorld() { return rs.capture.World.Phase == WorldPhase::Recording; }
+inline bool RecordingWorld() { return rt.capture.World.Phase == WorldPhase::Recording; }
 // Called by the flush for each pass, once its vertex records are filled:
 // count entries of VertexArrays.indices name the records the pass draws.
 // Textured passes draw with the texture the cache last bound.
@@ -121,7 +125,7 @@ inline void CountFlatDrawing(FlatDrawing kind) {
   if (!RecordingWorld()) return;
   const int32_t slot = rs.framebuffer.CurrentSlot;
   if (slot >= 0 && slot < kColorImageSlots) {
-    ++rs.capture.World.Recording.FlatCounts[slot][static_cast<uint32_t>(kind)];
+    ++rt.capture.World.Recording.FlatCounts[slot][static_cast<uint32_t>(kind)];
   }
 }
 // Called at the start of every task, after the settings were read: the
@@ -136,6 +140,9 @@ void ArmWorlds(uint32_t frames);
 void NoteWorldPresented(int32_t slot);
 // The cartridge closes: a world not yet presented is dropped.
 void StopWorldExport();
+// VRMLOutput turned on in the dialog: the next task exports the next frame.
+// Called on the dialog's thread, with one aligned 32-bit store.
+void RequestWorldFromDialog();
 // For a host that writes the worlds itself: while on, every frame is
 // recorded, and WriteLastWorld writes the last one presented.
 void RecordEveryWorld(bool on);
@@ -198,7 +205,7 @@ void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texe
 // and _Info.txt below the host folder for the image as uploaded (width x
 // height texels, top row first). The description names the tiles of the
 // textures TexMode uses, tile 7, and the colour-image slot being drawn
-// into. Read rs.capture.TextureDumpNumber before the call for the number
+// into. Read rt.capture.TextureDumpNumber before the call for the number
 // the cache entry keeps.
 void WriteTextureDump(const Texel *image, uint32_t width, uint32_t height, int32_t bufferIndex,
                       uint32_t bufferAddress);

@@ -161,7 +161,7 @@ std::string TileInfoText(uint32_t index, const TileDescriptor &tile, uint32_t wi
   AppendCrcLine(text, tile);
   Append(text, "TexMode = %08x\r\n", rs.textures.TexMode);
   AppendOriginLines(text, tile);
-  Append(text, "Texture = %04i", rs.capture.TextureDumpNumber);
+  Append(text, "Texture = %04i", rt.capture.TextureDumpNumber);
   return text;
 }
 
@@ -189,7 +189,7 @@ std::string TextureInfoText(uint32_t width, uint32_t height, int32_t bufferIndex
 
 void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texels, uint32_t width,
                    uint32_t height) {
-  const int32_t number = NextNumber(rs.capture.TileDumpNumber);
+  const int32_t number = NextNumber(rt.capture.TileDumpNumber);
   try {
     const std::string info = TileInfoText(index, tile, width, height);
     WriteDump("Tiles", "Tile", number, texels, width, height, info);
@@ -201,7 +201,7 @@ void WriteTileDump(uint32_t index, const TileDescriptor &tile, const Texel *texe
 void WriteTextureDump(const Texel *image, uint32_t width, uint32_t height, int32_t bufferIndex,
                       uint32_t bufferAddress) {
   if (!rs.settings.DumpTexture) return;
-  const int32_t number = NextNumber(rs.capture.TextureDumpNumber);
+  const int32_t number = NextNumber(rt.capture.TextureDumpNumber);
   try {
     const std::string info = TextureInfoText(width, height, bufferIndex, bufferAddress);
     WriteDump("Textures", "Texture", number, image, width, height, info);

@@ -7,12 +7,12 @@
 namespace kova::capture {
 
 const char *ExecutableFolderText() {
-  char *folder = rs.capture.ExecutableFolder;
+  char *folder = rt.capture.ExecutableFolder;
   if (folder[0] == '\0') {
     const std::string found = platform::ExecutableFolder();
     // A folder that does not fit would give cut-off paths: no captures then.
-    if (found.empty() || found.size() >= sizeof rs.capture.ExecutableFolder) return nullptr;
-    std::snprintf(folder, sizeof rs.capture.ExecutableFolder, "%s", found.c_str());
+    if (found.empty() || found.size() >= sizeof rt.capture.ExecutableFolder) return nullptr;
+    std::snprintf(folder, sizeof rt.capture.ExecutableFolder, "%s", found.c_str());
   }
   return folder;
 }

@@ -12,6 +12,7 @@
 #include "capture/scene_format.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr size_t kReservedPageBytes = size_t{32} << 20;
 
-SceneRecording &Recording() { return rs.capture.Scene.Recording; }
+SceneRecording &Recording() { return rt.capture.Scene.Recording; }
 
 // The registers in the scene file's order, which is the host record's.
 void ReadVideoRegisters(uint32_t (&video)[kVideoRegisterCount]) {
@@ -41,7 +42,7 @@ void ReadVideoRegisters(uint32_t (&video)[kVideoRegisterCount]) {
 // in the file that has not started a capture yet. Taken only while no
 // capture runs; a button pressed during one is dropped.
 uint32_t TakeRequest() {
-  SceneCaptureState &c = rs.capture.Scene;
+  SceneCaptureState &c = rt.capture.Scene;
   const uint32_t fromDialog = std::atomic_ref<uint32_t>(c.Requested).exchange(0);
   const int32_t fromFile = rs.settings.CaptureFrames;
   if (fromFile <= 0) c.FileRequestTaken = 0;
@@ -163,7 +164,7 @@ void Abandon(const char *why) {
 }  // namespace
 
 void BeginSceneTask() {
-  rs.capture.Scene.InTask = 1;
+  rt.capture.Scene.InTask = 1;
   TakeWorldRequest();
   if (const uint32_t frames = TakeRequest(); frames != 0) Arm(frames);
   SceneRecording &r = Recording();
@@ -194,7 +195,7 @@ void NoteFramePresented(int32_t slot, int32_t width, int32_t height) {
       // Between tasks, the next task starts the recording. Within a task,
       // the frame comes at its start, before the task has touched memory:
       // RDRAM still holds what the task started with.
-      if (!rs.capture.Scene.InTask) {
+      if (!rt.capture.Scene.InTask) {
         r.Phase = ScenePhase::StartAtNextTask;
         return;
       }
@@ -214,7 +215,7 @@ void NoteFramePresented(int32_t slot, int32_t width, int32_t height) {
 }
 
 void EndSceneTask() {
-  rs.capture.Scene.InTask = 0;
+  rt.capture.Scene.InTask = 0;
   SceneRecording &r = Recording();
   // A frame presented between tasks is shown again by the next task's
   // start when the scene is replayed: that task ends the capture.
@@ -228,6 +229,10 @@ void StopSceneCapture() {
   } else {
     r = {};
   }
+}
+
+void RequestSceneFromDialog() {
+  std::atomic_ref<uint32_t>(rt.capture.Scene.Requested).store(1, std::memory_order_relaxed);
 }
 
 }  // namespace kova::capture

@@ -12,6 +12,7 @@
 #include "capture/capture.h"
 #include "capture/scene_format.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
@@ -270,7 +271,7 @@ std::string WriteSceneCapture(const SceneRecording &recording, std::string &erro
   }
   const std::string stem = InternalNameStem();
   const std::string path =
-      FirstFreeNumberedPath(folder, stem, ".kscene", nullptr, rs.capture.Scene.Counter, error);
+      FirstFreeNumberedPath(folder, stem, ".kscene", nullptr, rt.capture.Scene.Counter, error);
   if (path.empty()) return {};
   const std::string number = path.substr(path.size() - 12, 5);  // "_NNNN" before ".kscene"
   if (!WriteFile(path, recording, SceneName(stem + number), error)) return {};

@@ -58,17 +58,17 @@ void TakeScreenshot(const screen::PictureArea &area) {
   const screen::Letterbox bars = screen::LetterboxFor(area.width, area.height);
   const screen::PictureArea picture = {area.x + bars.x0, area.y + bars.y0, area.width - 2 * bars.x0,
                                        area.height - 2 * bars.y0};
-  const int32_t number = rs.capture.ScreenshotCounter;
-  rs.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
+  const int32_t number = rt.capture.ScreenshotCounter;
+  rt.capture.ScreenshotCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1);
 
   // The host's folder is only created; the file goes beside the host
   // executable, into a Screenshots folder that must already exist.
   const char *base = ExecutableFolderText();
   if (base == nullptr) return;
-  char *folder = rs.host.ScreenshotFolder;
+  char *folder = rt.capture.ScreenshotFolder;
   const int folderLength =
-      std::snprintf(folder, sizeof rs.host.ScreenshotFolder, "%sScreenshots", base);
-  if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof rs.host.ScreenshotFolder) {
+      std::snprintf(folder, sizeof rt.capture.ScreenshotFolder, "%sScreenshots", base);
+  if (folderLength < 0 || static_cast<size_t>(folderLength) >= sizeof rt.capture.ScreenshotFolder) {
     return;  // a cut-off folder name would put the file elsewhere
   }
   char suffix[24];
@@ -101,20 +101,20 @@ std::string FileStemFromName(const uint8_t (&name)[mem::kInternalNameLength]) {
 void RequestScreenshot(const char *folder) {
   if (folder != nullptr) {
     EnsureFolder(folder);
-    std::snprintf(rs.host.ScreenshotFolder, sizeof rs.host.ScreenshotFolder, "%s", folder);
+    std::snprintf(rt.capture.ScreenshotFolder, sizeof rt.capture.ScreenshotFolder, "%s", folder);
   }
-  rs.host.ScreenshotRequested = 1;
+  rt.capture.ScreenshotRequested = 1;
 }
 
 void TakeRequestedScreenshot(const screen::PictureArea &area) {
-  if (!rs.host.ScreenshotRequested) return;
+  if (!rt.capture.ScreenshotRequested) return;
   try {
     TakeScreenshot(area);
   } catch (const std::bad_alloc &) {
     // A picture too large for memory is skipped like any failed screenshot.
   }
   // Several requests before one frame give one screenshot.
-  rs.host.ScreenshotRequested = 0;
+  rt.capture.ScreenshotRequested = 0;
 }
 
 }  // namespace kova::capture

@@ -13,6 +13,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::capture {
 
@@ -25,7 +26,7 @@ constexpr size_t kMaxWorldTexels = size_t{1} << 24;    // 64 MiB of texels
 constexpr size_t kMaxWorldTextures = 4096;
 constexpr uint32_t kMaxRequestedWorlds = kMaxCaptureFrames + 1;
 
-WorldExportState &World() { return rs.capture.World; }
+WorldExportState &World() { return rt.capture.World; }
 
 // The inverse of a row-vector matrix; false when it has none (a projection
 // never loaded is all zeros).
@@ -173,7 +174,7 @@ void RecordWorldPass(int32_t count, bool textured) {
     pass.firstVertex = static_cast<uint32_t>(r.Vertices.size());
     pass.firstIndex = static_cast<uint32_t>(r.Indices.size());
     const EyeTransform eye = EyeTransformOf(rs.matrices.Projection);
-    const VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    const VertexArrayStore &arrays = rt.batch.VertexArrays;
     const uint32_t number = NextPassNumber();
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t record = std::min<uint32_t>(arrays.indices[i], kVertexBufferSize - 1);
@@ -331,6 +332,10 @@ bool WriteLastWorld(const std::string &path, std::string &error) {
     error = path + ": out of memory";
     return false;
   }
+}
+
+void RequestWorldFromDialog() {
+  std::atomic_ref<uint32_t>(rt.capture.World.Requested).store(1, std::memory_order_relaxed);
 }
 
 }  // namespace kova::capture

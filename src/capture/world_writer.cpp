@@ -9,6 +9,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 
 namespace kova::capture {
@@ -328,7 +329,7 @@ std::string WriteNumberedWorld(const WorldRecording &recording, std::string &err
     return {};
   }
   const std::string path = FirstFreeNumberedPath(folder, InternalNameStem(), ".wrl", "_textures",
-                                                 rs.capture.World.Counter, error);
+                                                 rt.capture.World.Counter, error);
   if (path.empty()) return {};
   if (!WriteWorldFiles(recording, path, error)) return {};
   return path;

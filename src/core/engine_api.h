@@ -62,6 +62,8 @@ inline void CountWork(WorkKind kind, uint64_t amount) {
 }
 
 uint32_t ResolveSegment(uint32_t address);
+// Sets segment (0 to 15) to the physical address base.
+void SetSegment(uint32_t segment, uint32_t base);
 void CallList(uint32_t address);
 void BranchList(uint32_t address);
 void EndList();

@@ -1,12 +1,12 @@
-// The single process-wide record of the emulated state and the plugin's own:
-// one plain record per subsystem, so the owner of a field shows where it is
-// used. The working buffers are kept apart, in their own record.
+// The single process-wide record of the console's state and the live
+// settings: one plain record per subsystem, so the owner of a field shows
+// where it is used. What the plugin keeps for itself (caches, memos,
+// working buffers) is in the runtime records of core/runtime.h.
 #pragma once
 
 #include "core/state/backend.h"
 #include "core/state/batch.h"
 #include "core/state/blender.h"
-#include "core/state/capture.h"
 #include "core/state/combiner.h"
 #include "core/state/dialog.h"
 #include "core/state/engine.h"
@@ -15,7 +15,6 @@
 #include "core/state/matrices.h"
 #include "core/state/output.h"
 #include "core/state/rdp.h"
-#include "core/state/scratch.h"
 #include "core/state/screen.h"
 #include "core/state/settings.h"
 #include "core/state/textures.h"
@@ -26,9 +25,9 @@ namespace kova {
 struct RenderState {
   HostState host;                // host/: the host's views and registers
   OutputState output;            // host/: window, context, display modes, gamma
-  ScreenGeometry screen;         // host/: emulated screen size and presentation
+  ScreenGeometry screen;         // screen/: emulated screen size and presentation
   SettingsState settings;        // settings/
-  DialogState dialog;            // settings/: configuration dialog
+  DialogState dialog;            // host/: the configuration dialog's controller
   EngineState engine;            // dlist/
   MatrixState matrices;          // geometry/
   VertexState vertices;          // geometry/
@@ -38,14 +37,13 @@ struct RenderState {
   RdpState rdp;                  // rdp/
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
-  CaptureState capture;          // capture/
   BackendState backend;          // backend/: the OpenGL state it set, its round trips
-  ScratchBuffers scratch;        // working buffers of pixel/, texture/ and geometry/
 };
 
 extern RenderState rs;
 
-// Returns every record to the state the library has when it is loaded.
+// Returns every record, RenderState's and the runtime's, to the state the
+// library has when it is loaded.
 void ResetRenderState();
 
 }  // namespace kova

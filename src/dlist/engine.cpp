@@ -13,7 +13,9 @@
 #include "framebuffer/render_targets.h"
 #include "geometry/family4.h"
 #include "geometry/light_trace.h"
+#include "geometry/matrix.h"
 #include "pixel/batch.h"
+#include "rdp/state_commands.h"
 #include "screen/screen_geometry.h"
 #include "texture/tiles.h"
 
@@ -46,6 +48,8 @@ constexpr int kStackLevels = 16;
 }
 
 }  // namespace
+
+void SetSegment(uint32_t segment, uint32_t base) { rs.engine.SegmentTable[segment & 15] = base; }
 
 uint32_t ResolveSegment(uint32_t address) {
   uint32_t base = rs.engine.SegmentTable[(address >> 24) & 0xF];
@@ -96,7 +100,7 @@ void RunTask(uint32_t address) {
   framebuffer::PresentFinishedFrame();
   // A new render resolution applies from this frame on.
   framebuffer::FollowRenderResolution();
-  rs.vertices.PerspNorm = 1.0f;
+  geometry::BeginTaskGeometry();
 
   SelectFamily(rs.settings.MicrocodeFamily);
   const FamilyTable *family = rs.engine.Table;
@@ -107,15 +111,12 @@ void RunTask(uint32_t address) {
   engine.DisplayListStack[0] = address;
   engine.TaskEnded = 0;
   engine.task = {};
-  rs.matrices.ModelviewIndex = 0;
-  rs.rdp.FramebufferTextureFlag = 0;
+  rdp::BeginTaskModes();
   screen::ApplyDisplayBounds();
   backend::SetMatrixMode(GL_PROJECTION);
   backend::LoadIdentity();
-  rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
   const ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[rs.framebuffer.CurrentSlot];
-  rs.screen.ScaleX = slot.ScaleX;
-  rs.screen.ScaleY = slot.ScaleY;
+  screen::UseImageScale(slot.ScaleX, slot.ScaleY);
   // Degenerate video registers: start again from the default geometry.
   if (rs.screen.ScaleX * rs.screen.ScaleY < 0.1f) screen::ResetScreenGeometry();
 
@@ -154,20 +155,17 @@ void RunTask(uint32_t address) {
   geometry::EndTaskLightTrace();
 }
 
+void StopTask() { rs.engine.TaskEnded = 1; }
+
 void ResetEngineState() {
-  rs.matrices.ModelviewStack[rs.matrices.ModelviewIndex & 15] = kIdentityMatrix;
-  rs.matrices.CombinedDirty = 1;
-  rs.vertices.PerspNorm = 1.0f;
+  geometry::ResetGeometryAtCartridgeClose();
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
   texture::ResetTilesAtCartridgeClose();
   geometry::ForgetBackgroundTextures();
-  rs.batch.VertexArraysReady = 0;
+  pixel::ForgetVertexArrays();
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;
-  rs.vertices.LightCount = 1;
-  rs.textures.CurrentTileIndex = 0;
   rs.batch.count = 0;
-  rs.matrices.ModelviewIndex = 0;
   backend::SetMatrixMode(GL_PROJECTION);
   backend::LoadIdentity();
   backend::SetMatrixMode(GL_MODELVIEW);

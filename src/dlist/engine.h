@@ -11,6 +11,8 @@ void RunTask(uint32_t address);
 void ClearSegments();
 // The cartridge-close reset of the engine and geometry state.
 void ResetEngineState();
+// The cartridge closes: a task still running stops after its command.
+void StopTask();
 
 // list_commands.cpp: G_DL and G_ENDDL as most families map them.
 void DisplayListCommand();

@@ -43,7 +43,7 @@ void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColour 
   // shown and to the scratch target's copy; a clear of its depth alone
   // leaves both as they are.
   if (mask & GL_COLOR_BUFFER_BIT) {
-    if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+    if (KeptPictureOwedFrom(slot)) DrawKeptPicture();
     SettleOwedResolveFrom(slot);
   }
   PendingClear &pending = rs.framebuffer.PendingClears[slot];

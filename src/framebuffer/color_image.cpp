@@ -51,16 +51,12 @@ void StoreGeometry(ColorImageSlot &slot, uint32_t sizeCode, int32_t width) {
 
 void SwitchToCurrentSlot() {
   FramebufferState &fb = rs.framebuffer;
-  ScreenGeometry &screen = rs.screen;
   // Nothing waits for the driver here: the target is bound when it is
   // drawn into.
   BindRenderTarget(fb.CurrentSlot);
   ColorImageSlot &slot = fb.ColorImageSlots[fb.CurrentSlot];
-  screen.ScaleX = slot.ScaleX;
-  screen.ScaleY = slot.ScaleY;
-  screen.ScreenHeight = slot.ScreenHeight;
-  screen.ScreenWidth = slot.ScreenWidth;
-  slot.ScreenAspect = screen.ScreenAspect;
+  screen::UseImageGeometry(slot.ScaleX, slot.ScaleY, slot.ScreenWidth, slot.ScreenHeight);
+  slot.ScreenAspect = rs.screen.ScreenAspect;
   if (fb.DepthClearPending) {
     ClearTargetDepth();
   }
@@ -78,7 +74,6 @@ void SetColorImage() {
   const uint32_t w0 = rs.engine.w0;
   const uint32_t address = ResolveSegment(rs.engine.w1);
   FramebufferState &fb = rs.framebuffer;
-  ScreenGeometry &screen = rs.screen;
   const uint32_t depthImage = rs.rdp.DepthImageAddress;
   const bool sameImage = address == fb.PreviousColorImageAddress || address == depthImage;
 
@@ -97,10 +92,7 @@ void SetColorImage() {
   image.address = address;
   // clang-format on
 
-  const float width = image.width;
-  screen.ScreenWidth = width;
-  screen.ScreenHeight = screen.ScreenAspect * width;
-  if (image.width == kSquareImageWidth) screen.ScreenHeight = width;
+  screen::SizeScreenForImage(image.width, image.width == kSquareImageWidth);
 
   if (!sameImage) {
     bool isNew = false;
@@ -134,6 +126,8 @@ void ClearTargetDepth() {
   ClearLater(slot, GL_DEPTH_BUFFER_BIT, {0, 0, TargetWidth(slot), TargetHeight(slot)}, {}, 1.0);
   rs.framebuffer.DepthClearPending = 0;
 }
+
+void ClearDepthAtNextImage() { rs.framebuffer.DepthClearPending = 1; }
 
 uint32_t CurrentColorImageAddress() { return rs.framebuffer.colorImage.address; }
 

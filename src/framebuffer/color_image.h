@@ -14,6 +14,9 @@ uint32_t CurrentColorImageAddress();
 // Clears the depth of the current render target to 1.0, scissor aside, and
 // the pending depth clear with it.
 void ClearTargetDepth();
+// The game filled its depth image as the colour image: the depth is cleared
+// when the next real colour image is selected.
+void ClearDepthAtNextImage();
 
 // resolve.cpp
 

@@ -9,6 +9,7 @@
 #include "capture/capture.h"
 #include "core/gl.h"
 #include "core/memory.h"
+#include "core/runtime.h"
 #include "framebuffer/render_targets.h"
 #include "screen/screen_geometry.h"
 
@@ -79,11 +80,17 @@ bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
 
 }  // namespace
 
+void ForgetKeptPicture() { rt.presentation.kept = {}; }
+
+bool KeptPictureOwedFrom(int32_t slot) {
+  return rt.presentation.kept.Pending && rt.presentation.kept.Slot == slot;
+}
+
 void DrawKeptPicture() {
-  OutputState &out = rs.output;
-  if (!out.KeptPending) return;
-  out.KeptPending = 0;
-  const int32_t w = out.KeptWidth, h = out.KeptHeight;
+  KeptPicture &kept = rt.presentation.kept;
+  if (!kept.Pending) return;
+  kept.Pending = 0;
+  const int32_t w = kept.Width, h = kept.Height;
   if (!screen::HasGlContext() || w <= 0 || h <= 0) return;
   // Drawn on the side: everything it changes is put back.
   const backend::DrawingState saved = backend::SaveDrawingState();
@@ -99,7 +106,7 @@ void DrawKeptPicture() {
     backend::SetCapability(kCapCullFace, false);
     backend::SetCapability(kCapAlphaTest, false);
     backend::SetCapability(kCapBlend, false);
-    DrawPicture(out.KeptSlot, w, h);
+    DrawPicture(kept.Slot, w, h);
   }
   backend::SetMatrixMode(GL_MODELVIEW);
   backend::PopMatrix();
@@ -152,11 +159,11 @@ void PresentSlot(int32_t slot) {
 
   // The screenshot reads the picture while the back buffer still holds it;
   // the kept picture is drawn again from the target when it is needed.
-  OutputState &out = rs.output;
-  out.KeptSlot = slot;
-  out.KeptWidth = W > 0 && H > 0 ? W : 0;
-  out.KeptHeight = W > 0 && H > 0 ? H : 0;
-  out.KeptPending = 1;
+  KeptPicture &kept = rt.presentation.kept;
+  kept.Slot = slot;
+  kept.Width = W > 0 && H > 0 ? W : 0;
+  kept.Height = W > 0 && H > 0 ? H : 0;
+  kept.Pending = 1;
   capture::TakeRequestedScreenshot(area);
   // The host reads or draws over the back buffer, which still holds the
   // frame: the window's framebuffer is the one bound.
@@ -175,7 +182,7 @@ void PresentSlot(int32_t slot) {
 
 void PresentFinishedFrame() {
   const uint32_t origin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
-  if (origin == rs.screen.PreviousVideoOrigin) return;
+  if (origin == rt.presentation.PreviousVideoOrigin) return;
   const int64_t videoWidth = mem::ReadRegister(rs.host.VI_WIDTH_REG);
   const int64_t slack = kOriginSlackLines * videoWidth;
   for (int32_t i = 0; i < kColorImageSlots - 1; ++i) {
@@ -187,7 +194,7 @@ void PresentFinishedFrame() {
       break;
     }
   }
-  rs.screen.PreviousVideoOrigin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
+  rt.presentation.PreviousVideoOrigin = mem::ReadRegister(rs.host.VI_ORIGIN_REG);
 }
 
 void ReadPresentedFrame(void *dest, int *width, int *height) {
@@ -196,10 +203,9 @@ void ReadPresentedFrame(void *dest, int *width, int *height) {
 
 void ReadFrameBuffer(void *dest, int *width, int *height, RowOrder order) {
   if (dest != nullptr) DrawKeptPicture();
-  const OutputState &out = rs.output;
-  int32_t w = out.KeptWidth;
-  int32_t h = out.KeptHeight;
-  const bool drawn = backend::HasKeptPicture() || out.KeptPending;
+  int32_t w = rt.presentation.kept.Width;
+  int32_t h = rt.presentation.kept.Height;
+  const bool drawn = backend::HasKeptPicture() || rt.presentation.kept.Pending;
   if (!screen::HasGlContext() || !drawn || w <= 0 || h <= 0) w = h = 0;
   if (width != nullptr) *width = w;
   if (height != nullptr) *height = h;

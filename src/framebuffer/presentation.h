@@ -13,6 +13,10 @@ void PresentSlot(int32_t slot);
 // Draws the last presented picture into the kept texture if it is still owed
 // there: before the picture is read, and before its target changes.
 void DrawKeptPicture();
+// The picture is still owed to the kept texture from that slot's target.
+bool KeptPictureOwedFrom(int32_t slot);
+// The context has gone: no picture is kept, none is owed.
+void ForgetKeptPicture();
 // At task start: when the video origin has moved onto a recorded colour
 // image, presents it.
 void PresentFinishedFrame();

@@ -59,12 +59,9 @@ void ResizeRenderTargets() {
 }
 
 void FollowRenderResolution() {
-  ScreenGeometry &screen = rs.screen;
   const screen::TargetSize wanted = screen::WantedTargetSize(rs.settings.RenderResolution);
-  if (wanted == screen::TargetSize{screen.TargetWidth, screen.TargetHeight}) return;
-  const int32_t oldWidth = screen.TargetWidth, oldHeight = screen.TargetHeight;
-  screen.TargetWidth = wanted.width;
-  screen.TargetHeight = wanted.height;
+  if (wanted == screen::TargetSize{rs.screen.TargetWidth, rs.screen.TargetHeight}) return;
+  screen::ResizeScreenTo(wanted);
   // Every image's console pixels spread over the new size.
   for (int32_t i = 0; i < kColorImageSlots; ++i) {
     ColorImageSlot &slot = rs.framebuffer.ColorImageSlots[i];
@@ -72,18 +69,6 @@ void FollowRenderResolution() {
     const screen::ScaleFactors scale = screen::ScaleFactorsFor(slot.ScreenWidth, slot.ScreenHeight);
     slot.ScaleX = scale.x;
     slot.ScaleY = scale.y;
-  }
-  const screen::ScaleFactors scale =
-      screen::ScaleFactorsFor(screen.ScreenWidth, screen.ScreenHeight);
-  screen.ScaleX = scale.x;
-  screen.ScaleY = scale.y;
-  if (screen.DisplayRight == oldWidth && screen.DisplayBottom == oldHeight) {
-    screen.DisplayRight = wanted.width;
-    screen.DisplayBottom = wanted.height;
-  }
-  if (screen.DrawableWidth == oldWidth && screen.DrawableHeight == oldHeight) {
-    screen.DrawableWidth = wanted.width;
-    screen.DrawableHeight = wanted.height;
   }
   ResizeRenderTargets();
   BindRenderTarget(rs.framebuffer.CurrentSlot);
@@ -98,7 +83,7 @@ void BindRenderTarget(int32_t slot) {
 }
 
 void BeforeDrawingInto(int32_t slot) {
-  if (rs.output.KeptPending && rs.output.KeptSlot == slot) DrawKeptPicture();
+  if (KeptPictureOwedFrom(slot)) DrawKeptPicture();
   SettleOwedResolveFrom(slot);
   ApplyPendingClears(slot);
 }

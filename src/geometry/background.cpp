@@ -71,7 +71,7 @@ void BindBackgroundTexture(int32_t slot, BackgroundTexture &texture, uint32_t ch
   backend::BindBackground(
       slot, !texture.created, changed,
       {GL_RGB, static_cast<GLsizei>(kStagingWidth), static_cast<GLsizei>(kStagingHeight), GL_RGBA,
-       GL_UNSIGNED_BYTE, rs.scratch.BackgroundStaging});
+       GL_UNSIGNED_BYTE, rt.background.Staging});
   texture.created = 1;
   texture.checksum = checksum;
 }
@@ -106,9 +106,8 @@ uint32_t StageBackground(uint32_t address, uint32_t texelsPerRow, uint32_t rows,
                          uint32_t texelSize) {
   if (texelSize != kSize8Bit && texelSize != kSize16Bit)
     return 0;  // the previous image stays staged
-  Texel *staging = rs.scratch.BackgroundStaging;
-  std::fill(std::begin(rs.scratch.BackgroundStaging), std::end(rs.scratch.BackgroundStaging),
-            Texel{});
+  Texel *staging = rt.background.Staging;
+  std::fill(std::begin(rt.background.Staging), std::end(rt.background.Staging), Texel{});
   const uint32_t columns = std::min(texelsPerRow, kStagingWidth);
   const uint32_t stagedRows = std::min(rows, kStagingHeight);
   StagingChecksum sum;

@@ -12,6 +12,7 @@
 #include "framebuffer/render_targets.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
+#include "rdp/state_commands.h"
 
 namespace kova::geometry {
 
@@ -135,25 +136,17 @@ void SetGeometryMode() {
 uint32_t OtherModeLMask(uint32_t shift) { return MaskAt(kOtherModeLFields, shift); }
 uint32_t OtherModeHMask(uint32_t shift) { return MaskAt(kOtherModeHFields, shift); }
 
-uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask) {
-  return (word & ~mask) | (rs.engine.w1 & mask);
-}
-
 // The length byte is not read: the shift alone names the field.
 void SetOtherModeL_Family0() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask(shift));
+  rdp::ReplaceOtherModeL(OtherModeLMask(shift));
   pixel::ApplyOtherModeDepth();
   if ((rs.rdp.OtherModeL & kBlendKeepMask) != kBlendKeepValue) {
-    rs.blender.BlendSrc = GL_SRC_ALPHA;
-    rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+    pixel::ResetBlendFactors();
   }
 }
 
-void SetOtherModeHField(uint32_t shift) {
-  rs.rdp.OtherModeH = ReplaceOtherModeField(rs.rdp.OtherModeH, OtherModeHMask(shift));
-  if (shift == 20) rs.rdp.CycleType = (rs.engine.w1 >> 20) & 3;
-}
+void SetOtherModeHField(uint32_t shift) { rdp::ReplaceOtherModeH(OtherModeHMask(shift)); }
 
 void SetOtherModeH_Family0() {
   SetOtherModeHField((rs.engine.w0 >> 8) & 0xFF);

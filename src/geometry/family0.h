@@ -26,8 +26,6 @@ void UpdateCulling();
 // for a shift that names no field.
 uint32_t OtherModeLMask(uint32_t shift);
 uint32_t OtherModeHMask(uint32_t shift);
-// word with the bits of mask taken from the command's w1.
-uint32_t ReplaceOtherModeField(uint32_t word, uint32_t mask);
 // Replaces the OtherModeH field at shift with the bits of w1; the cycle-type
 // field also sets CycleType.
 void SetOtherModeHField(uint32_t shift);

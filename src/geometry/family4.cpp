@@ -12,6 +12,7 @@
 #include "geometry/matrix.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
+#include "rdp/state_commands.h"
 
 namespace kova::geometry {
 
@@ -86,7 +87,7 @@ uint32_t OtherModeLMask_Family4(int32_t shift) {
 
 void SetOtherModeL_Family4() {
   const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
+  rdp::ReplaceOtherModeL(OtherModeLMask_Family4(shift));
   pixel::ApplyOtherModeDepth();
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/family0.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
+#include "rdp/state_commands.h"
 
 namespace kova::geometry {
 
@@ -102,20 +103,16 @@ void Triangle4_Family5() {
     if (first < 0 || !generate) continue;
     TexturePair st[3];
     TriangleTextureCoordinates(Position(a), Position(b), Position(c), st);
-    for (int i = 0; i < 3; ++i) {
-      rs.batch.s[first + i] = st[i].s;
-      rs.batch.t[first + i] = st[i].t;
-    }
+    for (int i = 0; i < 3; ++i) pixel::SetEntryTexCoords(first + i, st[i].s, st[i].t);
   }
 }
 
 // Unlike family 0, the blend factors are reset whatever the render mode.
 void SetOtherModeL_Family5() {
   const uint32_t shift = (rs.engine.w0 >> 8) & 0xFF;
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family5(shift));
+  rdp::ReplaceOtherModeL(OtherModeLMask_Family5(shift));
   pixel::ApplyOtherModeDepth();
-  rs.blender.BlendSrc = GL_SRC_ALPHA;
-  rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+  pixel::ResetBlendFactors();
 }
 
 }  // namespace kova::geometry

@@ -29,9 +29,9 @@ void AppendRecord(uint32_t a) {
   const int32_t first =
       pixel::AppendTriangle(mem::Rdram8(a + 1), mem::Rdram8(a + 2), mem::Rdram8(a + 3));
   if (first < 0) return;
-  for (uint32_t i = 0; i < 3; ++i) {
-    rs.batch.s[first + i] = ReadSignedHalf(a + 4 + 4 * i);
-    rs.batch.t[first + i] = ReadSignedHalf(a + 6 + 4 * i);
+  for (int32_t i = 0; i < 3; ++i) {
+    pixel::SetEntryTexCoords(first + i, ReadSignedHalf(a + 4 + 4 * i),
+                             ReadSignedHalf(a + 6 + 4 * i));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/family4.h"
 #include "pixel/batch.h"
 #include "pixel/blender.h"
+#include "rdp/state_commands.h"
 
 namespace kova::geometry {
 
@@ -41,16 +42,15 @@ void FourTriangles_Family7() {
 void GeometryMode_Family7() {
   rs.vertices.GeometryMode = (rs.vertices.GeometryMode & (rs.engine.w0 & 0xFFFFFF)) | rs.engine.w1;
   RecordFaceCulling(rs.vertices.GeometryMode & kLaterCullFront,
-                   rs.vertices.GeometryMode & kLaterCullBack);
+                    rs.vertices.GeometryMode & kLaterCullBack);
 }
 
 void SetOtherModeL_Family7() {
   const int32_t shift = OtherModeShift_Family4(rs.engine.w0);
-  rs.rdp.OtherModeL = ReplaceOtherModeField(rs.rdp.OtherModeL, OtherModeLMask_Family4(shift));
+  rdp::ReplaceOtherModeL(OtherModeLMask_Family4(shift));
   pixel::ApplyOtherModeDepth();
   if (rs.rdp.OtherModeL & kBlenderFirstAlphaInputs) {
-    rs.blender.BlendSrc = GL_SRC_ALPHA;
-    rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+    pixel::ResetBlendFactors();
   }
   // This microcode takes its shading choice from the geometry mode at
   // every render-mode change.

@@ -94,6 +94,20 @@ void MultiplySlotBySlot0(uint32_t slot) {
   target = Multiply(target, M().MatrixSlots[0]);
 }
 
+void BeginTaskGeometry() {
+  rs.vertices.PerspNorm = 1.0f;
+  M().ModelviewIndex = 0;
+}
+
+void ResetGeometryAtCartridgeClose() {
+  MatrixState &m = M();
+  m.ModelviewStack[m.ModelviewIndex & 15] = kIdentityMatrix;
+  m.CombinedDirty = 1;
+  m.ModelviewIndex = 0;
+  rs.vertices.PerspNorm = 1.0f;
+  rs.vertices.LightCount = 1;
+}
+
 void ResetForMicrocodeLoad() {
   M().ModelviewIndex = 0;
   M().ModelviewStack[0] = kIdentityMatrix;

@@ -33,6 +33,12 @@ inline void EnsureCombined() {
 void ForceCombined(const Matrix4 &m);
 void MultiplySlotBySlot0(uint32_t slot);
 void ResetForMicrocodeLoad();
+// Task start: the modelview stack from its first level, the perspective
+// normalisation at 1.
+void BeginTaskGeometry();
+// Cartridge close: the current modelview level back to the identity, the
+// stack to its first level, one light, perspective normalisation at 1.
+void ResetGeometryAtCartridgeClose();
 
 // matrix_commands.cpp
 

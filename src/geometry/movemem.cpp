@@ -133,12 +133,12 @@ void LoadFamily7Light(uint32_t slot, uint32_t a) {
 // Eight signed 16-bit values with two fraction bits: scale x, y, z, w, then
 // translation x, y, z, w.
 void LoadViewport(uint32_t address) {
-  ViewportRecord &v = rs.vertices.Viewport;
+  ViewportRecord v;
   for (uint32_t i = 0; i < 4; ++i) {
     v.scale[i] = static_cast<int16_t>(mem::Rdram16(address + 2 * i)) / 4.0f;
     v.translate[i] = static_cast<int16_t>(mem::Rdram16(address + 8 + 2 * i)) / 4.0f;
   }
-  screen::ApplyViewport();
+  screen::LoadViewportRecord(v);
 }
 
 void MoveMemory_Family0() {

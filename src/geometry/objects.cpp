@@ -91,10 +91,7 @@ void LoadObjectPalette(uint32_t record) {
   count = std::min<int64_t>(count, kPaletteEntries);
   // Stored as the palette load stores entries: slot i takes the half at the
   // host offset of entry i, which is entry i ^ 1.
-  for (uint32_t i = 0; i < count; ++i) {
-    rs.textures.Tlut.slots[i] = mem::Rdram16((data + 2 * i) ^ 2);
-  }
-  texture::RecomputePaletteChecksums();
+  texture::CopyPalette(0, 0, data, static_cast<int32_t>(std::max<int64_t>(count, 0)));
 }
 
 // Each source word holds U, Y0, V, Y1: two pixels sharing their chroma.

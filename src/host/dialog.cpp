@@ -1,10 +1,9 @@
 #include "host/dialog.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstring>
 
+#include "capture/capture.h"
 #include "core/render_state.h"
 #include "host/host_interface.h"
 #include "host/output.h"
@@ -42,33 +41,14 @@ constexpr CheckBox kCheckBoxes[] = {
     {kControlForceDepth, &DialogState::PendingForceDepth},
 };
 
-// The dialog runs on the host's user-interface thread; the emulation thread
-// reads these at its next task, and the unknown-microcode wait re-reads the
-// family after each prompt. One aligned 32-bit store each, nothing more.
-template <typename T>
-void Publish(T &field, T value) {
-  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
-}
-
 int32_t PendingFlag(uint32_t on) { return on != 0 ? -1 : 0; }
-
-void CopyComments(char *dest, const char *text) {
-  constexpr size_t kLongest = sizeof rs.settings.Comments - 1;
-  const size_t length = text != nullptr ? strnlen(text, kLongest) : 0;
-  if (length != 0) std::memcpy(dest, text, length);
-  dest[length] = '\0';
-}
 
 void FillList(void *window, int32_t control, const std::vector<const char *> &entries,
               int32_t selected) {
   platform::FillDialogList(window, control, entries.data(), entries.size(), selected);
 }
 
-void ChooseListedFamily() {
-  Publish(rs.settings.MicrocodeFamily, rs.dialog.ListSelection);
-  Publish(rs.settings.LastIdentifiedFamily, rs.dialog.ListSelection);
-  Publish(rs.settings.SavePending, 1u);
-}
+void ChooseListedFamily() { settings::ChooseFamily(rs.dialog.ListSelection); }
 
 void ForgetDialog() {
   DialogState &d = rs.dialog;
@@ -125,7 +105,7 @@ void OpenConfigurationDialog() {
 
 void InitializeDialog(void *window, void *const pages[3]) {
   DialogState &d = rs.dialog;
-  SettingsState &s = rs.settings;
+  const SettingsState &s = rs.settings;
   d.Window = window;
   std::copy(pages, pages + 3, d.Pages);
 
@@ -167,7 +147,7 @@ void InitializeDialog(void *window, void *const pages[3]) {
 
   char name[sizeof s.HeaderCopy + 1];
   settings::InternalName(name, sizeof name);
-  CopyComments(d.PendingComments, s.Comments);
+  settings::CopyComments(d.PendingComments, s.Comments);
   platform::SetDialogText(window, kControlSectionName, s.SectionName);
   platform::SetDialogText(window, kControlInternalName, name);
   platform::SetDialogText(window, kControlComments, d.PendingComments);
@@ -194,7 +174,7 @@ void DialogCommand(int32_t control) {
       rs.output.Gamma = d.PendingGamma;
       ChooseListedFamily();
       settings::SavePrompt(d.ListSelection);
-      Publish(rs.settings.SavePending, 0u);
+      settings::EndPendingSave();
       ApplyDialog();
       CloseAndSizeOutput();
       break;
@@ -210,7 +190,7 @@ void DialogCommand(int32_t control) {
     case kControlCaptureScene:
       // The next task takes the request, as it takes CaptureFrames=1 from
       // the settings file. The dialog stays open.
-      Publish(rs.capture.Scene.Requested, 1u);
+      capture::RequestSceneFromDialog();
       break;
     default: break;
   }
@@ -228,7 +208,7 @@ void DialogListSelected(int32_t control, int32_t index) {
 }
 
 void DialogTextChanged(int32_t control, const char *text) {
-  if (control == kControlComments) CopyComments(rs.dialog.PendingComments, text);
+  if (control == kControlComments) settings::CopyComments(rs.dialog.PendingComments, text);
 }
 
 int32_t DialogSliderMoved(int32_t control, int32_t position) {
@@ -243,19 +223,10 @@ int32_t DialogSliderMoved(int32_t control, int32_t position) {
 
 void ApplyDialog() {
   const DialogState &d = rs.dialog;
-  SettingsState &s = rs.settings;
-  Publish(s.WindowModeNo, d.PendingWindowModeNo);
-  Publish(s.FullScreenNo, d.PendingFullScreenNo);
-  Publish(s.RenderResolution, d.PendingRenderResolution);
-  Publish(s.DumpTexture, static_cast<uint32_t>(d.PendingDumpTexture != 0));
   // Turned on here: the next task exports the next frame, even though it
   // reads the file's value again.
-  if (d.PendingVRMLOutput != 0 && s.VRMLOutput == 0) Publish(rs.capture.World.Requested, 1u);
-  Publish(s.VRMLOutput, static_cast<uint32_t>(d.PendingVRMLOutput != 0));
-  Publish(s.FrameBuffer, static_cast<uint32_t>(d.PendingFrameBuffer != 0));
-  settings::ChooseFogEmulation(d.PendingFogEmulation != 0);
-  Publish(s.ForceDepth, static_cast<uint32_t>(d.PendingForceDepth != 0));
-  CopyComments(s.Comments, d.PendingComments);
+  if (d.PendingVRMLOutput != 0 && rs.settings.VRMLOutput == 0) capture::RequestWorldFromDialog();
+  settings::ApplyDialogOptions(d);
 }
 
 void CloseDialog() {

@@ -33,8 +33,7 @@ void RaiseInterrupt(uint32_t bit) {
 }  // namespace
 
 void LibraryEntry(void *moduleInstance) {
-  rs.settings.MicrocodeFamily = -1;
-  rs.settings.SavePending = 0;
+  settings::ForgetMicrocodeFamily();
   platform::RegisterOutputWindowClass(moduleInstance);
 }
 
@@ -60,21 +59,16 @@ void ComputeDrawableArea() {
   if (rs.host.hStatusBar != nullptr && !rs.host.FullScreenActive) {
     height -= platform::WindowClientSize(rs.host.hStatusBar).height;
   }
-  ScreenGeometry &screen = rs.screen;
-  screen.DrawableWidth = client.width;
-  screen.DrawableHeight = height;
-  screen.ScaleX = static_cast<float>(client.width) / screen.ScreenWidth;
-  screen.ScaleY = static_cast<float>(height) / screen.ScreenHeight;
+  screen::SetDrawableArea(client.width, height);
 }
 
 void RunGraphicsTask() {
   const uint32_t address = mem::Read32(mem::Dmem(), kDisplayListAddressOffset);
   screen::ApplyDisplayBounds();
-  rs.settings.MicrocodeFamily = settings::IdentifyMicrocode();
   // No family: the wait for one was given up, as the cartridge closes or
   // the host stops, perhaps on another thread. The task ends at once,
   // without drawing and without touching what the close releases.
-  const bool runs = rs.settings.MicrocodeFamily != -1;
+  const bool runs = settings::IdentifyMicrocode() != -1;
   if (runs) {
     // After identification, which has read the settings and the family.
     capture::BeginSceneTask();
@@ -109,7 +103,7 @@ void CloseCartridge() {
   settings::EndMicrocodeWait();
   capture::StopSceneCapture();
   capture::StopWorldExport();
-  rs.engine.TaskEnded = 1;
+  dlist::StopTask();
   SetGamma(0.0f);
   // A fog choice of the dialog was for this cartridge.
   settings::ForgetFogEmulationChoice();

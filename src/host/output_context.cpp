@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "framebuffer/presentation.h"
 #include "framebuffer/render_targets.h"
 #include "host/output.h"
 #include "settings/plugin_name.h"
@@ -86,10 +87,7 @@ void ReleaseOutput() {
   platform::DeleteGlRenderContext(out.Gl);
   // The kept picture and every other object went with the context.
   backend::ForgetObjects();
-  out.KeptPending = 0;
-  out.KeptSlot = -1;
-  out.KeptWidth = 0;
-  out.KeptHeight = 0;
+  framebuffer::ForgetKeptPicture();
   rs.host.ContextReady = 0;
 }
 

@@ -2,6 +2,7 @@
 // output.
 #include "core/render_state.h"
 #include "host/output.h"
+#include "screen/screen_geometry.h"
 
 namespace kova::host {
 
@@ -44,8 +45,7 @@ void EnterFullScreen() {
   platform::PlaceWindow(window, platform::ZOrder::Topmost, {0, 0, width, height},
                         platform::kPlaceShow);
 
-  rs.screen.OutputWidth = width;
-  rs.screen.OutputHeight = height;
+  screen::SetOutputSize(width, height);
   rs.host.FullScreenActive = 1;
 }
 
@@ -75,8 +75,7 @@ void LeaveFullScreen() {
   platform::PlaceWindow(window, platform::ZOrder::Keep, out.SavedWindowRect, platform::kPlaceShow);
 
   const platform::Rect now = platform::WindowRect(window);
-  rs.screen.OutputWidth = Width(now);
-  rs.screen.OutputHeight = Height(now);
+  screen::SetOutputSize(Width(now), Height(now));
   rs.host.FullScreenActive = 0;
 }
 
@@ -101,8 +100,7 @@ void SizeOutputWindow() {
   const int32_t statusBar =
       rs.host.hStatusBar != nullptr ? platform::WindowClientSize(rs.host.hStatusBar).height : 0;
   const platform::Size outer = OuterWindowSize(mode, rect, client, statusBar);
-  rs.screen.OutputWidth = outer.width;
-  rs.screen.OutputHeight = outer.height;
+  screen::SetOutputSize(outer.width, outer.height);
   platform::PlaceWindow(window, platform::ZOrder::Keep,
                         {rect.left, rect.top, rect.left + outer.width, rect.top + outer.height},
                         platform::kPlaceNoRedraw);

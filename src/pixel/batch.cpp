@@ -14,6 +14,7 @@
 #include "core/float4.h"
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
@@ -119,7 +120,7 @@ EntryRange CopyBoundedIndices(int32_t count) {
   using Entries = uint16_t __attribute__((vector_size(16)));
   constexpr int32_t kLanes = sizeof(Entries) / sizeof(uint16_t);
   const uint16_t *from = rs.batch.index;
-  uint16_t *to = rs.scratch.VertexArrays.indices;
+  uint16_t *to = rt.batch.VertexArrays.indices;
   const Entries limit = Entries{} + kVertexBufferSize;
   Entries low = Entries{} + UINT16_MAX, high = Entries{};
   int32_t i = 0;
@@ -349,7 +350,7 @@ template <bool kFogged, bool kPlain, Coordinates kCoordinates>
 [[gnu::always_inline]] inline void FillVertexRecord(uint32_t index, const Pass &pass,
                                                     ClipBox &box) {
   const SpVertex &vertex = rs.vertices.VertexBuffer[index];
-  VertexArrayStore &arrays = rs.scratch.VertexArrays;
+  VertexArrayStore &arrays = rt.batch.VertexArrays;
   DrawVertex &record = arrays.vertices[index];
   FillRecord<kPlain>(record, vertex, pass, box);
   FillFog<kFogged>(arrays, index, vertex);
@@ -384,7 +385,7 @@ void WithRecordForm(const Pass &pass, Fill &&fill) {
 // pass so that a vertex shared by several triangles is done once.
 template <bool kFogged>
 ClipBox FillByVertex(int32_t count, const Pass &pass) {
-  TriangleBatch &batch = rs.batch;
+  BatchRuntime &batch = rt.batch;
   ClipBox box;
   if (count == 0) return box;
   const EntryRange range = CopyBoundedIndices(count);
@@ -402,7 +403,7 @@ ClipBox FillByVertex(int32_t count, const Pass &pass) {
     batch.Pass = 1;
   }
   const uint32_t number = batch.Pass;
-  const uint16_t *indices = rs.scratch.VertexArrays.indices;
+  const uint16_t *indices = rt.batch.VertexArrays.indices;
   WithRecordForm(pass, [&]<bool kPlain, Coordinates kCoordinates>() {
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t index = indices[i];
@@ -419,7 +420,7 @@ ClipBox FillByVertex(int32_t count, const Pass &pass) {
 template <bool kFogged>
 ClipBox FillByEntry(int32_t count, const Pass &pass) {
   TriangleBatch &batch = rs.batch;
-  VertexArrayStore &arrays = rs.scratch.VertexArrays;
+  VertexArrayStore &arrays = rt.batch.VertexArrays;
   ClipBox box;
   for (int32_t i = 0; i < count; ++i) {
     DrawVertex &record = arrays.vertices[i];
@@ -445,10 +446,8 @@ bool BindPassTexture(uint32_t colorFlags, uint32_t alphaFlags) {
     backend::SetCapability(kCapTexture2D, false);
     return false;
   }
-  const uint32_t saved = rs.textures.TexMode;
-  rs.textures.TexMode = TexModeFromFlags(colorFlags, alphaFlags);
-  texture::BindTileTexture();
-  rs.textures.TexMode = saved;
+  texture::BindTileTextureFor(TexModeFromFlags(colorFlags, alphaFlags),
+                              rs.textures.CurrentTileIndex);
   backend::SetCapability(kCapTexture2D, true);
   backend::SetClientArray(kArrayTexCoord, true);
   return true;
@@ -477,13 +476,13 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   // A frame exported as a world keeps the pass as drawn; otherwise one test.
   if (capture::RecordingWorld()) capture::RecordWorldPass(count, textured);
   framebuffer::BeforeDrawing();
-  backend::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rs.scratch.VertexArrays.indices);
+  backend::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, rt.batch.VertexArrays.indices);
 }
 
 // Once in the library's life the log hears that fog is not drawn.
 void ReportNoFogCoordinates() {
-  if (rs.batch.FogUnsupportedReported) return;
-  rs.batch.FogUnsupportedReported = 1;
+  if (rt.batch.FogUnsupportedReported) return;
+  rt.batch.FogUnsupportedReported = 1;
   platform::LogNotice(
       "KOVA OpenGL: fog emulation is on, but this OpenGL has no fog coordinates (OpenGL 1.4 or "
       "GL_EXT_fog_coord): fog is not drawn");
@@ -557,24 +556,26 @@ uint32_t TexModeFromFlags(uint32_t colorFlags, uint32_t alphaFlags) {
   return mode;
 }
 
+void ForgetVertexArrays() { rt.batch.VertexArraysReady = 0; }
+
 void SetUpVertexArrays() {
-  const DrawVertex *records = rs.scratch.VertexArrays.vertices;
+  const DrawVertex *records = rt.batch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
   // The fog coordinates are enabled only while a fogged batch draws.
   backend::SetVertexArrays({kStride, records[0].position, records[0].colour, records[0].texCoord,
-                            rs.scratch.VertexArrays.fog});
+                            rt.batch.VertexArrays.fog});
   backend::SetClientArray(kArrayVertex, true);
   backend::SetClientArray(kArrayColour, true);
   backend::SetClientArray(kArrayTexCoord, true);
   // Drawing is unlit: no normals are read.
   backend::SetClientArray(kArrayNormal, false);
-  rs.batch.VertexArraysReady = 1;
+  rt.batch.VertexArraysReady = 1;
 }
 
 void ApplyPassState() {
   const VertexState &vertices = rs.vertices;
-  backend::SetPassState({vertices.CullFront != 0, vertices.CullBack != 0,
-                         vertices.FlatShading != 0});
+  backend::SetPassState(
+      {vertices.CullFront != 0, vertices.CullBack != 0, vertices.FlatShading != 0});
 }
 
 void DrawBatch(const CombinerResult &result) {
@@ -584,7 +585,7 @@ void DrawBatch(const CombinerResult &result) {
   ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);
   const GLenum source = rs.blender.BlendSrc;
   backend::SetBlendFunction(source, rs.blender.BlendDst);
-  if (!rs.batch.VertexArraysReady) PrepareVertexArrays();
+  if (!rt.batch.VertexArraysReady) PrepareVertexArrays();
 
   const int32_t count = DrawnCount();
   const bool fogged = rs.settings.FogEmulation != 0 && FogDrawn();
@@ -599,7 +600,7 @@ void DrawBatch(const CombinerResult &result) {
 }
 
 void FlushTriangles() {
-  rs.textures.TexMode = 0;
+  texture::ClearTexMode();
   uint32_t mode = 0;
   switch (rs.rdp.CycleType) {
     case kBlenderOneCycle: mode = 0; break;

@@ -34,6 +34,13 @@ inline int32_t AppendTriangle(uint32_t a, uint32_t b, uint32_t c) {
   return first;
 }
 
+// The texture coordinates a command carries for a queued entry (families 5
+// and 6), drawn instead of its vertex's.
+inline void SetEntryTexCoords(int32_t entry, float s, float t) {
+  rs.batch.s[entry] = s;
+  rs.batch.t[entry] = t;
+}
+
 // A triangle's three VertexBuffer entries, in the order given.
 struct TriangleEntries {
   uint32_t a, b, c;
@@ -72,5 +79,8 @@ void DrawBatch(const CombinerResult &result);
 void ApplyPassState();
 // Points the OpenGL client arrays at VertexArrays and enables them.
 void SetUpVertexArrays();
+// Cartridge close: the client arrays went with the context; they are set up
+// again before the next draw.
+void ForgetVertexArrays();
 
 }  // namespace kova::pixel

@@ -171,6 +171,11 @@ void SetBlendFunction(GLenum source, GLenum destination) {
   rs.blender.BlendDst = destination;
 }
 
+void ResetBlendFactors() {
+  rs.blender.BlendSrc = GL_SRC_ALPHA;
+  rs.blender.BlendDst = GL_ONE_MINUS_SRC_ALPHA;
+}
+
 void ApplyAlphaCompare() {
   const uint32_t l = rs.rdp.OtherModeL;
   const uint32_t compare = l & kAlphaCompareMask;
@@ -199,6 +204,8 @@ void ApplyAlphaCompare() {
   backend::SetAlphaFunction(GL_GEQUAL, static_cast<GLfloat>(threshold) / 255.0f);
   backend::SetCapability(kCapAlphaTest, true);
 }
+
+void ForgetDecalOffset() { rs.blender.DecalOffsetState = kDecalOffsetUnset; }
 
 void ApplyDecalOffset() {
   uint32_t &state = rs.blender.DecalOffsetState;

@@ -24,8 +24,13 @@ void ApplyAlphaCompare();
 // Polygon offset for surfaces drawn in a nonzero depth mode; OpenGL is only
 // touched when the state changes.
 void ApplyDecalOffset();
+// OpenGL's polygon offset may no longer be what the blender set: it is set
+// again at the next draw.
+void ForgetDecalOffset();
 // Sets the OpenGL blend function and records it in BlendSrc, BlendDst.
 void SetBlendFunction(GLenum source, GLenum destination);
+// BlendSrc and BlendDst back to alpha blending, for the next draw to set.
+void ResetBlendFactors();
 
 // depth.cpp
 // Depth test, writes and function from v = (OtherModeL >> 4) & 3: bit 0

@@ -9,6 +9,7 @@
 #include "core/engine_api.h"
 #include "core/float4.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::pixel {
 
@@ -34,7 +35,7 @@ struct WindowMapping {
 };
 
 WindowMapping MappingOfViewport() {
-  const ViewportRecord &viewport = rs.vertices.Viewport;
+  const ViewportRecord &viewport = rs.screen.Viewport;
   const float scaleX = rs.screen.ScaleX, scaleY = rs.screen.ScaleY;
   const float halfWidth = viewport.scale[0] * scaleX;
   const float halfHeight = viewport.scale[1] * scaleY;
@@ -110,7 +111,7 @@ uint64_t TrianglePixels(const ClipBox &box, int32_t count) {
   const WindowMapping mapping = MappingOfViewport();
   const float batchArea = static_cast<float>(count / 3) * TargetBoxArea(box, mapping);
   if (batchArea >= 0.0f && batchArea <= kChargeEachAbove) return static_cast<uint64_t>(batchArea);
-  const VertexArrayStore &arrays = rs.scratch.VertexArrays;
+  const VertexArrayStore &arrays = rt.batch.VertexArrays;
   return static_cast<uint64_t>(TriangleBoxes(arrays.vertices, arrays.indices, count, mapping));
 }
 

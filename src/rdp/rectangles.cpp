@@ -66,7 +66,7 @@ void PushRectangleProjection() {
 // next draw.
 void PopEnables(const SavedFrame &saved) {
   backend::RestoreEnables(saved.enables);
-  rs.blender.DecalOffsetState = kDecalOffsetUnset;
+  pixel::ForgetDecalOffset();
 }
 
 void EndFrame(const SavedFrame &saved) {
@@ -206,20 +206,14 @@ bool BindRectangleTexture(uint32_t colorFlags, uint32_t alphaFlags, uint32_t til
     backend::SetCapability(kCapTexture2D, false);
     return false;
   }
-  TextureState &textures = rs.textures;
-  const uint32_t savedMode = textures.TexMode;
-  textures.TexMode = pixel::TexModeFromFlags(colorFlags, alphaFlags);
   backend::SetCapability(kCapTexture2D, true);
   if (frameSampling) {
     // The frame being drawn, as last copied into the scratch target.
     framebuffer::BindTargetTexture(kScratchSlot);
   } else {
-    const int32_t savedTile = textures.CurrentTileIndex;
-    textures.CurrentTileIndex = static_cast<int32_t>(tile);
-    texture::BindTileTexture();
-    textures.CurrentTileIndex = savedTile;
+    texture::BindTileTextureFor(pixel::TexModeFromFlags(colorFlags, alphaFlags),
+                                static_cast<int32_t>(tile));
   }
-  textures.TexMode = savedMode;
   return true;
 }
 
@@ -288,7 +282,7 @@ void RunTextureRectangle(bool flipped) {
 void FillRectangleCommand() {
   // A game clears its depth buffer by filling it as the colour image.
   if (framebuffer::CurrentColorImageAddress() == rs.rdp.DepthImageAddress) {
-    rs.framebuffer.DepthClearPending = 1;
+    framebuffer::ClearDepthAtNextImage();
     return;
   }
   const RectangleCorners corners = FillRectangleCorners();

@@ -26,6 +26,21 @@ void CheckFramebufferTexture() {
 
 }  // namespace
 
+void BeginTaskModes() {
+  rs.rdp.FramebufferTextureFlag = 0;
+  rs.rdp.OtherModeL |= 0x10 | 0x20;  // depth compare and depth update
+}
+
+void ReplaceOtherModeL(uint32_t mask) {
+  rs.rdp.OtherModeL = (rs.rdp.OtherModeL & ~mask) | (rs.engine.w1 & mask);
+}
+
+void ReplaceOtherModeH(uint32_t mask) {
+  RdpState &rdp = rs.rdp;
+  rdp.OtherModeH = (rdp.OtherModeH & ~mask) | (rs.engine.w1 & mask);
+  if (mask & kCycleTypeBits) rdp.CycleType = (rdp.OtherModeH >> 20) & 3;
+}
+
 void SetOtherModeCommand() {
   const uint32_t w0 = rs.engine.w0;
   rs.rdp.OtherModeH = w0 & 0xFFFFFF;

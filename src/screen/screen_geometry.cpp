@@ -44,9 +44,14 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
   return true;
 }
 
+void LoadViewportRecord(const ViewportRecord &viewport) {
+  rs.screen.Viewport = viewport;
+  ApplyViewport();
+}
+
 void ApplyViewport() {
   ViewportRectangle r;
-  if (!ViewportOnTarget(rs.vertices.Viewport, rs.screen.ScaleX, rs.screen.ScaleY, r)) return;
+  if (!ViewportOnTarget(rs.screen.Viewport, rs.screen.ScaleX, rs.screen.ScaleY, r)) return;
   backend::SetViewport(r.x, r.y, r.width, r.height);
 }
 

@@ -29,6 +29,8 @@ bool ViewportOnTarget(const ViewportRecord &viewport, float scaleX, float scaleY
                       ViewportRectangle &out);
 // Sets the OpenGL viewport from Viewport and the scale factors.
 void ApplyViewport();
+// A viewport the game loaded, applied.
+void LoadViewportRecord(const ViewportRecord &viewport);
 // The OpenGL scissor from the stored box, on the 1024-pixel render target.
 void ApplyScissor();
 
@@ -49,6 +51,18 @@ void UpdateGeometryFromVideo();
 void ResetScreenGeometry();
 // Viewport over the whole emulated screen, applied.
 void ResetViewport();
+// The window shows the frames at this size.
+void SetOutputSize(int32_t width, int32_t height);
+// The host window's client area above its status bar: the drawable size,
+// and scale factors that stretch the screen over it.
+void SetDrawableArea(int32_t width, int32_t height);
+// A colour image of this width selected: the screen is as wide, and as high
+// as the aspect makes it (square for a square image).
+void SizeScreenForImage(float width, bool square);
+// The scale factors of the image drawn into, as its slot recorded them.
+void UseImageScale(float scaleX, float scaleY);
+// Its scale factors and screen size.
+void UseImageGeometry(float scaleX, float scaleY, float screenWidth, float screenHeight);
 // Multiplies the current matrix by the orthographic projection of the
 // display bounds.
 void ApplyDisplayBounds();
@@ -66,6 +80,9 @@ struct TargetSize {
   bool operator==(const TargetSize &) const = default;
 };
 TargetSize WantedTargetSize(int32_t renderResolution);
+// The targets take a new size: the screen's scale factors follow it, and
+// the display bounds and the drawable size too where they were the old size.
+void ResizeScreenTo(TargetSize size);
 
 // picture_area.cpp
 

@@ -60,6 +60,36 @@ float ScreenHeightForWidth(float width) {
   return width * Divide(vy * 0.5f, hx) * Divide(videoWidth, hx);
 }
 
+void SetOutputSize(int32_t width, int32_t height) {
+  rs.screen.OutputWidth = width;
+  rs.screen.OutputHeight = height;
+}
+
+void SetDrawableArea(int32_t width, int32_t height) {
+  ScreenGeometry &screen = rs.screen;
+  screen.DrawableWidth = width;
+  screen.DrawableHeight = height;
+  screen.ScaleX = static_cast<float>(width) / screen.ScreenWidth;
+  screen.ScaleY = static_cast<float>(height) / screen.ScreenHeight;
+}
+
+void SizeScreenForImage(float width, bool square) {
+  ScreenGeometry &screen = rs.screen;
+  screen.ScreenWidth = width;
+  screen.ScreenHeight = square ? width : screen.ScreenAspect * width;
+}
+
+void UseImageScale(float scaleX, float scaleY) {
+  rs.screen.ScaleX = scaleX;
+  rs.screen.ScaleY = scaleY;
+}
+
+void UseImageGeometry(float scaleX, float scaleY, float screenWidth, float screenHeight) {
+  UseImageScale(scaleX, scaleY);
+  rs.screen.ScreenHeight = screenHeight;
+  rs.screen.ScreenWidth = screenWidth;
+}
+
 ScaleFactors ScaleFactorsFor(float screenWidth, float screenHeight) {
   const ScreenGeometry &screen = rs.screen;
   float scaleX = Divide(static_cast<float>(screen.TargetWidth), screenWidth);
@@ -99,7 +129,7 @@ void ResetScreenGeometry() {
 }
 
 void ResetViewport() {
-  ViewportRecord &viewport = rs.vertices.Viewport;
+  ViewportRecord &viewport = rs.screen.Viewport;
   const float halfWidth = rs.screen.ScreenWidth / 2.0f;
   const float halfHeight = rs.screen.ScreenHeight / 2.0f;
   viewport.scale[0] = halfWidth;

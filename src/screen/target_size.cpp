@@ -50,4 +50,22 @@ TargetSize WantedTargetSize(int32_t renderResolution) {
   return {kRenderTargetSize, kRenderTargetSize};
 }
 
+void ResizeScreenTo(TargetSize size) {
+  ScreenGeometry &screen = rs.screen;
+  const int32_t oldWidth = screen.TargetWidth, oldHeight = screen.TargetHeight;
+  screen.TargetWidth = size.width;
+  screen.TargetHeight = size.height;
+  const ScaleFactors scale = ScaleFactorsFor(screen.ScreenWidth, screen.ScreenHeight);
+  screen.ScaleX = scale.x;
+  screen.ScaleY = scale.y;
+  if (screen.DisplayRight == oldWidth && screen.DisplayBottom == oldHeight) {
+    screen.DisplayRight = size.width;
+    screen.DisplayBottom = size.height;
+  }
+  if (screen.DrawableWidth == oldWidth && screen.DrawableHeight == oldHeight) {
+    screen.DrawableWidth = size.width;
+    screen.DrawableHeight = size.height;
+  }
+}
+
 }  // namespace kova::screen

@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 #include "settings/plugin_name.h"
 #include "settings/settings_file.h"
@@ -17,7 +18,6 @@ namespace {
 
 // Task header in DMEM: the RDRAM address of the task's microcode.
 constexpr uint32_t kMicrocodeAddressOffset = 0xFD0;
-constexpr uint32_t kMicrocodeChecksumBytes = 3072;
 
 // A 16-bit half as the host stores it, at a host offset in RDRAM; 0 past the
 // end of the 8 MiB view.
@@ -67,20 +67,7 @@ uint32_t ComputeMicrocodeChecksum(uint32_t start) {
   return r;
 }
 
-// Every task checksums its microcode, which a game loads once: the bytes of
-// the last checksum are kept, and the same bytes at the same address give the
-// same checksum without the sum.
-struct MicrocodeMemo {
-  bool valid = false;
-  uint32_t start = 0;
-  uint32_t checksum = 0;
-  uint8_t bytes[kMicrocodeChecksumBytes] = {};
-};
-
-MicrocodeMemo &Memo() {
-  static MicrocodeMemo memo;
-  return memo;
-}
+MicrocodeMemo &Memo() { return rt.settings.Microcode; }
 
 }  // namespace
 
@@ -131,7 +118,13 @@ int32_t IdentifyMicrocode() {
     WaitForFamily(found);
   }
   s.LastIdentifiedFamily = SelectedFamily();
+  s.MicrocodeFamily = s.LastIdentifiedFamily;
   return s.LastIdentifiedFamily;
+}
+
+void ForgetMicrocodeFamily() {
+  rs.settings.MicrocodeFamily = -1;
+  rs.settings.SavePending = 0;
 }
 
 }  // namespace kova::settings

@@ -22,7 +22,10 @@ uint32_t MicrocodeChecksum(uint32_t address);
 // Decides the family of the current task; may wait for the user to choose
 // one when neither the settings nor the checksum tables know it, and gives
 // -1 (no family: the task draws nothing) when that wait is given up.
+// The family found is also the selected MicrocodeFamily.
 int32_t IdentifyMicrocode();
+// At library load: no family selected, none awaiting its save.
+void ForgetMicrocodeFamily();
 
 // microcode_wait.cpp
 

@@ -11,31 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/runtime/settings.h"
+
 namespace kova::settings {
-
-// A piece of the text: offset and length.
-struct Span {
-  size_t offset;
-  size_t length;
-};
-
-// One key line: its section's name, the key, and the value with surrounding
-// blanks removed, with a hash of the two names in lower case to find it.
-struct Entry {
-  uint64_t hash;
-  Span section;
-  Span key;
-  Span value;
-};
-
-// The text of a settings file and its key lines, sorted by hash and in file
-// order among equal hashes. Only the first section of a name counts, as it
-// is the one a write changes; key lines before the first section belong to
-// none.
-struct Document {
-  std::string text;
-  std::vector<Entry> entries;
-};
 
 Document Parse(std::string text);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 #include "settings/host_options.h"
 #include "settings/identify.h"
@@ -40,29 +41,7 @@ std::string &FolderOverride() {
   return folder;
 }
 
-// The last parse of the settings file, reused while the file is unchanged.
-// Used from the emulation thread only: the dialog's reads parse afresh.
-struct ParsedFile {
-  std::string path;
-  platform::FileStamp stamp = {false, 0, 0, 0};
-  bool trusted = false;
-  Document document;
-  uint64_t number = 0;  // parses so far: which one the document is
-};
-
-ParsedFile &LastParse() {
-  static ParsedFile parsed;
-  return parsed;
-}
-
-// The global options of [Configuration] that the dialog also shows.
-struct GlobalOptions {
-  int32_t windowMode = 0;
-  int32_t fullScreen = 0;
-  uint32_t dumpTexture = 0;
-  uint32_t vrml = 0;
-  int32_t renderResolution = 0;
-};
+ParsedFile &LastParse() { return rt.settings.LastParse; }
 
 // A render resolution that is none of the six is the build's default: the
 // dialog's list has nothing else to show, and the targets no other size.
@@ -89,38 +68,9 @@ void ApplyGlobalOptions(const GlobalOptions &options) {
   s.RenderResolution = options.renderResolution;
 }
 
-// What the last task read from the parse it used, for its cartridge's
-// section. Emulation thread only, as the parse is.
-struct TaskValues {
-  uint64_t parse = 0;  // the parse's number; 0 before any
-  std::string section;
-  int32_t family = -1;
-  // Nothing when the cartridge's section does not set them.
-  std::optional<uint32_t> frameBuffer;
-  std::optional<uint32_t> fogEmulation;
-  uint32_t forceDepth = 0;
-  char comments[sizeof rs.settings.Comments] = {};
-  GlobalOptions options;
-  int32_t captureFrames = 0;
-  int32_t textureCacheMB = 0;
-};
+TaskValues &LastTaskValues() { return rt.settings.LastTaskValues; }
 
-TaskValues &LastTaskValues() {
-  static TaskValues values;
-  return values;
-}
-
-// The family learnt for a microcode checksum, as the last lookup found it.
-struct LearntFamily {
-  uint64_t parse = 0;
-  std::string key;
-  int32_t family = -1;
-};
-
-LearntFamily &LastLearntFamily() {
-  static LearntFamily learnt;
-  return learnt;
-}
+LearntFamily &LastLearntFamily() { return rt.settings.LastLearntFamily; }
 
 // The whole text; empty for a missing file, nothing for one that exists but
 // cannot be read to its end (no permission, a folder, a read error).
@@ -140,22 +90,7 @@ std::optional<std::string> ReadFileText(const std::string &path) {
   return text;
 }
 
-// A settings file that could not be written, and how it and its folder
-// stood then. Tasks write it on their own (a new cartridge, a learnt
-// checksum): they would try again at every task, so they stop until one of
-// the two changes (an edit, new permissions).
-struct WriteRefusal {
-  bool active = false;
-  std::string path;
-  std::string reason;
-  platform::FileStamp file = {false, 0, 0, 0};
-  platform::FileStamp folder = {false, 0, 0, 0};
-};
-
-WriteRefusal &LastRefusal() {
-  static WriteRefusal refusal;
-  return refusal;
-}
+WriteRefusal &LastRefusal() { return rt.settings.LastRefusal; }
 
 std::string FolderOf(const std::string &path) {
   const size_t separator = path.find_last_of("/\\");

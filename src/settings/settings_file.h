@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state/dialog.h"
 #include "settings/ini.h"
 
 namespace kova::settings {
@@ -42,6 +43,18 @@ void ReadAllSettings();
 void ChooseFogEmulation(bool on);
 // The cartridge closes: its dialog choice ends.
 void ForgetFogEmulationChoice();
+
+// dialog_choices.cpp: the dialog's choices made live, on its thread.
+
+// text, or the empty text for null, cut to fit the comments (1023
+// characters and the terminating zero), into dest.
+void CopyComments(char *dest, const char *text);
+// The family chosen in the microcode list: selected, and awaiting its save.
+void ChooseFamily(int32_t family);
+// The chosen family's save was answered.
+void EndPendingSave();
+// The dialog's pending global and cartridge options become live.
+void ApplyDialogOptions(const DialogState &d);
 // The cartridge's "UCode", -1 when absent (same cached read).
 int32_t ReadCartridgeFamily();
 // The learnt family of the current microcode checksum, -1 when absent.

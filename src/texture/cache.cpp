@@ -42,7 +42,7 @@ struct Upload {
 bool PrepareWorkingStorage() {
   try {
     for (std::vector<Texel> *buffer :
-         {&rs.scratch.MergeBuffers[0], &rs.scratch.MergeBuffers[1], &rs.scratch.UploadBuffer}) {
+         {&rt.textures.MergeBuffers[0], &rt.textures.MergeBuffers[1], &rt.textures.UploadBuffer}) {
       if (buffer->size() < kTileTexelCapacity) buffer->resize(kTileTexelCapacity);
     }
   } catch (const std::bad_alloc &) {
@@ -76,10 +76,10 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
   const uint32_t plain = secondTexture ? (texmode::UseT1 | texmode::UseT1Alpha)
                                        : (texmode::UseT0 | texmode::UseT0Alpha);
   if (mode != plain) {
-    TransformSingleTexture(tile.texels.data(), tile.width * tile.height,
+    TransformSingleTexture(TileTexels(tile).data(), tile.width * tile.height,
                            (secondTexture ? mode >> 8 : mode) & texmode::Texture0);
   }
-  Image image = {tile.texels.data(), tile.width, tile.height};
+  Image image = {TileTexels(tile).data(), tile.width, tile.height};
   // Without textures of any size: the powers of two it is resampled to.
   uint32_t width = PowerOfTwoSize(tile.width);
   uint32_t height = PowerOfTwoSize(tile.height);
@@ -94,7 +94,7 @@ bool BuildSingleTexture(TileDescriptor &tile, bool secondTexture, Upload &upload
   }
   upload.image = image.texels;
   if (image.width != width || image.height != height) {
-    const Image scaled = {rs.scratch.UploadBuffer.data(), width, height};
+    const Image scaled = {rt.textures.UploadBuffer.data(), width, height};
     if (!RescaleImage(image.texels, image.width, image.height, scaled)) return false;
     upload.image = scaled.texels;
   }
@@ -134,11 +134,11 @@ void Restore(const CachedTexture &entry) {
 
 uint32_t ChainOf(uint32_t key) { return ((key >> 16) ^ key) & 0xFFFF; }
 
-CachedTexture &EntryAt(uint32_t link) { return rs.textures.cache.Entries[link - 1]; }
+CachedTexture &EntryAt(uint32_t link) { return rt.textures.cache.Entries[link - 1]; }
 
 // The order of use: entries from the newest to the oldest.
 void Unlist(uint32_t link) {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   CachedTexture &entry = EntryAt(link);
   (entry.newer != 0 ? EntryAt(entry.newer).older : cache.Newest) = entry.older;
   (entry.older != 0 ? EntryAt(entry.older).newer : cache.Oldest) = entry.newer;
@@ -146,7 +146,7 @@ void Unlist(uint32_t link) {
 }
 
 void ListAsNewest(uint32_t link) {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   CachedTexture &entry = EntryAt(link);
   entry.newer = 0;
   entry.older = cache.Newest;
@@ -156,7 +156,7 @@ void ListAsNewest(uint32_t link) {
 }
 
 void UseEntry(uint32_t link) {
-  if (rs.textures.cache.Newest == link) return;
+  if (rt.textures.cache.Newest == link) return;
   Unlist(link);
   ListAsNewest(link);
 }
@@ -171,7 +171,7 @@ uint64_t BudgetBytes() {
 // Frees the entries used least recently while the cache holds more than its
 // budget; never the entry given, the one just bound.
 void FreeOverBudget(uint32_t keep) {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   const uint64_t budget = BudgetBytes();
   while (cache.ResidentBytes > budget && cache.Oldest != 0 && cache.Oldest != keep) {
     const uint32_t link = cache.Oldest;
@@ -190,7 +190,7 @@ void FreeOverBudget(uint32_t keep) {
 // A place for a new entry: a freed one, else one more at the end; 0 when
 // there is no memory for it.
 uint32_t NewEntry() {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   if (!cache.FreeEntries.empty()) {
     const uint32_t link = cache.FreeEntries.back();
     cache.FreeEntries.pop_back();
@@ -256,7 +256,7 @@ BindRequest DescribeBind() {
 // coordinate state restored (true). On a miss, last is 1 + the index of the
 // chain's last entry, 0 for an empty chain.
 bool BindCachedEntry(const BindRequest &request, uint32_t chain, uint32_t &last) {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   last = 0;
   for (uint32_t link = cache.ChainHeads[chain]; link != 0; link = cache.Entries[link - 1].next) {
     const CachedTexture &entry = cache.Entries[link - 1];
@@ -296,7 +296,7 @@ bool BuildUpload(const BindRequest &request, Upload &upload) {
     const MergedImage merged = MergeTextures(*request.tile0, *request.tile1);
     if (merged.width == 0) return false;
     // A texture whose bounds could not be held repeats now.
-    upload = {.image = rs.scratch.UploadBuffer.data(),
+    upload = {.image = rt.textures.UploadBuffer.data(),
               .width = merged.width,
               .height = merged.height,
               .clampS = request.clampS & request.tile0->clamp_s & request.tile1->clamp_s,
@@ -313,7 +313,7 @@ bool BuildUpload(const BindRequest &request, Upload &upload) {
 // A new entry for the key at the end of its chain, with an OpenGL texture
 // created and bound; 0 when there is no room for one.
 uint32_t AddEntry(const BindRequest &request, uint32_t chain, uint32_t last) {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   const uint32_t link = NewEntry();
   if (link == 0) return 0;
   (last == 0 ? cache.ChainHeads[chain] : cache.Entries[last - 1].next) = link;
@@ -346,7 +346,7 @@ void StoreUpload(const BindRequest &request, const Upload &upload, uint32_t link
   entry.bytes = 4 * upload.width * upload.height;
   CountWork(WorkKind::UploadedTexel, uint64_t{upload.width} * upload.height);
   CountWork(WorkKind::NewTexture, 1);
-  textures.cache.ResidentBytes += entry.bytes;
+  rt.textures.cache.ResidentBytes += entry.bytes;
   ListAsNewest(link);
   FreeOverBudget(link);
 }
@@ -381,6 +381,20 @@ void DumpUpload(const Upload &upload) {
 
 }  // namespace
 
+int32_t BindTileTextureFor(uint32_t texMode, int32_t tile) {
+  TextureState &textures = rs.textures;
+  const uint32_t savedMode = textures.TexMode;
+  const int32_t savedTile = textures.CurrentTileIndex;
+  textures.TexMode = texMode;
+  textures.CurrentTileIndex = tile;
+  const int32_t bound = BindTileTexture();
+  textures.CurrentTileIndex = savedTile;
+  textures.TexMode = savedMode;
+  return bound;
+}
+
+void ClearTexMode() { rs.textures.TexMode = 0; }
+
 int32_t BindTileTexture() {
   if (!PrepareWorkingStorage()) return 0;
   rs.textures.CoordDivisorS = 1.0f;
@@ -411,20 +425,20 @@ int32_t BindTileTexture() {
 }
 
 void FreeTextures() {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   backend::DeleteCachedTextures();
   std::fill(std::begin(cache.ChainHeads), std::end(cache.ChainHeads), 0u);
   std::vector<CachedTexture>().swap(cache.Entries);
   std::vector<uint32_t>().swap(cache.FreeEntries);
   cache.Newest = cache.Oldest = 0;
   cache.ResidentBytes = 0;
-  std::vector<Texel>().swap(rs.scratch.MergeBuffers[0]);
-  std::vector<Texel>().swap(rs.scratch.MergeBuffers[1]);
-  std::vector<Texel>().swap(rs.scratch.UploadBuffer);
+  std::vector<Texel>().swap(rt.textures.MergeBuffers[0]);
+  std::vector<Texel>().swap(rt.textures.MergeBuffers[1]);
+  std::vector<Texel>().swap(rt.textures.UploadBuffer);
 }
 
 void ClearTextureCacheTable() {
-  TextureCache &cache = rs.textures.cache;
+  TextureCache &cache = rt.textures.cache;
   std::fill(std::begin(cache.ChainHeads), std::end(cache.ChainHeads), 0u);
   std::vector<CachedTexture>().swap(cache.Entries);
   std::vector<uint32_t>().swap(cache.FreeEntries);

@@ -22,6 +22,11 @@ uint32_t TextureChecksum(TileDescriptor &tile);
 // built, and sets CoordDivisorS/T and CoordTileS/T. Returns 1, or 0 when no
 // texture could be made (the bound texture is left as it was).
 int32_t BindTileTexture();
+// The same for a draw's own texture factors and tile (a pass's TexMode, a
+// rectangle's tile): TexMode and the current tile are left as they were.
+int32_t BindTileTextureFor(uint32_t texMode, int32_t tile);
+// A flush starts from no texture factors; each pass binds its own.
+void ClearTexMode();
 // Cartridge close: deletes every cached texture and releases the working
 // images. Needs the context the textures were made in.
 void FreeTextures();

@@ -134,9 +134,9 @@ uint32_t MemoisedSum(uint32_t seed, uint32_t base, uint32_t rows, uint32_t colum
   }
   uint64_t place = (uint64_t{seed} << 32 | base) ^ (uint64_t{rows} << 40 | columns << 20 | stride);
   place = (place ^ ends[0] ^ std::rotl(ends[1], 29)) * 0x9E3779B97F4A7C15u;
-  ChecksumMemo *places[2] = {&textures.ChecksumMemos[place >> 54 & (kChecksumMemos - 1)],
-                             &textures.ChecksumMemos[place >> 44 & (kChecksumMemos - 1)]};
-  const uint32_t now = ++textures.ChecksumMemoClock;
+  ChecksumMemo *places[2] = {&rt.textures.ChecksumMemos[place >> 54 & (kChecksumMemos - 1)],
+                             &rt.textures.ChecksumMemos[place >> 44 & (kChecksumMemos - 1)]};
+  const uint32_t now = ++rt.textures.ChecksumMemoClock;
   for (ChecksumMemo *candidate : places) {
     const ChecksumMemo &m = *candidate;
     if (m.used && m.seed == seed && m.base == base && m.rows == rows && m.columns == columns &&

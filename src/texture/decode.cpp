@@ -175,10 +175,11 @@ void RealignSecondTexture(uint32_t index, TileDescriptor &tile) {
 
   const uint32_t width = tile.width;
   const uint32_t height = tile.height;
-  std::vector<Texel> &scratch = rs.scratch.RealignScratch;
-  scratch.assign(tile.texels.begin(), tile.texels.begin() + size_t{width} * height);
+  std::vector<Texel> &scratch = rt.textures.RealignScratch;
+  std::vector<Texel> &texels = rt.textures.TileTexels[index];
+  scratch.assign(texels.begin(), texels.begin() + size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {
-    Texel *row = tile.texels.data() + size_t{(y + tile.ult) & (height - 1)} * width;
+    Texel *row = texels.data() + size_t{(y + tile.ult) & (height - 1)} * width;
     for (uint32_t x = 0; x < width; ++x) row[(x + tile.uls) & (width - 1)] = scratch[y * width + x];
   }
 }
@@ -195,7 +196,8 @@ int32_t DecodeTile(uint32_t index) {
     return kDecodeTooLarge;
   }
   try {
-    if (tile.texels.size() < kTileTexelCapacity) tile.texels.resize(kTileTexelCapacity);
+    std::vector<Texel> &texels = rt.textures.TileTexels[index & 7];
+    if (texels.size() < kTileTexelCapacity) texels.resize(kTileTexelCapacity);
     const PaletteStore &tlut = rs.textures.Tlut;
     const TileReader reader = {
         .tmem = rs.textures.Tmem,
@@ -211,13 +213,14 @@ int32_t DecodeTile(uint32_t index) {
             rs.textures.TlutType == kTlutTypeIa16 ? tlut.PaletteIaTable : tlut.PaletteRgbaTable,
         .paletteBank = 16u * (tile.palette & 15),
     };
-    ConverterFor(tile)(reader, tile.texels.data());
+    ConverterFor(tile)(reader, texels.data());
     RealignSecondTexture(index & 7, tile);
   } catch (const std::bad_alloc &) {
     return kDecodeNoMemory;
   }
   if (rs.settings.DumpTexture) {
-    capture::WriteTileDump(index & 7, tile, tile.texels.data(), tile.width, tile.height);
+    capture::WriteTileDump(index & 7, tile, rt.textures.TileTexels[index & 7].data(), tile.width,
+                           tile.height);
   }
   return 0;
 }

@@ -26,20 +26,6 @@ void AppendLoadRecord(const LoadRecord &record) {
   rs.textures.NextLoadRecord = (rs.textures.NextLoadRecord + 1) % kLoadRecordCount;
 }
 
-// Fills count palette slots from firstSlot on (modulo 256), at most up to the
-// end of the palette counted from bank. Each slot takes the 16 bits at the
-// next host offset of the word-swapped RDRAM image, so slot s receives
-// palette entry s ^ 1.
-void CopyPalette(uint32_t firstSlot, uint32_t bank, uint32_t source, int32_t count) {
-  count = std::min(count, 256);
-  count = std::min(count, 256 - 16 * static_cast<int32_t>(bank));
-  for (int32_t i = 0; i < count; ++i) {
-    const uint32_t hostOffset = source + 2 * static_cast<uint32_t>(i);
-    rs.textures.Tlut.slots[(firstSlot + i) & 255] = mem::Rdram16(hostOffset ^ 2);
-  }
-  RecomputePaletteChecksums();
-}
-
 // Bytes per RDRAM row of a block load: from the line step when the image is
 // one texel wide (a block load of a whole texture), else from the image.
 uint16_t BlockLineBytes(const TextureImage &image, uint32_t dxt) {
@@ -52,6 +38,16 @@ uint16_t BlockLineBytes(const TextureImage &image, uint32_t dxt) {
 }
 
 }  // namespace
+
+void CopyPalette(uint32_t firstSlot, uint32_t bank, uint32_t source, int32_t count) {
+  count = std::min(count, 256);
+  count = std::min(count, 256 - 16 * static_cast<int32_t>(bank));
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t hostOffset = source + 2 * static_cast<uint32_t>(i);
+    rs.textures.Tlut.slots[(firstSlot + i) & 255] = mem::Rdram16(hostOffset ^ 2);
+  }
+  RecomputePaletteChecksums();
+}
 
 void LoadBlockCommand() {
   const uint32_t w0 = rs.engine.w0;
@@ -176,11 +172,10 @@ void FindLoadOrigin(TileDescriptor &tile) {
 }
 
 void ResetTilesAtCartridgeClose() {
-  for (TileDescriptor &tile : rs.textures.Tiles) {
-    tile.load_kind = RDPTD_LOAD_NOT_SET;
-    std::vector<Texel>().swap(tile.texels);
-  }
-  std::vector<Texel>().swap(rs.scratch.RealignScratch);
+  for (TileDescriptor &tile : rs.textures.Tiles) tile.load_kind = RDPTD_LOAD_NOT_SET;
+  rs.textures.CurrentTileIndex = 0;
+  for (std::vector<Texel> &texels : rt.textures.TileTexels) std::vector<Texel>().swap(texels);
+  std::vector<Texel>().swap(rt.textures.RealignScratch);
 }
 
 }  // namespace kova::texture

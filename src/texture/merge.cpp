@@ -6,7 +6,9 @@
 
 #include "core/engine_api.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "texture/cache.h"
+#include "texture/tiles.h"
 
 namespace kova::texture {
 
@@ -203,7 +205,7 @@ Texel MergeTexel(Texel t0, Texel t1, uint32_t texMode) {
 }
 
 MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
-  ScratchBuffers &scratch = rs.scratch;
+  TextureRuntime &scratch = rt.textures;
   TileDescriptor *tiles[2] = {&t0, &t1};
   // Each texture mirrored and continued to its clamped bounds first; its
   // power-of-two sizes then follow what it became.
@@ -215,7 +217,7 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
     uint64_t scaledWidth[2], scaledHeight[2];
     for (int k = 0; k < 2; ++k) {
       TileDescriptor &tile = *tiles[k];
-      decoded[k] = {tile.texels.data(), tile.width, tile.height};
+      decoded[k] = {TileTexels(tile).data(), tile.width, tile.height};
       if (tile.mirror_s) MirrorS(decoded[k]);
       if (tile.mirror_t) MirrorT(decoded[k]);
       growth[k] = ExtendToBounds(tile, decoded[k]);

@@ -77,7 +77,7 @@ class OutputTest : public ::testing::Test {
   static void DrawIntoSlotZero() {
     rs.screen.ScaleX = 2.0f;
     rs.screen.ScaleY = 2.0f;
-    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+    rs.screen.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     ClearTarget(0, 0, 0, 0);
     framebuffer::BindRenderTarget(0);
     backend::SetCapability(kCapScissorTest, false);

@@ -6,6 +6,7 @@
 
 #include "core/gl.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "gl_fixture.h"
 #include "texture/cache.h"
 #include "texture_fixture.h"
@@ -92,7 +93,7 @@ class TextureCacheTest : public GlTest {
     glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
     return value;
   }
-  static size_t EntryCount() { return rs.textures.cache.Entries.size(); }
+  static size_t EntryCount() { return rt.textures.cache.Entries.size(); }
 };
 
 }  // namespace kova::test

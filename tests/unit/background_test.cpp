@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dlist/engine.h"
 #include "engine_gl_fixture.h"
 #include "geometry/family4.h"
@@ -36,7 +37,7 @@ class Background : public EngineGlTest {
     return geometry::StageBackground(kTexelsAt, width, height, 2);
   }
   static Texel Staged(uint32_t x, uint32_t y) {
-    return rs.scratch.BackgroundStaging[y * kStagingWidth + x];
+    return rt.background.Staging[y * kStagingWidth + x];
   }
   void Draw(uint32_t width, uint32_t height, uint8_t texelSize) {
     const auto w = static_cast<uint16_t>(width * 4), h = static_cast<uint16_t>(height * 4);

@@ -13,6 +13,7 @@
 
 #include "backend/backend.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dl_encoder.h"
 #include "dlist/dispatch.h"
 #include "geometry_data.h"
@@ -85,7 +86,7 @@ class BatchDraw : public OutputTest {
 
   // The record OpenGL drew for a queued entry.
   static const DrawVertex &DrawnRecord(int entry) {
-    const VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    const VertexArrayStore &arrays = rt.batch.VertexArrays;
     return arrays.vertices[arrays.indices[entry]];
   }
 
@@ -394,17 +395,17 @@ TEST(TexMode, TextureFactorsOfBothWordsMapToTheirBits) {
 }
 
 TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
-  rs.batch.VertexArraysReady = 0;
+  rt.batch.VertexArraysReady = 0;
   glDisableClientState(GL_VERTEX_ARRAY);
   backend::SetViewport(10, 20, 300, 200);
   QueueHalfScreen({1, 1, 1, 1});
   pixel::DrawBatch({1, UseShade, UseShadeAlpha, 0, 0});
-  EXPECT_EQ(rs.batch.VertexArraysReady, 1u);
+  EXPECT_EQ(rt.batch.VertexArraysReady, 1u);
   EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
   GLvoid *pointer = nullptr;
   glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
-  EXPECT_EQ(pointer, static_cast<const GLvoid *>(rs.scratch.VertexArrays.vertices[0].position));
+  EXPECT_EQ(pointer, static_cast<const GLvoid *>(rt.batch.VertexArrays.vertices[0].position));
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[0], 10);
@@ -525,7 +526,7 @@ TEST_F(FogDraw, EachRecordCarriesItsVertexShadeAlphaAsFogCoordinate) {
   for (int family : {0, 6}) {
     rs.settings.MicrocodeFamily = family;
     dlist::SelectFamily(family);
-    VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    VertexArrayStore &arrays = rt.batch.VertexArrays;
     std::fill(std::begin(arrays.fog), std::end(arrays.fog), -1.0f);
     // Entries 0 to 2 draw vertices 5, 9 and 7.
     SetVertex(5, -1, -1, {1, 1, 1, alphas[0]});

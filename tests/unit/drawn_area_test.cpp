@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 
 namespace kova::test {
 namespace {
@@ -25,7 +26,7 @@ class TrianglePixels : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetRenderState();
-    rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+    rs.screen.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     rs.screen.ScaleX = 1024.0f / 320.0f;
     rs.screen.ScaleY = 1024.0f / 240.0f;
   }
@@ -33,7 +34,7 @@ class TrianglePixels : public ::testing::Test {
   // The triangles' corners as a pass leaves them: one record each, in
   // order, and the box built as the records were filled.
   static uint64_t Charged(const std::vector<Position> &corners) {
-    VertexArrayStore &arrays = rs.scratch.VertexArrays;
+    VertexArrayStore &arrays = rt.batch.VertexArrays;
     pixel::ClipBox box;
     for (size_t i = 0; i < corners.size(); ++i) {
       std::copy(corners[i].begin(), corners[i].end(), arrays.vertices[i].position);

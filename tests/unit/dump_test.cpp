@@ -9,8 +9,10 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "temp_folder.h"
 #include "texture/texels.h"
+#include "texture/tiles.h"
 
 namespace kova::test {
 namespace {
@@ -43,7 +45,7 @@ class DumpTest : public ::testing::Test {
   void SetUp() override {
     ResetRenderState();
     ASSERT_FALSE(temp.path.empty());
-    std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+    std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   temp.Text().c_str());
     rs.settings.DumpTexture = 1;
   }
@@ -90,7 +92,7 @@ TEST_F(DumpTest, ATextureOfThreeByTwoGivesPaddedBottomUpBitmaps) {
                              4,  4,  4,  8,  8,  8,  12, 12, 12, 0, 0, 0});
   EXPECT_EQ(ReadFileBytes(Textures() / "Texture0000_RGB.bmp"), color);
   EXPECT_EQ(ReadFileBytes(Textures() / "Texture0000_Alpha.bmp"), alpha);
-  EXPECT_EQ(rs.capture.TextureDumpNumber, 1);
+  EXPECT_EQ(rt.capture.TextureDumpNumber, 1);
 }
 
 TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
@@ -106,10 +108,12 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   ASSERT_EQ(texture::DecodeTile(1), 0);
   EXPECT_EQ(FileNames(Tiles()), (std::vector<std::string>{"Tile0000_Alpha.bmp", "Tile0000_Info.txt",
                                                           "Tile0000_RGB.bmp"}));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Color));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 2, 1, capture::BitmapPicture::Alpha));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 2, 1, capture::BitmapPicture::Color));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 2, 1, capture::BitmapPicture::Alpha));
   const std::vector<uint8_t> colour = ReadFileBytes(Tiles() / "Tile0000_RGB.bmp");
   ASSERT_GT(colour.size(), 54u);
   EXPECT_EQ(colour[54], 0x7B);
@@ -119,7 +123,7 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   ASSERT_EQ(texture::DecodeTile(1), 0);
   EXPECT_EQ(FileNames(Tiles()).size(), 6u);
   EXPECT_TRUE(fs::exists(Tiles() / "Tile0001_Info.txt"));
-  EXPECT_EQ(rs.capture.TileDumpNumber, 2);
+  EXPECT_EQ(rt.capture.TileDumpNumber, 2);
   EXPECT_FALSE(fs::exists(Textures()));
 }
 
@@ -139,12 +143,13 @@ TEST_F(DumpTest, ADecodedTileIsDumpedWithItsIndexAndSizeButARefusedOneIsNot) {
   const TileDescriptor &tile = IntensityTile(2, 3, 5);
   ASSERT_EQ(texture::DecodeTile(2), 0);
   ExpectSameText(ReadFileText(Tiles() / "Tile0000_Info.txt"), capture::TileInfoText(2, tile, 3, 5));
-  EXPECT_EQ(ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
-            capture::EncodeBitmap(tile.texels.data(), 3, 5, capture::BitmapPicture::Color));
+  EXPECT_EQ(
+      ReadFileBytes(Tiles() / "Tile0000_RGB.bmp"),
+      capture::EncodeBitmap(texture::TileTexels(tile).data(), 3, 5, capture::BitmapPicture::Color));
 
   IntensityTile(4, 512, 512);
   EXPECT_EQ(texture::DecodeTile(4), texture::kDecodeTooLarge);
-  EXPECT_EQ(rs.capture.TileDumpNumber, 1);
+  EXPECT_EQ(rt.capture.TileDumpNumber, 1);
   EXPECT_EQ(FileNames(Tiles()).size(), 3u);
 }
 
@@ -183,7 +188,7 @@ TEST_F(DumpTest, TileInfoListsEveryFieldInOrder) {
   load.ult = 0x22;
   load.lrs = 0x3F;
   load.lrt = 0x1F;
-  rs.capture.TextureDumpNumber = 7;
+  rt.capture.TextureDumpNumber = 7;
   const std::vector<Texel> texels(16 * 8);
 
   capture::WriteTileDump(3, tile, texels.data(), 16, 8);
@@ -357,7 +362,7 @@ TEST_F(DumpTest, TextureDumpsWaitForTheSetting) {
   rs.settings.DumpTexture = 0;
   capture::WriteTextureDump(kImage3x2.data(), 3, 2, 0, 0);
   EXPECT_FALSE(fs::exists(Textures()));
-  EXPECT_EQ(rs.capture.TextureDumpNumber, 0);
+  EXPECT_EQ(rt.capture.TextureDumpNumber, 0);
 }
 
 TEST_F(DumpTest, ExistingFilesAreReplaced) {
@@ -378,7 +383,7 @@ TEST_F(DumpTest, FilesThatCannotBeOpenedAreSkipped) {
   std::fclose(std::fopen(Tiles().c_str(), "w"));
   capture::WriteTileDump(0, tile, kImage3x2.data(), 3, 2);
   EXPECT_TRUE(fs::is_regular_file(Tiles()));
-  EXPECT_EQ(rs.capture.TileDumpNumber, 1);
+  EXPECT_EQ(rt.capture.TileDumpNumber, 1);
 
   // A folder in place of one file: the other two are still written.
   fs::remove(Tiles());
@@ -387,7 +392,7 @@ TEST_F(DumpTest, FilesThatCannotBeOpenedAreSkipped) {
   EXPECT_TRUE(fs::is_directory(Tiles() / "Tile0001_RGB.bmp"));
   EXPECT_TRUE(fs::is_regular_file(Tiles() / "Tile0001_Alpha.bmp"));
   EXPECT_TRUE(fs::is_regular_file(Tiles() / "Tile0001_Info.txt"));
-  EXPECT_EQ(rs.capture.TileDumpNumber, 2);
+  EXPECT_EQ(rt.capture.TileDumpNumber, 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/engine_api.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
 #include "settings/identify.h"
@@ -259,14 +260,14 @@ TEST_F(DisplayListEngine, ResetAtCartridgeCloseRestoresTheLoadDefaults) {
   rs.matrices.ModelviewIndex = 3;
   rs.matrices.ModelviewStack[3].m[0] = 7.0f;
   rs.batch.count = 9;
-  rs.batch.VertexArraysReady = 1;
+  rt.batch.VertexArraysReady = 1;
   rs.textures.Tiles[4].load_kind = RDP_LOADTILE;
   dlist::ResetEngineState();
   EXPECT_EQ(rs.matrices.ModelviewStack[3].m[0], 1.0f);
   EXPECT_EQ(rs.matrices.ModelviewIndex, 0);
   EXPECT_TRUE(rs.matrices.CombinedDirty);
   EXPECT_EQ(rs.batch.count, 0);
-  EXPECT_EQ(rs.batch.VertexArraysReady, 0u);
+  EXPECT_EQ(rt.batch.VertexArraysReady, 0u);
   EXPECT_EQ(rs.textures.Tiles[4].load_kind, RDPTD_LOAD_NOT_SET);
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
   EXPECT_EQ(rs.vertices.LightCount, 1);

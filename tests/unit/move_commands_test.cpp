@@ -35,10 +35,10 @@ TEST_F(MoveCommands, ViewportIsEightQuarterPixelValues) {
   for (uint32_t i = 0; i < 8; ++i)
     PokeHalf(host.rdram, kDataAt + 2 * i, static_cast<uint16_t>(raw[i]));
   for (int family : {0, 4, 7}) {
-    rs.vertices.Viewport = {};
+    rs.screen.Viewport = {};
     List(family, kListAt).viewport(kDataAt).enddl();
     RunList(family, kListAt);
-    const ViewportRecord &v = rs.vertices.Viewport;
+    const ViewportRecord &v = rs.screen.Viewport;
     EXPECT_EQ(v.scale[0], 160.0f) << "family " << family;
     EXPECT_EQ(v.scale[1], -120.0f);
     EXPECT_EQ(v.scale[2], 127.75f);

@@ -7,6 +7,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 
@@ -21,7 +22,7 @@ TEST(CaptureFolders, TheHostFolderIsFoundOnceAndKept) {
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(std::string(folder), fs::canonical("/proc/self/exe").parent_path().string() + "/");
   // A folder already known is used as it is.
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "/elsewhere/");
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "/elsewhere/");
   EXPECT_STREQ(capture::ExecutableFolderText(), "/elsewhere/");
   ResetRenderState();
 }

@@ -9,6 +9,7 @@
 
 #include "backend/backend.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dl_encoder.h"
 #include "output_fixture.h"
 #include "pixel/batch.h"
@@ -166,7 +167,7 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
 TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
   TempFolder executable;
   std::filesystem::create_directory(executable.path / "Screenshots");
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                 executable.Text().c_str());
   PokeBytes(host.header, 0x20, {'D', 'E', 'M', 'O'});
   CaptureScreen((executable.path / "asked").c_str());
@@ -174,7 +175,7 @@ TEST_F(Presentation, RequestedScreenshotIsWrittenAtTheNextPresentation) {
   rs.screen.OutputHeight = 600;
   framebuffer::PresentSlot(0);
   EXPECT_EQ(FileNames(executable.path / "Screenshots"), std::vector<std::string>{"DEMO_0000.jpg"});
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
   framebuffer::PresentSlot(0);  // no new request: no new file
   EXPECT_EQ(FileNames(executable.path / "Screenshots").size(), 1u);
 }

@@ -551,7 +551,7 @@ TEST_F(RectangleDraw, OpenGlStateIsRestoredAfterwards) {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   screen::ViewportRectangle expected{};
-  ASSERT_TRUE(screen::ViewportOnTarget(rs.vertices.Viewport, 2.0f, 2.0f, expected));
+  ASSERT_TRUE(screen::ViewportOnTarget(rs.screen.Viewport, 2.0f, 2.0f, expected));
   EXPECT_EQ(viewport[0], expected.x);
   EXPECT_EQ(viewport[1], expected.y);
   EXPECT_EQ(viewport[2], expected.width);

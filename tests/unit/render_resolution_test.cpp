@@ -94,7 +94,7 @@ TEST_F(RenderResolution, AChangeResizesTheTargetsAtTheNextTask) {
   EXPECT_FLOAT_EQ(rs.framebuffer.ColorImageSlots[0].ScaleY, 2.0f);
   EXPECT_FLOAT_EQ(rs.screen.ScaleX, 2.0f);
   // The whole screen's viewport is the whole target.
-  rs.vertices.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
+  rs.screen.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
   screen::ApplyViewport();
   EXPECT_EQ(backend::CurrentViewport(), (Box4{0, 0, 640, 480}));
   Choose(0);

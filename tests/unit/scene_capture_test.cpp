@@ -9,6 +9,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "host/dialog.h"
 #include "host/host_interface.h"
 #include "scene.h"
@@ -27,7 +28,7 @@ class SceneCaptureTest : public ::testing::Test {
   void SetUp() override {
     ResetRenderState();
     ASSERT_FALSE(executable.path.empty());
-    std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+    std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   executable.Text().c_str());
     for (uint32_t i = 0; i < 8; ++i) PokeByte(host.header, 0x20 + i, "GAME:ONE"[i]);
     PokeByte(host.header, 0x3E, 'E');
@@ -169,7 +170,7 @@ TEST_F(SceneCaptureTest, TheSettingAsksForOneToSixHundredFrames) {
     host::StoreHostInfo(host.Info());
     rs.settings.CaptureFrames = c.setting;
     capture::BeginSceneTask();
-    const SceneRecording &r = rs.capture.Scene.Recording;
+    const SceneRecording &r = rt.capture.Scene.Recording;
     EXPECT_EQ(r.Phase, c.phase) << c.setting;
     EXPECT_EQ(r.FramesWanted, c.frames) << c.setting;
   }
@@ -184,7 +185,7 @@ TEST_F(SceneCaptureTest, ANumberLeftInTheFileCapturesOnlyOnce) {
   ASSERT_EQ(Captures().size(), 1u);
   for (int i = 0; i < 3; ++i) Task(true);
   EXPECT_EQ(Captures().size(), 1u);
-  EXPECT_EQ(rs.capture.Scene.Recording.Phase, ScenePhase::Idle);
+  EXPECT_EQ(rt.capture.Scene.Recording.Phase, ScenePhase::Idle);
   rs.settings.CaptureFrames = 0;
   Task(true);
   rs.settings.CaptureFrames = 1;
@@ -199,7 +200,7 @@ TEST_F(SceneCaptureTest, TheDialogsButtonCapturesTheNextFrameBesideEarlierCaptur
   fs::create_directory(executable.path / "Captures");
   WriteWholeFile((executable.path / "Captures" / "GAME_ONE_0000.kscene").string(), "earlier");
   host::DialogCommand(host::kControlCaptureScene);
-  EXPECT_EQ(rs.capture.Scene.Requested, 1u);
+  EXPECT_EQ(rt.capture.Scene.Requested, 1u);
   Task(true);
   Task(true);
   EXPECT_EQ(Captures(), (std::vector<std::string>{"GAME_ONE_0000.kscene", "GAME_ONE_0001.kscene"}));
@@ -220,8 +221,8 @@ TEST_F(SceneCaptureTest, ClosingTheGameWritesTheCaptureSoFar) {
   const scene::Scene scene = ReadCapture(Captures()[0]);
   EXPECT_EQ(scene.tasks.size(), 3u);
   EXPECT_EQ(scene.frameCount, 1u);
-  EXPECT_EQ(rs.capture.Scene.Recording.Phase, ScenePhase::Idle);
-  EXPECT_TRUE(rs.capture.Scene.Recording.InitialRdram.empty()) << "its memory is freed";
+  EXPECT_EQ(rt.capture.Scene.Recording.Phase, ScenePhase::Idle);
+  EXPECT_TRUE(rt.capture.Scene.Recording.InitialRdram.empty()) << "its memory is freed";
 }
 
 // Frames exported as VRML worlds: which presentations write one. No pass is

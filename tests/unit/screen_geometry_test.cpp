@@ -77,7 +77,7 @@ using ScreenViewport = GlTest;
 
 TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
   ResetRenderState();
-  rs.vertices.Viewport = {{160, 120, 511, 0}, {160, 120, 511, 0}};
+  rs.screen.Viewport = {{160, 120, 511, 0}, {160, 120, 511, 0}};
   rs.screen.ScaleX = 3.2f;
   rs.screen.ScaleY = 4.266f;
   screen::ApplyViewport();
@@ -99,13 +99,13 @@ TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
 
 TEST_F(ScreenViewport, ResetViewportCoversTheWholeScreen) {
   ResetRenderState();
-  rs.vertices.Viewport.scale[3] = 5.0f;
+  rs.screen.Viewport.scale[3] = 5.0f;
   rs.screen.ScreenWidth = 320.0f;
   rs.screen.ScreenHeight = 240.0f;
   rs.screen.ScaleX = 3.2f;
   rs.screen.ScaleY = 4.266f;
   screen::ResetViewport();
-  const ViewportRecord &v = rs.vertices.Viewport;
+  const ViewportRecord &v = rs.screen.Viewport;
   EXPECT_EQ(v.scale[0], 160.0f);
   EXPECT_EQ(v.translate[0], 160.0f);
   EXPECT_EQ(v.scale[1], 120.0f);

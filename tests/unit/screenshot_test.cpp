@@ -17,6 +17,7 @@
 #include "backend/backend.h"
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "emulated_memory.h"
 #include "gl_fixture.h"
 #include "screen/screen_geometry.h"
@@ -166,7 +167,7 @@ class ScreenshotTest : public GlTest {
     GlTest::SetUp();
     ResetRenderState();
     ASSERT_FALSE(temp.path.empty());
-    std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+    std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   temp.Text().c_str());
     SetInternalName("SUPER GAME          ");
     rs.host.HEADER = header.data();
@@ -220,8 +221,8 @@ TEST_F(ScreenshotTest, WideOutputIsCapturedWithoutBarsTopRowFirst) {
         std::tuple{400u, 590u, 0, 255}}) {
     EXPECT_TRUE(Near(jpeg.Pixel(x, y), r, 0, b)) << x << ", " << y << ": " << Rgb(jpeg.Pixel(x, y));
   }
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
-  EXPECT_EQ(std::string(rs.host.ScreenshotFolder), temp.Text() + "Screenshots");
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
+  EXPECT_EQ(std::string(rt.capture.ScreenshotFolder), temp.Text() + "Screenshots");
 }
 
 TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
@@ -249,7 +250,7 @@ TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
 
     const DecodedJpeg jpeg = DecodeJpeg(Shots() / "SUPER_GAME_0000.jpg");
     fs::remove(Shots() / "SUPER_GAME_0000.jpg");
-    rs.capture.ScreenshotCounter = 0;
+    rt.capture.ScreenshotCounter = 0;
     ASSERT_TRUE(jpeg.ok);
     EXPECT_EQ(jpeg.width, 800u);
     EXPECT_EQ(jpeg.height, 600u);
@@ -262,7 +263,7 @@ TEST_F(ScreenshotTest, EachShotTakesTheNextNumberAndOnlyARequestTakesOne) {
   DrawPicture(800, 600, 0);
   capture::TakeRequestedScreenshot({0, 0, 800, 600});  // nothing asked for
   EXPECT_FALSE(fs::exists(Shots()));
-  EXPECT_EQ(rs.capture.ScreenshotCounter, 0);
+  EXPECT_EQ(rt.capture.ScreenshotCounter, 0);
 
   for (int shot = 0; shot < 3; ++shot) {
     // Several requests before a frame give one screenshot.
@@ -274,7 +275,7 @@ TEST_F(ScreenshotTest, EachShotTakesTheNextNumberAndOnlyARequestTakesOne) {
   EXPECT_EQ(FileNames(Shots()),
             (std::vector<std::string>{"SUPER_GAME_0000.jpg", "SUPER_GAME_0001.jpg",
                                       "SUPER_GAME_0002.jpg"}));
-  EXPECT_EQ(rs.capture.ScreenshotCounter, 3);
+  EXPECT_EQ(rt.capture.ScreenshotCounter, 3);
 }
 
 TEST_F(ScreenshotTest, ANameWithPathCharactersStaysInsideTheFolder) {
@@ -306,8 +307,8 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
     c.prepare(Shots());
     capture::RequestScreenshot((temp.path / "HostFolder").c_str());
     capture::TakeRequestedScreenshot({0, 0, 800, 600});
-    EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
-    EXPECT_EQ(rs.capture.ScreenshotCounter, ++counter);  // advanced all the same
+    EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
+    EXPECT_EQ(rt.capture.ScreenshotCounter, ++counter);  // advanced all the same
     EXPECT_TRUE(fs::is_directory(temp.path / "HostFolder"));
     EXPECT_FALSE(
         fs::is_regular_file(Shots() / ("SUPER_GAME_000" + std::to_string(counter - 1) + ".jpg")));
@@ -317,10 +318,10 @@ TEST_F(ScreenshotTest, AnUnwritableFolderFailsSilentlyAndClearsTheRequest) {
 TEST_F(ScreenshotTest, ALetterboxAsLargeAsTheWindowWritesNothing) {
   capture::RequestScreenshot(Shots().c_str());
   capture::TakeRequestedScreenshot({0, 0, 1, 1000});  // 3 x 1 / 4 = 0: bars of 500 rows leave none
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
   capture::RequestScreenshot(Shots().c_str());
   capture::TakeRequestedScreenshot({0, 0, 0, 0});
-  EXPECT_EQ(rs.host.ScreenshotRequested, 0u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
   EXPECT_TRUE(FileNames(Shots()).empty());
 }
 
@@ -330,14 +331,14 @@ TEST(CaptureScreenRequest, CreatesTheHostFolderAndKeepsItsName) {
   const fs::path folder = temp.path / "Shots";
   capture::RequestScreenshot(folder.c_str());
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(std::string(rs.host.ScreenshotFolder), folder.string());
-  EXPECT_EQ(rs.host.ScreenshotRequested, 1u);
+  EXPECT_EQ(std::string(rt.capture.ScreenshotFolder), folder.string());
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 1u);
   // Again, with the folder already there; and with no folder at all.
   capture::RequestScreenshot(folder.c_str());
   EXPECT_TRUE(fs::is_directory(folder));
-  rs.host.ScreenshotRequested = 0;
+  rt.capture.ScreenshotRequested = 0;
   capture::RequestScreenshot(nullptr);
-  EXPECT_EQ(rs.host.ScreenshotRequested, 1u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 1u);
 }
 
 }  // namespace

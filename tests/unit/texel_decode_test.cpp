@@ -38,7 +38,8 @@ class TexelDecode : public ::testing::Test {
   std::vector<Texel> Decoded(uint32_t index) {
     const TileDescriptor &tile = rs.textures.Tiles[index];
     EXPECT_EQ(texture::DecodeTile(index), 0);
-    return {tile.texels.begin(), tile.texels.begin() + tile.width * tile.height};
+    return {texture::TileTexels(tile).begin(),
+            texture::TileTexels(tile).begin() + tile.width * tile.height};
   }
 };
 
@@ -204,7 +205,7 @@ TEST_F(TexelDecode, TilesAboveTheTexelLimitAreRefused) {
   TileDescriptor &tile = Tile(3, 0, 2, 512, 512, 1024);
   EXPECT_EQ(texture::DecodeTile(3), texture::kDecodeTooLarge);
   EXPECT_EQ(tile.crc, -2);
-  EXPECT_TRUE(tile.texels.empty());
+  EXPECT_TRUE(texture::TileTexels(tile).empty());
 
   Tile(3, 0, 2, 512, 256, 1024).crc = 5;
   EXPECT_EQ(texture::DecodeTile(3), 0);

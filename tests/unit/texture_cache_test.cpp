@@ -189,7 +189,7 @@ TEST_F(TextureCacheBind, ClampedTileWiderThanItsMaskWrapsUpToItsBoundsAndClampsT
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     EXPECT_EQ(tile.clamp_s, 1);
     EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
-    EXPECT_EQ(rs.textures.cache.Entries.back().clampS, 1u);
+    EXPECT_EQ(rt.textures.cache.Entries.back().clampS, 1u);
     ASSERT_EQ(BoundSize().width, c.uploadedWidth);
     EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
     EXPECT_EQ(rs.textures.CoordDivisorT, 1.0f);
@@ -571,9 +571,9 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
     if (v % 10 == 0) {
       ASSERT_EQ(bindVariant(1), 1);  // the second texture stays in use
     }
-    EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget) << "after " << v;
+    EXPECT_LE(rt.textures.cache.ResidentBytes, kBudget) << "after " << v;
   }
-  EXPECT_GE(rs.textures.cache.ResidentBytes, kBudget - kTextureBytes);
+  EXPECT_GE(rt.textures.cache.ResidentBytes, kBudget - kTextureBytes);
   EXPECT_FALSE(glIsTexture(first)) << "the least recently used texture was freed";
   ASSERT_EQ(bindVariant(1), 1);
   EXPECT_EQ(BoundTexture(), second) << "a texture in use is kept";
@@ -581,16 +581,16 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
   ASSERT_EQ(bindVariant(0), 1);
   EXPECT_NE(BoundTexture(), 0u);
   EXPECT_TRUE(BoundTexels() == firstTexels);
-  EXPECT_LE(rs.textures.cache.ResidentBytes, kBudget);
+  EXPECT_LE(rt.textures.cache.ResidentBytes, kBudget);
   // Every entry still held is reachable through its chain and vice versa.
   size_t chained = 0;
-  for (uint32_t head : rs.textures.cache.ChainHeads) {
-    for (uint32_t link = head; link != 0; link = rs.textures.cache.Entries[link - 1].next) {
+  for (uint32_t head : rt.textures.cache.ChainHeads) {
+    for (uint32_t link = head; link != 0; link = rt.textures.cache.Entries[link - 1].next) {
       EXPECT_TRUE(glIsTexture(backend::Objects().cachedTextures[link - 1]));
       ++chained;
     }
   }
-  EXPECT_EQ(chained * kTextureBytes, rs.textures.cache.ResidentBytes);
+  EXPECT_EQ(chained * kTextureBytes, rt.textures.cache.ResidentBytes);
 }
 
 TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
@@ -613,9 +613,9 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
   texture::FreeTextures();
   EXPECT_EQ(alive(), 0u);
   EXPECT_EQ(EntryCount(), 0u);
-  for (uint32_t head : rs.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
-  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
-  EXPECT_TRUE(rs.scratch.MergeBuffers[0].empty());
+  for (uint32_t head : rt.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
+  EXPECT_TRUE(rt.textures.MergeBuffers[0].empty());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // The next bind allocates again and makes a new entry.
@@ -626,17 +626,17 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
 TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
   TempFolder temp;
   ASSERT_FALSE(temp.path.empty());
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                 temp.Text().c_str());
   rs.settings.DumpTexture = 1;
-  rs.capture.TextureDumpNumber = 7;
+  rt.capture.TextureDumpNumber = 7;
   rs.textures.CurrentTileIndex = 2;
   Rgba32Tile(2, 4, 2);
   ASSERT_EQ(Bind(kColourAndAlpha), 1);
   ASSERT_EQ(Bind(kColourAndAlpha), 1);  // a hit writes nothing
   rs.settings.DumpTexture = 0;
 
-  EXPECT_EQ(rs.capture.TextureDumpNumber, 8);
+  EXPECT_EQ(rt.capture.TextureDumpNumber, 8);
   EXPECT_EQ(rs.textures.Tiles[2].slot, 2);
   const std::filesystem::path folder = temp.path / "Textures";
   EXPECT_TRUE(std::filesystem::exists(folder / "Texture0007_RGB.bmp"));
@@ -652,7 +652,7 @@ TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
 TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
   TempFolder temp;
   ASSERT_FALSE(temp.path.empty());
-  std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
+  std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                 temp.Text().c_str());
   struct Case {
     bool nonPowerOfTwo;
@@ -664,7 +664,7 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
     const ScopedTextureSizes sizes(c.nonPowerOfTwo);
     texture::FreeTextures();
     rs.settings.DumpTexture = 1;
-    rs.capture.TextureDumpNumber = number;
+    rt.capture.TextureDumpNumber = number;
     Rgba32Tile(0, 24, 20);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     rs.settings.DumpTexture = 0;
@@ -686,6 +686,49 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
   }
 }
 
+// The one reset returns the plugin's own records to the load state with the
+// console's: a cache, memo or buffer left over would outlive the state it
+// was made from.
+TEST_F(TextureCacheBind, TheResetReturnsTheRuntimeRecordsToTheLoadState) {
+  I8Tile(0, 8, 8);
+  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  GLuint name = BoundTexture();
+  ASSERT_EQ(EntryCount(), 1u);
+  ASSERT_FALSE(rt.textures.TileTexels[0].empty());
+  ASSERT_FALSE(rt.textures.UploadBuffer.empty());
+  ASSERT_NE(rt.textures.ChecksumMemoClock, 0u);
+  rt.batch.Pass = 7;
+  rt.batch.VertexArraysReady = 1;
+  rt.presentation.kept = {.Width = 640, .Height = 480, .Slot = 2, .Pending = 1};
+  rt.presentation.PreviousVideoOrigin = 0x100;
+  rt.capture.ScreenshotRequested = 1;
+  rt.settings.Microcode.valid = true;
+  rt.settings.LastParse.number = 3;
+  rt.host.CoreStarted = true;
+
+  ResetRenderState();
+  EXPECT_EQ(EntryCount(), 0u);
+  for (uint32_t head : rt.textures.cache.ChainHeads) ASSERT_EQ(head, 0u);
+  EXPECT_EQ(rt.textures.cache.ResidentBytes, 0u);
+  EXPECT_TRUE(rt.textures.TileTexels[0].empty());
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
+  EXPECT_EQ(rt.textures.ChecksumMemoClock, 0u);
+  for (const ChecksumMemo &memo : rt.textures.ChecksumMemos) ASSERT_FALSE(memo.used);
+  EXPECT_EQ(rt.batch.Pass, 0u);
+  EXPECT_EQ(rt.batch.VertexArraysReady, 0u);
+  EXPECT_EQ(rt.presentation.kept.Pending, 0u);
+  EXPECT_EQ(rt.presentation.kept.Slot, -1);
+  EXPECT_EQ(rt.presentation.PreviousVideoOrigin, 0u);
+  EXPECT_EQ(rt.capture.ScreenshotRequested, 0u);
+  EXPECT_FALSE(rt.settings.Microcode.valid);
+  EXPECT_EQ(rt.settings.LastParse.number, 0u);
+  EXPECT_FALSE(rt.host.CoreStarted);
+  // The console's records with them.
+  EXPECT_EQ(rs.textures.Tiles[0].width, 0u);
+  // The reset forgets the texture's name as a load would; the context keeps it.
+  glDeleteTextures(1, &name);
+}
+
 using TextureCacheCartridge = OutputTest;
 
 TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
@@ -698,21 +741,21 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
   rs.textures.TexMode = kColourAndAlpha;
   ASSERT_EQ(texture::BindTileTexture(), 1);
   rs.textures.TexMode = 0;
-  ASSERT_EQ(rs.textures.cache.Entries.size(), 1u);
+  ASSERT_EQ(rt.textures.cache.Entries.size(), 1u);
 
   RomClosed();
-  EXPECT_TRUE(rs.textures.cache.Entries.empty());
-  EXPECT_TRUE(rs.scratch.UploadBuffer.empty());
+  EXPECT_TRUE(rt.textures.cache.Entries.empty());
+  EXPECT_TRUE(rt.textures.UploadBuffer.empty());
 
   // An entry the table still named when the next cartridge opens is
   // forgotten, not bound from a context that no longer exists.
-  rs.textures.cache.Entries.push_back({.key = 1});
+  rt.textures.cache.Entries.push_back({.key = 1});
   backend::CreateCachedTexture(1);
-  rs.textures.cache.ChainHeads[1] = 1;
+  rt.textures.cache.ChainHeads[1] = 1;
   RomOpen();
-  EXPECT_TRUE(rs.textures.cache.Entries.empty());
+  EXPECT_TRUE(rt.textures.cache.Entries.empty());
   EXPECT_TRUE(backend::Objects().cachedTextures.empty());
-  EXPECT_EQ(rs.textures.cache.ChainHeads[1], 0u);
+  EXPECT_EQ(rt.textures.cache.ChainHeads[1], 0u);
 }
 
 }  // namespace

@@ -290,17 +290,17 @@ TEST_F(TextureLoads, ClosingTheCartridgeForgetsLoadsAndReleasesTexels) {
   rs.textures.Tiles[2].width = 4;
   rs.textures.Tiles[2].height = 4;
   ASSERT_EQ(texture::DecodeTile(2), 0);
-  ASSERT_FALSE(rs.textures.Tiles[2].texels.empty());
+  ASSERT_FALSE(rt.textures.TileTexels[2].empty());
   rs.textures.CurrentTileIndex = 3;
   RomClosed();
   for (const TileDescriptor &tile : rs.textures.Tiles) {
     EXPECT_EQ(tile.load_kind, RDPTD_LOAD_NOT_SET);
-    EXPECT_EQ(tile.texels.capacity(), 0u);
+    EXPECT_EQ(texture::TileTexels(tile).capacity(), 0u);
   }
   EXPECT_EQ(rs.textures.CurrentTileIndex, 0);
   // Decoding after the close allocates again.
   EXPECT_EQ(texture::DecodeTile(2), 0);
-  EXPECT_GE(rs.textures.Tiles[2].texels.size(), size_t{kTileTexelCapacity});
+  EXPECT_GE(rt.textures.TileTexels[2].size(), size_t{kTileTexelCapacity});
 }
 
 }  // namespace

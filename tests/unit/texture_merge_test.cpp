@@ -141,8 +141,8 @@ TEST_F(TextureMergeBind, BothClampingMakesTheMergedImageClamp) {
   ASSERT_EQ(Bind(tm::UseT0 | tm::UseT1), 1);
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
-  EXPECT_EQ(rs.textures.cache.Entries.back().clampS, 1u);
-  EXPECT_EQ(rs.textures.cache.Entries.back().clampT, 0u);
+  EXPECT_EQ(rt.textures.cache.Entries.back().clampS, 1u);
+  EXPECT_EQ(rt.textures.cache.Entries.back().clampT, 0u);
 }
 
 // A clamped texture whose bounds reach past its mask is continued by its

@@ -1,5 +1,4 @@
-// Triangle batch: vertex indices queued by triangle commands until a flush,
-// and the client arrays OpenGL draws them from.
+// Triangle batch: vertex indices queued by triangle commands until a flush.
 #pragma once
 
 #include <cstdint>
@@ -10,39 +9,11 @@ namespace kova {
 
 inline constexpr int kBatchCapacity = 256;
 
-// One vertex as OpenGL draws it. The three attributes are interleaved, so
-// that a draw hands the driver one array to read.
-struct DrawVertex {
-  float position[4];  // clip-space x, y, z, w
-  float colour[4];
-  float texCoord[2];
-};
-
-// A flush draws VertexBuffer entries by their index: each vertex shared by
-// several triangles is computed and sent once. Triangles that carry their
-// own texture coordinates draw one record per entry, from record 0 on.
-struct VertexArrayStore {
-  DrawVertex vertices[kVertexBufferSize] = {};
-  // Each record's fog coordinate: its shade alpha on the fog's 0 to 255
-  // scale. Apart from the records, so that drawing without fog, the usual
-  // case, moves no more bytes and computes nothing for it; written only by
-  // fogged draws.
-  float fog[kVertexBufferSize] = {};
-  uint16_t indices[kBatchCapacity] = {};  // the record each queued entry draws
-};
-
 struct TriangleBatch {
   int32_t count = 0;                    // queued entries, three per triangle
   uint16_t index[kBatchCapacity] = {};  // VertexBuffer entries
   float s[kBatchCapacity] = {};         // carried by the command itself (families 5, 6)
   float t[kBatchCapacity] = {};
-  uint32_t VertexArraysReady = 0;  // the client-array pointers are set up
-  // Each pass stamps the vertices it has computed with its number, so that a
-  // vertex shared by several triangles is computed once a pass.
-  uint32_t Pass = 0;
-  uint32_t VertexPass[kVertexBufferSize] = {};
-  // The log has been told that fog cannot be drawn in this OpenGL.
-  uint32_t FogUnsupportedReported = 0;
 };
 
 }  // namespace kova

@@ -46,8 +46,6 @@ struct HostState {
   uint32_t FullScreenActive = 0;
   uint32_t FullScreenAtClose = 0;
   uint32_t ContextReady = 0;
-  uint32_t ScreenshotRequested = 0;
-  char ScreenshotFolder[260] = {};
 };
 
 }  // namespace kova

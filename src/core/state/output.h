@@ -18,16 +18,8 @@ struct OutputState {
   uint32_t SavedStyle = 0;
   void *RemovedMenu = nullptr;  // the window's menu while it is taken off
   float Gamma = 0.0f;           // -1.0 to 1.0, 0.0 neutral
-  // The presented picture as the window showed it. After the swap the
-  // window's buffers cannot be read back reliably, so the picture is drawn
-  // again into a texture of its own (the backend's), from the presented
-  // render target, when it is asked for or before anything draws into that
-  // target; most frames nobody asks. Its size is 0 x 0 until a frame is
-  // presented.
-  int32_t KeptWidth = 0;
-  int32_t KeptHeight = 0;
-  int32_t KeptSlot = -1;     // the render target shown
-  uint32_t KeptPending = 0;  // KeptPicture does not hold it yet
+  // The presented picture as the window showed it: its size and slot are
+  // the presentation's runtime record, its texture the backend's.
 };
 
 }  // namespace kova

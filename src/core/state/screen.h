@@ -9,6 +9,13 @@ namespace kova {
 // Every render target is a square of this many pixels a side.
 inline constexpr int32_t kRenderTargetSize = 1024;
 
+// The game's viewport in N64 pixels; the RDRAM values carry two fraction
+// bits.
+struct ViewportRecord {
+  float scale[4];      // x, y, z, w
+  float translate[4];  // x, y, z, w
+};
+
 struct ScreenGeometry {
   float ScreenWidth = 320.0f;
   float ScreenHeight = 240.0f;
@@ -28,7 +35,7 @@ struct ScreenGeometry {
   // as "RenderResolution" says.
   int32_t TargetWidth = kRenderTargetSize;
   int32_t TargetHeight = kRenderTargetSize;
-  uint32_t PreviousVideoOrigin = 0;
+  ViewportRecord Viewport = {};
 };
 
 }  // namespace kova

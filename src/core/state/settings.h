@@ -24,6 +24,10 @@ inline constexpr uint32_t kFogChoiceMade = 1;
 inline constexpr uint32_t kFogChoiceOn = 2;
 inline constexpr uint32_t kFogChoiceFileOn = 4;
 
+// The most frames one capture records: "CaptureFrames" above it asks for
+// this many.
+inline constexpr uint32_t kMaxCaptureFrames = 600;
+
 struct SettingsState {
   int32_t MicrocodeFamily = -1;  // selected family, -1 = unknown
   uint32_t SavePending = 0;      // a family chosen in the dialog awaits saving

@@ -1,8 +1,7 @@
-// Tiles, texture memory and the texture cache.
+// Tiles, texture memory and the palette.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace kova {
 
@@ -81,10 +80,7 @@ struct TileDescriptor {
   uint32_t pitch = 0;       // texel width of the load that filled the tile
   uint16_t line_width = 0;  // bytes per row of the load that filled the tile
   uint16_t slot = 0;        // tile index the tile was last decoded under
-  // Decoded texels, width x height, row after row. Empty until the tile is
-  // first decoded; then room for kTileTexelCapacity texels.
-  std::vector<Texel> texels;
-  uint32_t length = 0;  // size of the load that filled the tile, in 64-bit words
+  uint32_t length = 0;      // size of the load that filled the tile, in 64-bit words
 };
 
 // Palette store. Slots are filled from the host's word-swapped RDRAM image
@@ -140,56 +136,6 @@ inline constexpr uint32_t Texture0 = 0x003F;  // any use of texture 0
 inline constexpr uint32_t Texture1 = 0x3F00;  // any use of texture 1
 }  // namespace texmode
 
-// One uploaded texture, found again by its key and mode.
-struct CachedTexture {
-  uint32_t key = 0;         // checksums of the textures' Tmem bytes, palettes and modes
-  uint32_t mode = 0;        // TexMode & 0xFF when the entry was made
-  uint32_t CoordTileS = 0;  // restored on a hit
-  uint32_t CoordTileT = 0;
-  float CoordDivisorS = 1.0f;
-  float CoordDivisorT = 1.0f;
-  uint32_t clampS = 0;  // wrap flags of the upload
-  uint32_t clampT = 0;
-  uint32_t next = 0;   // 1 + index of the next entry of the chain; 0 ends it
-  uint32_t bytes = 0;  // texels uploaded, four bytes each
-  // 1 + index of the entry used just after and just before this one; 0 at
-  // either end of the order of use.
-  uint32_t newer = 0;
-  uint32_t older = 0;
-};
-
-inline constexpr uint32_t kTextureCacheChains = 65536;
-
-// The textures uploaded since the cartridge opened, up to the budget of the
-// "TextureCacheMB" setting: beyond it the textures used least recently are
-// freed, to be built again if they come back. Entries live in one heap block
-// and are chained by index; a freed entry's place is used again.
-struct TextureCache {
-  uint32_t ChainHeads[kTextureCacheChains] = {};  // 1 + index of the first entry; 0: empty
-  std::vector<CachedTexture> Entries;
-  std::vector<uint32_t> FreeEntries;  // 1 + index of each freed entry
-  uint32_t Newest = 0;                // 1 + index of the entry used last; 0: none
-  uint32_t Oldest = 0;
-  uint64_t ResidentBytes = 0;  // texels of every entry held, four bytes each
-};
-
-// A texture checksum taken before over the same Tmem bytes, with the same
-// seed and row layout, has the same value: a game that binds one texture for
-// many draws, or loads the same bytes again every frame, pays a comparison
-// of bytes instead of the checksum's serial chain of rotations.
-struct ChecksumMemo {
-  bool used = false;
-  uint32_t seed = 0;
-  uint32_t base = 0;  // byte index of the first word read
-  uint32_t rows = 0;
-  uint32_t columns = 0;
-  uint32_t stride = 0;  // words from one row to the next
-  uint32_t checksum = 0;
-  uint32_t lastUse = 0;        // ChecksumMemoClock when last made or found
-  std::vector<uint8_t> bytes;  // the Tmem bytes the checksum read, from base on
-};
-inline constexpr uint32_t kChecksumMemos = 256;  // a power of two
-
 struct TextureState {
   uint8_t Tmem[kTmemSize] = {};  // bytes in RDRAM (big-endian) order
   TileDescriptor Tiles[kTileCount] = {};
@@ -200,7 +146,6 @@ struct TextureState {
   int32_t CurrentTileIndex = 0;  // tile the next draw samples from
   uint32_t TlutType = 0;         // TlutTypeOf the OtherModeH at the last tile decode
   uint32_t TexMode = 0;          // texmode bits: the parts of both textures the combiner uses
-  TextureCache cache;
   // Set by every successful bind: the draw divides its s and t coordinates
   // by the divisors and takes its coordinate factors from the current tile
   // plus the tile offsets (1 when only the second texture is bound).
@@ -208,8 +153,6 @@ struct TextureState {
   float CoordDivisorT = 1.0f;
   uint32_t CoordTileS = 0;
   uint32_t CoordTileT = 0;
-  ChecksumMemo ChecksumMemos[kChecksumMemos];
-  uint32_t ChecksumMemoClock = 0;  // counts the memos looked up
 };
 
 }  // namespace kova

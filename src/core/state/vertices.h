@@ -32,12 +32,6 @@ struct Light {
 // ambient colour at slot LightCount, so slots 0 to 100 are all reachable.
 inline constexpr uint32_t kLightSlots = 101;
 
-// N64 pixels; the RDRAM values carry two fraction bits.
-struct ViewportRecord {
-  float scale[4];      // x, y, z, w
-  float translate[4];  // x, y, z, w
-};
-
 // GeometryMode bits read by the vertex pipeline. G_FOG has the same place in
 // the F3D layout and in the later one.
 inline constexpr uint32_t kGeometryFog = 0x10000;
@@ -57,8 +51,7 @@ struct VertexState {
   Light LightTable[kLightSlots] = {};
   uint32_t LightCount = 0;   // directional lights; slot LightCount is the ambient colour
   uint32_t LightsDirty = 0;  // model-space light directions must be recomputed
-  ViewportRecord Viewport = {};
-  float PerspNorm = 0.0f;  // perspective normalisation, read by family 7's transform
+  float PerspNorm = 0.0f;    // perspective normalisation, read by family 7's transform
   // The G_MW_FOG word's signed halves: the fog factor of a vertex is
   // z / w x FogMultiplier + FogOffset, limited to 0 to kFullFog.
   int16_t FogMultiplier = 0;

@@ -5,6 +5,7 @@
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "core/version.h"
 #include "dlist/engine.h"
 #include "framebuffer/presentation.h"
@@ -24,13 +25,10 @@ namespace {
 // The version as the core prints versions: one byte each.
 constexpr int kPluginVersion = kMajorVersion << 16 | kMinorVersion << 8 | kPatchVersion;
 
-bool started = false;
-
 // The output the user set in the core's configuration.
 void SizeOutputForCore() {
   const platform::core::VideoSettings video = platform::core::ReadVideoSettings();
-  rs.screen.OutputWidth = video.width;
-  rs.screen.OutputHeight = video.height;
+  screen::SetOutputSize(video.width, video.height);
 }
 
 // 0 (not known) keeps the whole 8 MiB view; a larger memory than the view
@@ -47,7 +45,7 @@ uint32_t RdramBytes(const KovaM64GfxInfo &info) {
 }  // namespace
 
 KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCallback debug) {
-  if (started) return KOVA_M64ERR_ALREADY_INIT;
+  if (rt.host.CoreStarted) return KOVA_M64ERR_ALREADY_INIT;
   std::string problem;
   if (!platform::core::Connect(coreLibrary, debugContext, debug, problem)) {
     const std::string text = std::string(settings::PluginName()) + ": cannot start: " + problem;
@@ -57,7 +55,7 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
   // The emulator's own folders are not the user's to write: the settings
   // file lives with the core's configuration.
   settings::UseSettingsFolder(platform::core::UserConfigFolder());
-  started = true;
+  rt.host.CoreStarted = true;
   const std::string name = settings::PluginName();
   const std::string file = "the settings file " + settings::SettingsPath();
   std::string text = name + ": options in [" + kOptionSection +
@@ -73,11 +71,11 @@ KovaM64Error StartPlugin(void *coreLibrary, void *debugContext, KovaM64DebugCall
 }
 
 KovaM64Error ShutDownPlugin() {
-  if (!started) return KOVA_M64ERR_NOT_INIT;
+  if (!rt.host.CoreStarted) return KOVA_M64ERR_NOT_INIT;
   settings::SavePrompt(rs.settings.MicrocodeFamily);
   ForgetCoreOptions();
   platform::core::Disconnect();
-  started = false;
+  rt.host.CoreStarted = false;
   return KOVA_M64ERR_SUCCESS;
 }
 
@@ -102,7 +100,7 @@ void StoreCoreGfxInfo(const KovaM64GfxInfo &info) {
 }
 
 int OpenCoreCartridge() {
-  if (!started) return 0;
+  if (!rt.host.CoreStarted) return 0;
   dlist::ClearSegments();
   texture::ClearTextureCacheTable();
   if (!PrepareOutput(SizeOutputForCore)) {
@@ -127,8 +125,7 @@ void ReadCoreScreen(void *dest, int *width, int *height, int /*front*/) {
 
 void ResizeCoreOutput(int width, int height) {
   if (width <= 0 || height <= 0) return;
-  rs.screen.OutputWidth = width;
-  rs.screen.OutputHeight = height;
+  screen::SetOutputSize(width, height);
 }
 
 }  // namespace kova::host::mupen64plus

@@ -12,9 +12,6 @@
 
 namespace kova {
 
-// The most frames one capture records.
-inline constexpr uint32_t kMaxCaptureFrames = 600;
-
 // Where a scene capture stands. Armed waits for the next presented frame;
 // a frame presented between tasks starts the recording at the next task.
 // Recording ends with the task in which (or before which) the last wanted
@@ -157,7 +154,11 @@ struct CaptureState {
   // first needed.
   char ExecutableFolder[260] = {};
   int32_t ScreenshotCounter = 0;  // numbers the screenshot files; never reset
-  int32_t TileDumpNumber = 0;     // numbers the tile dumps
+  // The host asked for a screenshot of the next presented frame, into
+  // ScreenshotFolder when it named one.
+  uint32_t ScreenshotRequested = 0;
+  char ScreenshotFolder[260] = {};
+  int32_t TileDumpNumber = 0;  // numbers the tile dumps
   // Numbers the texture dumps; each cached texture keeps the value it was
   // made with.
   int32_t TextureDumpNumber = 0;
