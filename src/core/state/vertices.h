@@ -81,7 +81,6 @@ struct VertexState {
   uint32_t OffsetsUsed = 0;
   int32_t VertexAppendPosition = 0;  // entry the next vertex load writes first
   uint32_t TrianglesSinceLoad = 0;   // a triangle list ran since the last vertex load
-  uint32_t InlineNesting = 0;        // inline command runs in progress, one inside another
   // The light-load trace of families 1 and 3 in the current task: lines
   // printed, then loads left out once the task has had its share of lines.
   uint32_t TraceLinesPrinted = 0;
