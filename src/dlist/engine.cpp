@@ -165,19 +165,13 @@ void RunTask(uint32_t address) {
     }
     engine.DisplayListStack[depth] = (a + 8) & mem::kRdramMask;
     const uint32_t opcode = engine.w0 >> 24;
-    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) {
-      pixel::FlushTriangles();
-      rs.batch.count = 0;
-    }
+    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) pixel::FlushBatch();
     family->handlers[opcode]();
     if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
     CountCommand(engine);
   } while (!engine.TaskEnded);
   // Triangles still queued belong to this task's frame and vertices.
-  if (rs.batch.count > 0) {
-    pixel::FlushTriangles();
-    rs.batch.count = 0;
-  }
+  if (rs.batch.count > 0) pixel::FlushBatch();
   geometry::EndTaskLightTrace();
 }
 
@@ -188,12 +182,11 @@ void ResetEngineState() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
   texture::ResetTilesAtCartridgeClose();
   geometry::ForgetBackgroundTextures();
-  rs.batch.VertexArraysReady = 0;
+  pixel::ResetBatch();
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;
   rs.vertices.LightCount = 1;
   rs.textures.CurrentTileIndex = 0;
-  rs.batch.count = 0;
   rs.matrices.ModelviewIndex = 0;
   backend::SetMatrixMode(GL_PROJECTION);
   glLoadIdentity();

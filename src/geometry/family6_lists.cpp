@@ -22,8 +22,7 @@ constexpr uint8_t kBothFaces = 0x40;
 // A list longer than the batch is drawn in several parts.
 void MakeRoomForTriangle() {
   if (rs.batch.count <= kBatchCapacity - 3) return;
-  pixel::FlushTriangles();
-  rs.batch.count = 0;
+  pixel::FlushBatch();
 }
 
 void AppendRecord(uint32_t a) {
