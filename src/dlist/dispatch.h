@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 
 #include "core/state/family_traits.h"
 
@@ -20,20 +19,56 @@ namespace kova::dlist {
 // (Triangle1OrPalette_Family4 beside Triangle1_Family4). A handler without a
 // suffix decodes a command laid out alike in every family that maps it.
 using CommandHandler = void (*)();
-using DispatchTable = std::array<CommandHandler, 256>;
 
-// A family's table and its batch policy: queued triangles are drawn before a
-// command whose FlushWhenQueued entry is set, and before any command once
-// more than kFlushThreshold indices are queued. Its traits are what the
+// What a command is to the triangle batch.
+enum BatchRole : uint8_t {
+  kOtherCommand,
+  // One of the family's triangle commands: they queue into the batch, so
+  // that a run of them is drawn by one flush.
+  kTriangleCommand,
+  // Rewrites the vertex entries queued triangles name, or leaves the colour
+  // image they are drawn into: they are drawn before it even where the
+  // batch is kept across other commands.
+  kRewritesQueued,
+};
+
+// One opcode's row of a table: its handler and its role. A row converts to
+// its handler and calls it, so that a row reads as the handler it holds.
+struct CommandRow {
+  CommandHandler handler = nullptr;
+  BatchRole batch = kOtherCommand;
+
+  constexpr CommandRow() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a plain row is its handler.
+  constexpr CommandRow(CommandHandler h) : handler(h) {}
+  constexpr CommandRow(CommandHandler h, BatchRole role) : handler(h), batch(role) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr operator CommandHandler() const { return handler; }
+  void operator()() const { handler(); }
+};
+using DispatchTable = std::array<CommandRow, 256>;
+
+// When queued triangles are drawn before a command; in every family also
+// before any command once more than kFlushThreshold indices are queued.
+enum class BatchPolicy : uint8_t {
+  BeforeAllButTriangles,  // triangle commands accumulate, any other command flushes
+  BeforeEvery,            // each triangle command draws on its own
+  BeforeRewrites,         // kept across other commands but those that rewrite what is queued
+};
+
+// A family's table and its batch policy, and FlushWhenQueued, the policy
+// applied to each row when the tables are built. Its traits are what the
 // family's microcode does differently outside its own commands.
 struct FamilyTable {
   DispatchTable handlers;
+  BatchPolicy policy = BatchPolicy::BeforeAllButTriangles;
   std::array<bool, 256> FlushWhenQueued;
   FamilyTraits traits;
 };
 
-inline constexpr int kFamilyCount = 9;
 inline constexpr int32_t kFlushThreshold = 200;
+// The tables' count.
+using kova::kFamilyCount;
 
 // The table of a family 0 to 8; null for any other value.
 const FamilyTable *FamilyTableFor(int32_t family);
@@ -47,12 +82,8 @@ void EmptyCommand();
 // Fills every slot with the empty handler and 0xC0-0xFF with the rasteriser
 // commands all families share.
 void FillShared(DispatchTable &table);
-
-// Batch policies.
-// Families whose triangle commands accumulate: flush before any other opcode.
-void FlushBeforeOtherThan(FamilyTable &family, std::initializer_list<uint8_t> triangleOpcodes);
-// Families that draw each triangle command on its own: flush before every opcode.
-void FlushBeforeEvery(FamilyTable &family);
+// Sets FlushWhenQueued from the family's policy and its rows' roles.
+void ApplyBatchPolicy(FamilyTable &family);
 
 // table_family0.cpp ... table_family8.cpp
 void FillFamily0(FamilyTable &family);

@@ -18,8 +18,8 @@ std::array<FamilyTable, kFamilyCount> BuildTables() {
   std::array<FamilyTable, kFamilyCount> tables{};
   for (int family = 0; family < kFamilyCount; ++family) {
     FillShared(tables[family].handlers);
-    tables[family].FlushWhenQueued.fill(false);
     kFillers[family](tables[family]);
+    ApplyBatchPolicy(tables[family]);
   }
   return tables;
 }
