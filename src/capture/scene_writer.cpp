@@ -12,6 +12,7 @@
 #include "capture/capture.h"
 #include "capture/scene_format.h"
 #include "core/render_state.h"
+#include "core/version.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
@@ -120,7 +121,7 @@ int32_t FamilyOfCapture(const SceneRecording &r) {
 std::string Description(const SceneRecording &r) {
   char name[sizeof rs.settings.HeaderCopy + 1];
   settings::InternalName(name, sizeof name);
-  std::string text = "captured by KOVA OpenGL from \"" + SettingText(name) +
+  std::string text = std::string("captured by ") + kProductName + " from \"" + SettingText(name) +
                      "\": " + std::to_string(r.FramesPresented) + " frames, " +
                      std::to_string(r.Tasks.size()) + " tasks";
   const int32_t family = FamilyOfCapture(r);

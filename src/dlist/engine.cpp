@@ -60,7 +60,7 @@ uint32_t &CurrentLevel() {
 }  // namespace
 
 uint32_t ResolveSegment(uint32_t address) {
-  uint32_t base = rs.engine.SegmentTable[(address >> 24) & 0xF];
+  uint32_t base = rs.engine.SegmentTable[(address >> 24) & (kSegmentCount - 1)];
   if (base == 0xFFFFFFFF) base = rs.engine.SegmentTable[0];
   return (address + base) & mem::kRdramMask;
 }
@@ -167,7 +167,7 @@ void RunTask(uint32_t address) {
     const uint32_t opcode = engine.w0 >> 24;
     if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) pixel::FlushBatch();
     family->handlers[opcode]();
-    if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
+    if (rs.vertices.LightCount > kMaxLightCount) rs.vertices.LightCount = 0;
     CountCommand(engine);
   } while (!engine.TaskEnded);
   // Triangles still queued belong to this task's frame and vertices.
@@ -176,7 +176,7 @@ void RunTask(uint32_t address) {
 }
 
 void ResetEngineState() {
-  rs.matrices.ModelviewStack[rs.matrices.ModelviewIndex & 15] = kIdentityMatrix;
+  rs.matrices.ModelviewStack[rs.matrices.ModelviewIndex & (kModelviewDepth - 1)] = kIdentityMatrix;
   rs.matrices.CombinedDirty = 1;
   rs.vertices.PerspNorm = 1.0f;
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;

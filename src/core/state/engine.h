@@ -42,6 +42,8 @@ struct TaskCounters {
 // Levels of the display-list stack: the task's own list and fifteen called
 // lists.
 inline constexpr uint32_t kStackLevels = 16;
+// Segments of segmented addresses, numbered by bits 24-27.
+inline constexpr uint32_t kSegmentCount = 16;
 // Runs of inline commands inside runs of inline commands: a run this deep
 // runs no further run, so that the walk of runs stays within a few calls of
 // the handler (family 6).
@@ -56,7 +58,7 @@ struct EngineState {
   int32_t StackDepth = 0;
   uint32_t TaskEnded = 0;
   uint32_t InlineNesting = 0;  // inline command runs in progress, one inside another
-  uint32_t SegmentTable[16] = {};
+  uint32_t SegmentTable[kSegmentCount] = {};
   // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
   // across tasks.
   uint32_t BranchAddress = 0;

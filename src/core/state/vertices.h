@@ -27,10 +27,12 @@ struct Light {
   float ModelDirection[4];  // direction in model space, normalised; recomputed lazily
 };
 
-// The light-count word of the F3D-style families can set up to 100 lights
-// (the engine clears larger counts after the command); lighting reads the
-// ambient colour at slot LightCount, so slots 0 to 100 are all reachable.
-inline constexpr uint32_t kLightSlots = 101;
+// The light-count word of the F3D-style families can set up to this many
+// lights; the engine clears larger counts after the command.
+inline constexpr uint32_t kMaxLightCount = 100;
+// Lighting reads the ambient colour at slot LightCount, so slots 0 to
+// kMaxLightCount are all reachable.
+inline constexpr uint32_t kLightSlots = kMaxLightCount + 1;
 
 // N64 pixels; the RDRAM values carry two fraction bits.
 struct ViewportRecord {
