@@ -20,48 +20,58 @@ namespace kova::dlist {
 // suffix decodes a command laid out alike in every family that maps it.
 using CommandHandler = void (*)();
 
-// What a command is to the triangle batch.
+// What a command is to the triangle batch, one bit each, so that a family's
+// batch policy is the set of roles it flushes before.
 enum BatchRole : uint8_t {
-  kOtherCommand,
+  kOtherCommand = 1,
   // One of the family's triangle commands: they queue into the batch, so
   // that a run of them is drawn by one flush.
-  kTriangleCommand,
+  kTriangleCommand = 2,
   // Rewrites the vertex entries queued triangles name, or leaves the colour
   // image they are drawn into: they are drawn before it even where the
   // batch is kept across other commands.
-  kRewritesQueued,
+  kRewritesQueued = 4,
 };
 
-// One opcode's row of a table: its handler and its role. A row converts to
-// its handler and calls it, so that a row reads as the handler it holds.
+// One opcode's row of a family's table: its handler and its role. A
+// handler alone is the row of a command of no particular role.
 struct CommandRow {
   CommandHandler handler = nullptr;
   BatchRole batch = kOtherCommand;
 
   constexpr CommandRow() = default;
-  // NOLINTNEXTLINE(google-explicit-constructor): a plain row is its handler.
+  // NOLINTNEXTLINE(google-explicit-constructor): t[opcode] = handler;
   constexpr CommandRow(CommandHandler h) : handler(h) {}
   constexpr CommandRow(CommandHandler h, BatchRole role) : handler(h), batch(role) {}
-  // NOLINTNEXTLINE(google-explicit-constructor)
-  constexpr operator CommandHandler() const { return handler; }
-  void operator()() const { handler(); }
 };
-using DispatchTable = std::array<CommandRow, 256>;
+using CommandRows = std::array<CommandRow, 256>;
+using DispatchTable = std::array<CommandHandler, 256>;
 
-// When queued triangles are drawn before a command; in every family also
-// before any command once more than kFlushThreshold indices are queued.
-enum class BatchPolicy : uint8_t {
-  BeforeAllButTriangles,  // triangle commands accumulate, any other command flushes
-  BeforeEvery,            // each triangle command draws on its own
-  BeforeRewrites,         // kept across other commands but those that rewrite what is queued
+// Batch policies: the roles of the commands that queued triangles are drawn
+// before. In every family they are also drawn before any command once more
+// than kFlushThreshold indices are queued.
+// Triangle commands accumulate; any other command flushes.
+inline constexpr uint8_t kFlushBeforeAllButTriangles = kOtherCommand | kRewritesQueued;
+// Each triangle command draws on its own.
+inline constexpr uint8_t kFlushBeforeEvery = kOtherCommand | kTriangleCommand | kRewritesQueued;
+// Kept across other commands, but those that rewrite what is queued.
+inline constexpr uint8_t kFlushBeforeRewrites = kRewritesQueued;
+
+// What a family's filler writes: a row for each opcode, the batch policy,
+// and the traits, what the family's microcode does differently outside its
+// own commands.
+struct FamilyRows {
+  CommandRows rows;
+  uint8_t FlushRoles = kFlushBeforeAllButTriangles;
+  FamilyTraits traits;
 };
 
-// A family's table and its batch policy, and FlushWhenQueued, the policy
-// applied to each row when the tables are built. Its traits are what the
-// family's microcode does differently outside its own commands.
+// A family's table as the walk reads it, built once from its rows: the
+// handlers, and for each opcode whether queued triangles are drawn before
+// it (the policy applied to its row's role), in arrays of their own so that
+// each command's dispatch reads one 8-byte pointer and one flag.
 struct FamilyTable {
   DispatchTable handlers;
-  BatchPolicy policy = BatchPolicy::BeforeAllButTriangles;
   std::array<bool, 256> FlushWhenQueued;
   FamilyTraits traits;
 };
@@ -81,20 +91,18 @@ void SelectFamily(int32_t family);
 void EmptyCommand();
 // Fills every slot with the empty handler and 0xC0-0xFF with the rasteriser
 // commands all families share.
-void FillShared(DispatchTable &table);
-// Sets FlushWhenQueued from the family's policy and its rows' roles.
-void ApplyBatchPolicy(FamilyTable &family);
+void FillShared(CommandRows &rows);
 
 // table_family0.cpp ... table_family8.cpp
-void FillFamily0(FamilyTable &family);
-void FillFamily1(FamilyTable &family);
-void FillFamily2(FamilyTable &family);
-void FillFamily3(FamilyTable &family);
-void FillFamily4(FamilyTable &family);
-void FillFamily5(FamilyTable &family);
-void FillFamily6(FamilyTable &family);
-void FillFamily7(FamilyTable &family);
-void FillFamily8(FamilyTable &family);
+void FillFamily0(FamilyRows &family);
+void FillFamily1(FamilyRows &family);
+void FillFamily2(FamilyRows &family);
+void FillFamily3(FamilyRows &family);
+void FillFamily4(FamilyRows &family);
+void FillFamily5(FamilyRows &family);
+void FillFamily6(FamilyRows &family);
+void FillFamily7(FamilyRows &family);
+void FillFamily8(FamilyRows &family);
 
 }  // namespace kova::dlist
 

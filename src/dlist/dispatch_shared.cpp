@@ -9,7 +9,7 @@ namespace kova::dlist {
 
 void EmptyCommand() {}
 
-void FillShared(DispatchTable &t) {
+void FillShared(CommandRows &t) {
   // Every slot starts empty: G_NOOP 0xC0, 0xC1-0xC7, the RDP triangles
   // 0xC8-0xCF (never drawn) and 0xD0-0xE3 wherever a family puts no
   // geometry command there.
@@ -42,19 +42,6 @@ void FillShared(DispatchTable &t) {
   t[0xFD] = rdp::SetTextureImageCommand;                    // G_SETTIMG
   t[0xFE] = rdp::SetDepthImageCommand;                      // G_SETZIMG
   t[0xFF] = {framebuffer::SetColorImage, kRewritesQueued};  // G_SETCIMG
-}
-
-void ApplyBatchPolicy(FamilyTable &family) {
-  for (size_t opcode = 0; opcode < family.handlers.size(); ++opcode) {
-    const BatchRole role = family.handlers[opcode].batch;
-    bool flushes = true;
-    switch (family.policy) {
-      case BatchPolicy::BeforeAllButTriangles: flushes = role != kTriangleCommand; break;
-      case BatchPolicy::BeforeEvery: flushes = true; break;
-      case BatchPolicy::BeforeRewrites: flushes = role == kRewritesQueued; break;
-    }
-    family.FlushWhenQueued[opcode] = flushes;
-  }
 }
 
 }  // namespace kova::dlist

@@ -8,8 +8,8 @@
 
 namespace kova::dlist {
 
-void FillFamily0(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily0(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x02, 0x05, 0x08, 0x0A-0xB0, 0xB2-0xB4 (the RDP half
   // words) and 0xBE G_CULLDL stay empty.
   t[0x01] = geometry::MatrixCommand_Family0;                     // G_MTX

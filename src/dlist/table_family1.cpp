@@ -10,8 +10,8 @@
 
 namespace kova::dlist {
 
-void FillFamily1(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily1(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x02, 0x05, 0x08, 0x0A-0xAE, 0xB3 G_RDPHALF_2 and 0xBE
   // G_CULLDL stay empty.
   t[0x01] = geometry::MatrixCommand_Family0;                  // G_MTX

@@ -12,8 +12,8 @@
 
 namespace kova::dlist {
 
-void FillFamily2(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily2(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x02, 0x08, 0xB2-0xB4 (the RDP half words), 0xBE G_CULLDL,
   // 0xD6, 0xDD and 0xE0 stay empty.
   t[0x01] = geometry::MatrixCommand_Family0;                  // G_MTX

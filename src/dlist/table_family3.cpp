@@ -10,8 +10,8 @@
 
 namespace kova::dlist {
 
-void FillFamily3(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily3(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x02, 0x05, 0x08, 0x0A-0xB0, 0xB2, 0xB3 and 0xBE G_CULLDL
   // stay empty: this microcode has no load, branch or vertex patch.
   t[0x01] = geometry::MatrixCommand_Family0;                  // G_MTX

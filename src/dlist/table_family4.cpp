@@ -9,8 +9,8 @@
 
 namespace kova::dlist {
 
-void FillFamily4(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily4(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x03 G_CULLDL, 0x08, 0xD3-0xD6, 0xDD and 0xE0 stay empty.
   t[0x01] = geometry::LoadVertices_Family4;  // G_VTX
   t[0x02] = geometry::ModifyVertex_Family4;  // G_MODIFYVTX

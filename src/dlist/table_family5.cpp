@@ -11,8 +11,8 @@
 
 namespace kova::dlist {
 
-void FillFamily5(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily5(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, the spares 0x02, 0x05, 0x08, 0x09, 0xB2-0xB5 and 0xBE,
   // 0xBF stay empty. The spares 0xB5 and 0xBF keep the batch, as the
   // triangle commands of family 0's layout there do.

@@ -12,8 +12,8 @@
 
 namespace kova::dlist {
 
-void FillFamily6(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily6(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, the spares 0x02, 0x08, 0x09, 0xB2-0xB5 and 0xBE stay empty.
   t[0x01] = geometry::MatrixCommand_Family6;                     // G_MTX: a matrix into a slot
   t[0x03] = geometry::MoveMemory_Family5;                        // G_MOVEMEM
@@ -32,7 +32,7 @@ void FillFamily6(FamilyTable &family) {
   t[0xBD] = geometry::PopMatrix_Family5;                         // G_POPMTX, whatever w1
   t[0xBF] = geometry::SetOffsets_Family6;                        // matrix and vertex bases
   // Each triangle command draws on its own before the next command runs.
-  family.policy = BatchPolicy::BeforeEvery;
+  family.FlushRoles = kFlushBeforeEvery;
   // The triangle lists carry s and t for each corner.
   family.traits.TrianglesCarryCoords = true;
   // Its rectangles are laid out for a screen as tall as it is wide.

@@ -10,8 +10,8 @@
 
 namespace kova::dlist {
 
-void FillFamily7(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily7(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x02 UC7_MODIFYVTX, 0x03 UC7_CULLDL, 0x08 UC7_LINE_3D and 0x0A
   // UC7_FULLSCREEN are accepted and do nothing, as do 0xD3-0xD6, 0xDD, 0xE0.
   t[0x01] = geometry::LoadVertices_Family7;                   // UC7_LOADVTX
@@ -34,7 +34,7 @@ void FillFamily7(FamilyTable &family) {
   t[0xE2] = geometry::SetOtherModeL_Family7;  // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
   // Each triangle command draws on its own before the next command runs.
-  family.policy = BatchPolicy::BeforeEvery;
+  family.FlushRoles = kFlushBeforeEvery;
 }
 
 }  // namespace kova::dlist

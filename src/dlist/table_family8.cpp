@@ -11,8 +11,8 @@
 
 namespace kova::dlist {
 
-void FillFamily8(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily8(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x03, 0x08, 0x0A, 0xD3-0xD6, 0xDD and 0xE0 stay empty.
   t[0x01] = {geometry::LoadVertices_Family4, kRewritesQueued};  // G_VTX
   t[0x02] = {geometry::ModifyVertex_Family1, kRewritesQueued};  // G_MODIFYVTX: s and t as given
@@ -42,7 +42,7 @@ void FillFamily8(FamilyTable &family) {
   // than kFlushThreshold indices are queued; but not past a command that
   // rewrites the vertex entries they name or leaves the colour image they
   // belong to (G_SETCIMG, shared).
-  family.policy = BatchPolicy::BeforeRewrites;
+  family.FlushRoles = kFlushBeforeRewrites;
 }
 
 }  // namespace kova::dlist

@@ -615,11 +615,6 @@ void FlushTriangles() {
   DrawBatch(result);
 }
 
-void FlushBatch() {
-  FlushTriangles();
-  rs.batch.count = 0;
-}
-
 void ResetBatch() {
   rs.batch.count = 0;
   rs.batch.VertexArraysReady = 0;

@@ -66,8 +66,11 @@ inline void AppendTrianglePair(TriangleEntries one, TriangleEntries two) {
 // them queued.
 void FlushTriangles();
 // The flush: draws the queued entries and empties the batch. Only the flush
-// empties it.
-void FlushBatch();
+// empties it. Inline: the engine flushes before many commands of a frame.
+inline void FlushBatch() {
+  FlushTriangles();
+  rs.batch.count = 0;
+}
 // The cartridge-close reset of the batch: nothing queued, and the next
 // flush sets the vertex arrays up again.
 void ResetBatch();
