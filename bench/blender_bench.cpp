@@ -36,7 +36,7 @@ void BM_ApplyBlender(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ApplyBlender)->Arg(pixel::kBlenderOneCycle)->Arg(pixel::kBlenderTwoCycle);
+BENCHMARK(BM_ApplyBlender)->Arg(kOneCycle)->Arg(kTwoCycle);
 
 }  // namespace
 }  // namespace kova::test

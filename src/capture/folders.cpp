@@ -2,6 +2,7 @@
 #include <string>
 
 #include "capture/capture.h"
+#include "core/version.h"
 #include "platform/platform.h"
 
 namespace kova::capture {
@@ -20,7 +21,7 @@ const char *ExecutableFolderText() {
 bool EnsureFolder(const char *path) { return platform::CreateFolder(path); }
 
 void ReportToUser(const std::string &text, bool failed) {
-  const char *caption = rs.output.Caption[0] != '\0' ? rs.output.Caption : "KOVA OpenGL";
+  const char *caption = rs.output.Caption[0] != '\0' ? rs.output.Caption : kProductName;
   platform::ShowMessage(
       nullptr, text.c_str(), caption, platform::MessageButtons::Ok,
       failed ? platform::MessageIcon::Warning : platform::MessageIcon::Information);

@@ -13,6 +13,7 @@
 #include "capture/scene_format.h"
 #include "core/render_state.h"
 #include "core/runtime.h"
+#include "core/version.h"
 #include "platform/platform.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
@@ -121,7 +122,7 @@ int32_t FamilyOfCapture(const SceneRecording &r) {
 std::string Description(const SceneRecording &r) {
   char name[sizeof rs.settings.HeaderCopy + 1];
   settings::InternalName(name, sizeof name);
-  std::string text = "captured by KOVA OpenGL from \"" + SettingText(name) +
+  std::string text = std::string("captured by ") + kProductName + " from \"" + SettingText(name) +
                      "\": " + std::to_string(r.FramesPresented) + " frames, " +
                      std::to_string(r.Tasks.size()) + " tasks";
   const int32_t family = FamilyOfCapture(r);

@@ -10,6 +10,7 @@
 #include "capture/capture.h"
 #include "core/render_state.h"
 #include "core/runtime.h"
+#include "core/version.h"
 #include "platform/platform.h"
 
 namespace kova::capture {
@@ -233,7 +234,7 @@ std::string WorldText(const WorldRecording &r, const std::string &title,
                              ? r.FlatCounts[r.PresentedSlot]
                              : r.FlatCounts[0];
   std::string text = "#VRML V2.0 utf8\n";
-  text += "# A frame of " + Quoted(title) + " drawn by KOVA OpenGL: " +
+  text += "# A frame of " + Quoted(title) + " drawn by " + kProductName + ": " +
           Plural(contents.passes.size(), "triangle pass", "triangle passes") + ", " +
           Plural(contents.triangles, "triangle", "triangles") + ", " +
           Plural(used.size(), "texture", "textures") + "\n";

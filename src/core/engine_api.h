@@ -68,6 +68,14 @@ void CallList(uint32_t address);
 void BranchList(uint32_t address);
 void EndList();
 void SkipCommands(uint32_t count);
-void DispatchCommand(uint32_t address);
+// Runs count commands stored one after another from the physical address,
+// through the current table and without the batch policy, as part of the
+// command in progress: while each runs, the current level holds its
+// address; afterwards the level holds what it held before, so the list
+// continues after the command in progress (a list called from the run is
+// entered first). Every command counts towards the task's bound; the run
+// stops early at that bound or at the work bound. A run inside
+// kMaxInlineNesting runs runs nothing.
+void RunCommandsAt(uint32_t address, uint32_t count);
 
 }  // namespace kova

@@ -23,8 +23,6 @@ namespace kova {
 
 namespace {
 
-constexpr int kStackLevels = 16;
-
 // The address is already masked; look-ahead words past the end of RDRAM
 // read as 0 rather than wrapping to its start. Returns the next command's
 // first word. Inline: every command of a task is fetched here.
@@ -47,26 +45,38 @@ constexpr int kStackLevels = 16;
   return mem::Read32(rdram, address + 8);
 }
 
+// The current level's next command: where the walk fetches next.
+uint32_t &CurrentLevel() {
+  EngineState &engine = rs.engine;
+  return engine.DisplayListStack[static_cast<uint32_t>(engine.StackDepth) & (kStackLevels - 1)];
+}
+
+// Counts one more command of the task; at the task's bound the task ends,
+// and the answer is true. Inline: the walk counts every command here.
+[[gnu::always_inline]] inline bool CountCommand(EngineState &engine) {
+  if (++engine.task.CommandsRun < kMaxCommandsPerTask) return false;
+  engine.TaskEnded = 1;
+  return true;
+}
+
 }  // namespace
 
 void SetSegment(uint32_t segment, uint32_t base) { rs.engine.SegmentTable[segment & 15] = base; }
 
 uint32_t ResolveSegment(uint32_t address) {
-  uint32_t base = rs.engine.SegmentTable[(address >> 24) & 0xF];
+  uint32_t base = rs.engine.SegmentTable[(address >> 24) & (kSegmentCount - 1)];
   if (base == 0xFFFFFFFF) base = rs.engine.SegmentTable[0];
   return (address + base) & mem::kRdramMask;
 }
 
 void CallList(uint32_t address) {
-  const int32_t depth = rs.engine.StackDepth + 1;
+  const auto depth = static_cast<uint32_t>(rs.engine.StackDepth + 1);
   if (depth >= kStackLevels) return;  // sixteen levels in use: ignored
-  rs.engine.StackDepth = depth;
+  rs.engine.StackDepth = static_cast<int32_t>(depth);
   rs.engine.DisplayListStack[depth] = address;
 }
 
-void BranchList(uint32_t address) {
-  rs.engine.DisplayListStack[rs.engine.StackDepth & (kStackLevels - 1)] = address;
-}
+void BranchList(uint32_t address) { CurrentLevel() = address; }
 
 void EndList() {
   if (rs.engine.StackDepth == 0) {
@@ -77,14 +87,31 @@ void EndList() {
 }
 
 void SkipCommands(uint32_t count) {
-  uint32_t &next = rs.engine.DisplayListStack[rs.engine.StackDepth & (kStackLevels - 1)];
+  uint32_t &next = CurrentLevel();
   next = (next + 8 * count) & mem::kRdramMask;
 }
 
-void DispatchCommand(uint32_t address) {
-  const uint32_t a = address & mem::kRdramMask;
-  FetchCommand(mem::Rdram(), a);
-  if (rs.engine.Table != nullptr) rs.engine.Table->handlers[rs.engine.w0 >> 24]();
+void RunCommandsAt(uint32_t address, uint32_t count) {
+  EngineState &engine = rs.engine;
+  const dlist::FamilyTable *family = engine.Table;
+  if (family == nullptr || engine.InlineNesting >= kMaxInlineNesting) return;
+  ++engine.InlineNesting;
+  uint32_t &level = CurrentLevel();
+  const uint32_t resume = level;
+  const mem::View rdram = mem::Rdram();
+  uint32_t a = address & mem::kRdramMask;
+  // Each command counts before it runs, so that a run that runs itself ends
+  // at the task's bound. The walk ends a task at its work bound after the
+  // command in progress, which may be a run: the run stops there too.
+  for (uint32_t k = 0; k < count; ++k) {
+    if (CountCommand(engine) || engine.task.Cost >= kMaxCostPerTask) break;
+    level = a;
+    FetchCommand(rdram, a);
+    family->handlers[engine.w0 >> 24]();
+    a = (a + 8) & mem::kRdramMask;
+  }
+  level = resume;
+  --engine.InlineNesting;
 }
 
 }  // namespace kova
@@ -139,19 +166,13 @@ void RunTask(uint32_t address) {
     }
     engine.DisplayListStack[depth] = (a + 8) & mem::kRdramMask;
     const uint32_t opcode = engine.w0 >> 24;
-    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) {
-      pixel::FlushTriangles();
-      rs.batch.count = 0;
-    }
+    if (BatchPolicyFlushes(*family, opcode, rs.batch.count)) pixel::FlushBatch();
     family->handlers[opcode]();
-    if (static_cast<uint32_t>(rs.vertices.LightCount) > 100) rs.vertices.LightCount = 0;
-    if (++engine.task.CommandsRun >= kMaxCommandsPerTask) engine.TaskEnded = 1;
+    if (rs.vertices.LightCount > kMaxLightCount) rs.vertices.LightCount = 0;
+    CountCommand(engine);
   } while (!engine.TaskEnded);
   // Triangles still queued belong to this task's frame and vertices.
-  if (rs.batch.count > 0) {
-    pixel::FlushTriangles();
-    rs.batch.count = 0;
-  }
+  if (rs.batch.count > 0) pixel::FlushBatch();
   geometry::EndTaskLightTrace();
 }
 
@@ -162,10 +183,9 @@ void ResetEngineState() {
   for (uint32_t &base : rs.engine.SegmentTable) base = 0xFFFFFFFF;
   texture::ResetTilesAtCartridgeClose();
   geometry::ForgetBackgroundTextures();
-  pixel::ForgetVertexArrays();
+  pixel::ResetBatch();
   rs.engine.StackDepth = 0;
   rs.engine.TaskEnded = 1;
-  rs.batch.count = 0;
   backend::SetMatrixMode(GL_PROJECTION);
   backend::LoadIdentity();
   backend::SetMatrixMode(GL_MODELVIEW);

@@ -10,29 +10,28 @@
 
 namespace kova::dlist {
 
-void FillFamily3(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily3(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x02, 0x05, 0x08, 0x0A-0xB0, 0xB2, 0xB3 and 0xBE G_CULLDL
   // stay empty: this microcode has no load, branch or vertex patch.
-  t[0x01] = geometry::MatrixCommand_Family0;         // G_MTX
-  t[0x03] = geometry::MoveMemory_Family1;            // G_MOVEMEM
-  t[0x04] = geometry::LoadVertices_Family3;          // G_VTX
-  t[0x06] = DisplayListCommand;                      // G_DL
-  t[0x07] = geometry::SetVertexColorBase;            // vertex colour base
-  t[0x09] = geometry::SpriteOutline_Family0;         // G_SPRITE2D_BASE
-  t[0xB1] = geometry::Triangle2_Family1;             // G_TRI2
-  t[0xB4] = RecordBranchAddress;                     // G_RDPHALF_1: recorded, never used
-  t[0xB5] = geometry::Quad_Family1;                  // G_QUAD
-  t[0xB6] = geometry::ClearGeometryMode;             // G_CLEARGEOMETRYMODE
-  t[0xB7] = geometry::SetGeometryMode;               // G_SETGEOMETRYMODE
-  t[0xB8] = EndDisplayListCommand;                   // G_ENDDL
-  t[0xB9] = geometry::SetOtherModeL_Family0;         // G_SETOTHERMODE_L
-  t[0xBA] = geometry::SetOtherModeH_Family1;         // G_SETOTHERMODE_H
-  t[0xBB] = texture::TextureCommand;                 // G_TEXTURE
-  t[0xBC] = geometry::MoveWord_Family3;              // G_MOVEWORD
-  t[0xBD] = geometry::PopMatrix_Family0;             // G_POPMTX
-  t[0xBF] = geometry::Triangle1_Family1;             // G_TRI1
-  FlushBeforeOtherThan(family, {0xB1, 0xB5, 0xBF});  // G_TRI2, G_QUAD, G_TRI1
+  t[0x01] = geometry::MatrixCommand_Family0;                  // G_MTX
+  t[0x03] = geometry::MoveMemory_Family1;                     // G_MOVEMEM
+  t[0x04] = geometry::LoadVertices_Family3;                   // G_VTX
+  t[0x06] = DisplayListCommand;                               // G_DL
+  t[0x07] = geometry::SetVertexColorBase;                     // vertex colour base
+  t[0x09] = geometry::SpriteOutline_Family0;                  // G_SPRITE2D_BASE
+  t[0xB1] = {geometry::Triangle2_Family1, kTriangleCommand};  // G_TRI2
+  t[0xB4] = RecordBranchAddress;                              // G_RDPHALF_1: recorded, never used
+  t[0xB5] = {geometry::Quad_Family1, kTriangleCommand};       // G_QUAD
+  t[0xB6] = geometry::ClearGeometryMode;                      // G_CLEARGEOMETRYMODE
+  t[0xB7] = geometry::SetGeometryMode;                        // G_SETGEOMETRYMODE
+  t[0xB8] = EndDisplayListCommand;                            // G_ENDDL
+  t[0xB9] = geometry::SetOtherModeL_Family0;                  // G_SETOTHERMODE_L
+  t[0xBA] = geometry::SetOtherModeH_Family1;                  // G_SETOTHERMODE_H
+  t[0xBB] = texture::TextureCommand;                          // G_TEXTURE
+  t[0xBC] = geometry::MoveWord_Family3;                       // G_MOVEWORD
+  t[0xBD] = geometry::PopMatrix_Family0;                      // G_POPMTX
+  t[0xBF] = {geometry::Triangle1_Family1, kTriangleCommand};  // G_TRI1
 }
 
 }  // namespace kova::dlist

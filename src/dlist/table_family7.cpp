@@ -10,17 +10,17 @@
 
 namespace kova::dlist {
 
-void FillFamily7(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily7(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x02 UC7_MODIFYVTX, 0x03 UC7_CULLDL, 0x08 UC7_LINE_3D and 0x0A
   // UC7_FULLSCREEN are accepted and do nothing, as do 0xD3-0xD6, 0xDD, 0xE0.
-  t[0x01] = geometry::LoadVertices_Family7;  // UC7_LOADVTX
-  t[0x04] = BranchZCommand;                  // UC7_BRANCHZ
-  t[0x05] = geometry::Triangle1_Family4;     // UC7_TRI1
-  t[0x06] = geometry::Triangle2_Family4;     // UC7_TRI2
-  t[0x07] = geometry::Triangle2_Family4;     // UC7_QUAD
+  t[0x01] = geometry::LoadVertices_Family7;                   // UC7_LOADVTX
+  t[0x04] = BranchZCommand;                                   // UC7_BRANCHZ
+  t[0x05] = {geometry::Triangle1_Family4, kTriangleCommand};  // UC7_TRI1
+  t[0x06] = {geometry::Triangle2_Family4, kTriangleCommand};  // UC7_TRI2
+  t[0x07] = {geometry::Triangle2_Family4, kTriangleCommand};  // UC7_QUAD
   for (uint32_t opcode = 0x10; opcode <= 0x1F; ++opcode) {
-    t[opcode] = geometry::FourTriangles_Family7;  // four triangles
+    t[opcode] = {geometry::FourTriangles_Family7, kTriangleCommand};  // four triangles
   }
   t[0xD7] = texture::TextureCommand_Family7;  // UC7_TEXTURE
   t[0xD8] = geometry::PopMatrix_Family4;      // UC7_POPMATRIX
@@ -34,7 +34,7 @@ void FillFamily7(FamilyTable &family) {
   t[0xE2] = geometry::SetOtherModeL_Family7;  // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
   // Each triangle command draws on its own before the next command runs.
-  FlushBeforeEvery(family);
+  family.FlushRoles = kFlushBeforeEvery;
 }
 
 }  // namespace kova::dlist

@@ -11,25 +11,25 @@
 
 namespace kova::dlist {
 
-void FillFamily8(FamilyTable &family) {
-  DispatchTable &t = family.handlers;
+void FillFamily8(FamilyRows &family) {
+  CommandRows &t = family.rows;
   // 0x00 G_SPNOOP, 0x03, 0x08, 0x0A, 0xD3-0xD6, 0xDD and 0xE0 stay empty.
-  t[0x01] = geometry::LoadVertices_Family4;   // G_VTX
-  t[0x02] = geometry::ModifyVertex_Family1;   // G_MODIFYVTX: s and t as given
-  t[0x04] = geometry::LoadVertices_Family4;   // G_VTX
-  t[0x05] = geometry::Triangle1_Family4;      // G_TRI1
-  t[0x06] = DisplayListCommand;               // G_DL
-  t[0x07] = geometry::Triangle2_Family4;      // G_TRI2
-  t[0xB1] = geometry::Triangle2_Family4;      // G_TRI2
-  t[0xB6] = geometry::ClearGeometryMode;      // G_CLEARGEOMETRYMODE
-  t[0xB7] = geometry::SetGeometryMode;        // G_SETGEOMETRYMODE
-  t[0xB8] = EndDisplayListCommand;            // G_ENDDL
-  t[0xB9] = geometry::SetOtherModeL_Family4;  // G_SETOTHERMODE_L
-  t[0xBA] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
-  t[0xBC] = geometry::MoveWord_Family8;       // G_MOVEWORD
-  t[0xD7] = texture::TextureCommand;          // G_TEXTURE
-  t[0xD8] = geometry::PopMatrix_Family4;      // G_POPMTX
-  t[0xD9] = geometry::SetGeometryMode;        // G_SETGEOMETRYMODE: only sets bits
+  t[0x01] = {geometry::LoadVertices_Family4, kRewritesQueued};  // G_VTX
+  t[0x02] = {geometry::ModifyVertex_Family1, kRewritesQueued};  // G_MODIFYVTX: s and t as given
+  t[0x04] = {geometry::LoadVertices_Family4, kRewritesQueued};  // G_VTX
+  t[0x05] = {geometry::Triangle1_Family4, kTriangleCommand};    // G_TRI1
+  t[0x06] = DisplayListCommand;                                 // G_DL
+  t[0x07] = {geometry::Triangle2_Family4, kTriangleCommand};    // G_TRI2
+  t[0xB1] = {geometry::Triangle2_Family4, kTriangleCommand};    // G_TRI2
+  t[0xB6] = geometry::ClearGeometryMode;                        // G_CLEARGEOMETRYMODE
+  t[0xB7] = geometry::SetGeometryMode;                          // G_SETGEOMETRYMODE
+  t[0xB8] = EndDisplayListCommand;                              // G_ENDDL
+  t[0xB9] = geometry::SetOtherModeL_Family4;                    // G_SETOTHERMODE_L
+  t[0xBA] = geometry::SetOtherModeH_Family4;                    // G_SETOTHERMODE_H
+  t[0xBC] = geometry::MoveWord_Family8;                         // G_MOVEWORD
+  t[0xD7] = texture::TextureCommand;                            // G_TEXTURE
+  t[0xD8] = geometry::PopMatrix_Family4;                        // G_POPMTX
+  t[0xD9] = geometry::SetGeometryMode;                          // G_SETGEOMETRYMODE: only sets bits
   t[0xDA] = geometry::MatrixCommand_Family4;  // G_MTX; the bare opcode word does nothing
   t[0xDB] = geometry::MoveWord_Family8;       // G_MOVEWORD
   t[0xDC] = geometry::MoveMemory_Family4;     // G_MOVEMEM
@@ -39,10 +39,10 @@ void FillFamily8(FamilyTable &family) {
   t[0xE2] = geometry::SetOtherModeL_Family4;  // G_SETOTHERMODE_L
   t[0xE3] = geometry::SetOtherModeH_Family4;  // G_SETOTHERMODE_H
   // Queued triangles are drawn together across other commands, until more
-  // than 200 indices are queued; but not past a command that rewrites the
-  // vertex entries they name or leaves the colour image they belong to.
-  family.FlushWhenQueued.fill(false);
-  for (uint8_t opcode : {0x01, 0x02, 0x04, 0xFF}) family.FlushWhenQueued[opcode] = true;
+  // than kFlushThreshold indices are queued; but not past a command that
+  // rewrites the vertex entries they name or leaves the colour image they
+  // belong to (G_SETCIMG, shared).
+  family.FlushRoles = kFlushBeforeRewrites;
 }
 
 }  // namespace kova::dlist

@@ -7,19 +7,31 @@ namespace kova::dlist {
 
 namespace {
 
-using FillFamily = void (*)(FamilyTable &);
+using FillFamily = void (*)(FamilyRows &);
 
 constexpr FillFamily kFillers[kFamilyCount] = {
     FillFamily0, FillFamily1, FillFamily2, FillFamily3, FillFamily4,
     FillFamily5, FillFamily6, FillFamily7, FillFamily8,
 };
 
+FamilyTable TableOf(const FamilyRows &family) {
+  FamilyTable table{};
+  for (size_t opcode = 0; opcode < family.rows.size(); ++opcode) {
+    const CommandRow &row = family.rows[opcode];
+    table.handlers[opcode] = row.handler;
+    table.FlushWhenQueued[opcode] = (row.batch & family.FlushRoles) != 0;
+  }
+  table.traits = family.traits;
+  return table;
+}
+
 std::array<FamilyTable, kFamilyCount> BuildTables() {
   std::array<FamilyTable, kFamilyCount> tables{};
   for (int family = 0; family < kFamilyCount; ++family) {
-    FillShared(tables[family].handlers);
-    tables[family].FlushWhenQueued.fill(false);
-    kFillers[family](tables[family]);
+    FamilyRows rows;
+    FillShared(rows.rows);
+    kFillers[family](rows);
+    tables[family] = TableOf(rows);
   }
   return tables;
 }

@@ -9,8 +9,6 @@ namespace kova::geometry {
 
 // Matrix and vertex addresses below this are offsets from the bases.
 inline constexpr uint32_t kOffsetLimit = 0x2000;
-// Inline runs inside inline runs beyond this depth are ignored.
-inline constexpr uint32_t kMaxInlineNesting = 4;
 
 // family6.cpp
 

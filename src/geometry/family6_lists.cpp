@@ -1,5 +1,7 @@
 // Family 6: triangle lists of 16-byte records with their own texture
 // coordinates, and runs of commands stored elsewhere in RDRAM.
+#include <cstdint>
+
 #include "backend/backend.h"
 #include "core/engine_api.h"
 #include "core/gl.h"
@@ -20,8 +22,7 @@ constexpr uint8_t kBothFaces = 0x40;
 // A list longer than the batch is drawn in several parts.
 void MakeRoomForTriangle() {
   if (rs.batch.count <= kBatchCapacity - 3) return;
-  pixel::FlushTriangles();
-  rs.batch.count = 0;
+  pixel::FlushBatch();
 }
 
 void AppendRecord(uint32_t a) {
@@ -48,33 +49,13 @@ void TriangleList_Family6() {
   rs.vertices.TrianglesSinceLoad = 1;
 }
 
-// Runs the commands at the physical address w1 through this family's table,
-// without the batch policy; the count byte is signed and the loop runs at
-// least once (0x80 runs 128, 0x81 to 0xFF run one). While each runs, the
-// current level holds its address; afterwards the list continues after this
-// command, and a list called from the run is entered before that.
-// Runs nested deeper than kMaxInlineNesting are ignored, and every command
-// counts towards the task's limit, so a run that names itself ends.
+// Runs the commands at the physical address w1 (not segment-translated):
+// the count byte is signed, and the run is at least one command (0x80 runs
+// 128, 0x81 to 0xFF and 0 run one).
 void RunInlineCommands_Family6() {
-  EngineState &engine = rs.engine;
-  if (rs.vertices.InlineNesting >= kMaxInlineNesting) return;
-  ++rs.vertices.InlineNesting;
-  const uint32_t level = static_cast<uint32_t>(engine.StackDepth) & 15;
-  const uint32_t resume = engine.DisplayListStack[level];
-  auto n = static_cast<int8_t>((engine.w0 >> 16) & 0xFF);
-  uint32_t p = engine.w1 & mem::kRdramMask;
-  do {
-    if (++engine.task.CommandsRun >= kMaxCommandsPerTask) {
-      engine.TaskEnded = 1;
-      break;
-    }
-    engine.DisplayListStack[level] = p;
-    DispatchCommand(p);
-    p = (p + 8) & mem::kRdramMask;
-    n = static_cast<int8_t>(n - 1);
-  } while (n > 0);
-  engine.DisplayListStack[level] = resume;
-  --rs.vertices.InlineNesting;
+  const auto n = static_cast<int8_t>((rs.engine.w0 >> 16) & 0xFF);
+  const uint32_t count = n > 0 ? static_cast<uint32_t>(n) : n == INT8_MIN ? 128u : 1u;
+  RunCommandsAt(rs.engine.w1 & mem::kRdramMask, count);
 }
 
 }  // namespace kova::geometry

@@ -7,8 +7,8 @@ namespace kova::geometry {
 
 namespace {
 
-// The engine clears counts above 100 after each command; anything that still
-// names a slot beyond the table reads the last slot.
+// The engine clears counts above kMaxLightCount after each command; anything
+// that still names a slot beyond the table reads the last slot.
 uint32_t BoundedLightCount() { return std::min(rs.vertices.LightCount, kLightSlots - 1); }
 
 }  // namespace

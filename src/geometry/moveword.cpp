@@ -29,13 +29,13 @@ void SetColour(float *colour, uint32_t w1) {
 void SetPerspNorm(uint32_t w1) { rs.vertices.PerspNorm = (w1 & 0xFFFF) / 65535.0f; }
 
 // The F3D-style segment word: segment in offset bits 2 to 5, the whole word.
-void SetSegmentF3D(uint32_t w0, uint32_t w1) { SetSegment((w0 >> 10) & 0xF, w1); }
+void SetSegmentF3D(uint32_t w0, uint32_t w1) { SetSegment((w0 >> 10) & (kSegmentCount - 1), w1); }
 
-// The later segment word: byte offset into the 16-entry table; offsets past
+// The later segment word: byte offset into the table of words; offsets past
 // it are ignored.
 void SetSegment_Family4(uint32_t w0, uint32_t w1) {
-  const uint32_t offset = w0 & 0xFFFF;
-  if ((offset & 0xFFFC) <= 0x3C) SetSegment(offset >> 2, w1 & 0xFFFFFF);
+  const uint32_t segment = (w0 & 0xFFFF) >> 2;
+  if (segment < kSegmentCount) SetSegment(segment, w1 & 0xFFFFFF);
 }
 
 // Light (w0 >> 13) & 7: its colour when w0 has 0x400, otherwise its copy.
@@ -152,11 +152,7 @@ void MoveWord_Family7() {
       rs.vertices.LightCount = (w1 & 0x3FF) / 48;
       rs.vertices.AmbientLightIndex = rs.vertices.LightCount;
       break;
-    case G_MW_SEGMENT: {
-      const uint32_t segment = (w0 & 0xFFFF) >> 2;
-      if (segment <= 15) SetSegment(segment, w1 & 0xFFFFFF);
-      break;
-    }
+    case G_MW_SEGMENT: SetSegment_Family4(w0, w1); break;
     case G_MW_FOG: SetFogWord(w1); break;
     case G_MW_LIGHTCOL: {
       const uint32_t slot = (w0 & 0xFFFF) / 24;

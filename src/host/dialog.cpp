@@ -14,7 +14,7 @@
 
 namespace kova::host {
 
-const char *const kFamilyNames[9] = {
+const char *const kFamilyNames[kFamilyCount] = {
     "0 - Ex. Mario64, Demos",
     "1 - Ex. Mario Kart",
     "2 - Ex. Waveracer USA",

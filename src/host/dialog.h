@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state/family_traits.h"
 #include "platform/dialog_ids.h"
 
 namespace kova::host {
@@ -42,7 +43,7 @@ inline constexpr int32_t kGammaSliderHigh = 200;
 // dialog.cpp
 
 // Texts of the microcode list, one per family.
-extern const char *const kFamilyNames[9];
+extern const char *const kFamilyNames[kFamilyCount];
 // One line per display mode the system lists, in its order.
 std::vector<std::string> DisplayModeLines();
 

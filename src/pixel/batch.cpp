@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "backend/backend.h"
 #include "capture/capture.h"
@@ -15,6 +16,7 @@
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "core/runtime.h"
+#include "core/version.h"
 #include "framebuffer/render_targets.h"
 #include "pixel/blender.h"
 #include "pixel/combiner.h"
@@ -26,8 +28,9 @@ namespace kova::pixel {
 
 namespace {
 
-// Render-target slots that draw triangles; 9 is only copied into.
-constexpr int32_t kDrawnSlots = 9;
+// Render-target slots that draw triangles: those below the scratch slot,
+// which is only copied into.
+constexpr int32_t kDrawnSlots = kScratchSlot;
 
 // Texture factors of the flag words and their TexMode bits.
 struct TexModeBit {
@@ -483,9 +486,10 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
 void ReportNoFogCoordinates() {
   if (rt.batch.FogUnsupportedReported) return;
   rt.batch.FogUnsupportedReported = 1;
-  platform::LogNotice(
-      "KOVA OpenGL: fog emulation is on, but this OpenGL has no fog coordinates (OpenGL 1.4 or "
-      "GL_EXT_fog_coord): fog is not drawn");
+  const std::string notice = std::string(kProductName) +
+                             ": fog emulation is on, but this OpenGL has no fog coordinates "
+                             "(OpenGL 1.4 or GL_EXT_fog_coord): fog is not drawn";
+  platform::LogNotice(notice.c_str());
 }
 
 // Whether the queued triangles are drawn with fog, the user's option being
@@ -493,7 +497,7 @@ void ReportNoFogCoordinates() {
 // first cycle mixes the fog colour in by shade alpha, and this OpenGL has
 // fog coordinates.
 bool FogDrawn() {
-  if ((rs.vertices.GeometryMode & kGeometryFog) == 0 || rs.rdp.CycleType > kBlenderTwoCycle) {
+  if ((rs.vertices.GeometryMode & kGeometryFog) == 0 || rs.rdp.CycleType > kTwoCycle) {
     return false;
   }
   const uint32_t blender = rs.rdp.OtherModeL >> kBlenderWordShift;
@@ -582,7 +586,7 @@ void DrawBatch(const CombinerResult &result) {
   ApplyPassState();
   const uint32_t cycleType = rs.rdp.CycleType;
   // Fill mode has no blender of its own: it blends as two-cycle.
-  ApplyBlender(cycleType < kBlenderFill ? cycleType : cycleType & 1);
+  ApplyBlender(cycleType < kFillCycle ? cycleType : cycleType & 1);
   const GLenum source = rs.blender.BlendSrc;
   backend::SetBlendFunction(source, rs.blender.BlendDst);
   if (!rt.batch.VertexArraysReady) PrepareVertexArrays();
@@ -603,13 +607,18 @@ void FlushTriangles() {
   texture::ClearTexMode();
   uint32_t mode = 0;
   switch (rs.rdp.CycleType) {
-    case kBlenderOneCycle: mode = 0; break;
-    case kBlenderCopy: DrawBatch(kCopyModeResult); return;
+    case kOneCycle: mode = 0; break;
+    case kCopyCycle: DrawBatch(kCopyModeResult); return;
     default: mode = 1; break;  // two-cycle, and fill decoded as two-cycle
   }
   const CombinerResult result = DecodeCombiner(mode);
   if (result.ColorFlags1 == UseZeroAlpha) return;  // (0 - 0) * 0 + 0: nothing to draw
   DrawBatch(result);
+}
+
+void ResetBatch() {
+  rs.batch.count = 0;
+  ForgetVertexArrays();
 }
 
 }  // namespace kova::pixel

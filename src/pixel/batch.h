@@ -69,9 +69,18 @@ inline void AppendTrianglePair(TriangleEntries one, TriangleEntries two) {
   batch.count = first + 6;
 }
 
-// Draws the queued entries as the cycle type and combiner say; the engine
-// empties the batch afterwards.
+// Draws the queued entries as the cycle type and combiner say, and leaves
+// them queued.
 void FlushTriangles();
+// The flush: draws the queued entries and empties the batch. Only the flush
+// empties it. Inline: the engine flushes before many commands of a frame.
+inline void FlushBatch() {
+  FlushTriangles();
+  rs.batch.count = 0;
+}
+// The cartridge-close reset of the batch: nothing queued, and the next
+// flush sets the vertex arrays up again.
+void ResetBatch();
 // Draws the queued entries with one or two additive passes.
 void DrawBatch(const CombinerResult &result);
 // Hands the backend the culling and shading the commands recorded; every

@@ -228,12 +228,12 @@ void ApplyBlender(uint32_t mode) {
   ApplyDecalOffset();
   const uint32_t l = rs.rdp.OtherModeL;
   switch (mode) {
-    case kBlenderCopy:
+    case kCopyCycle:
       SetBlendFunction(GL_ONE, GL_ZERO);
       backend::SetCapability(kCapBlend, true);
       break;
-    case kBlenderFill: backend::SetCapability(kCapBlend, false); break;
-    case kBlenderTwoCycle: ApplyRow(TwoCycleRow(l), l); break;
+    case kFillCycle: backend::SetCapability(kCapBlend, false); break;
+    case kTwoCycle: ApplyRow(TwoCycleRow(l), l); break;
     default: ApplyRow(OneCycleRow(l), l); break;
   }
 }

@@ -7,17 +7,10 @@
 
 namespace kova::pixel {
 
-// Arguments of ApplyBlender: the cycle type of OtherModeH.
-enum BlenderMode : uint32_t {
-  kBlenderOneCycle = 0,
-  kBlenderTwoCycle = 1,
-  kBlenderCopy = 2,
-  kBlenderFill = 3,
-};
-
 // blender.cpp
 // Blend function, blending, alpha test and decal offset for the next draw,
-// from OtherModeL. Any mode above 3 is taken as one-cycle.
+// from OtherModeL, for a cycle type (kOneCycle to kFillCycle). Any mode
+// above kFillCycle is taken as one-cycle.
 void ApplyBlender(uint32_t mode);
 // The OpenGL alpha test from the alpha-compare and coverage bits.
 void ApplyAlphaCompare();

@@ -11,8 +11,6 @@ namespace kova::rdp {
 namespace {
 
 constexpr uint32_t kNegativeAbove = 0xC00;
-constexpr int32_t kCopyCycle = 2;
-constexpr int32_t kFillCycle = 3;
 // One console pixel in 10.2 fixed point.
 constexpr int32_t kOnePixel = 4;
 // Shade factors have no vertices to come from on a rectangle.

@@ -23,8 +23,6 @@ namespace kova::rdp {
 
 namespace {
 
-constexpr int32_t kFillCycle = 3;
-
 // The enables a rectangle may change, and the matrix mode it leaves.
 struct SavedFrame {
   backend::Enables enables;
@@ -196,7 +194,7 @@ void DrawTexturedQuad(const Quad &quad, float z, const float (&s)[4], const floa
 
 uint32_t RectangleBlenderMode(uint32_t cycleType) {
   // Fill mode blends as two-cycle.
-  return cycleType == kFillCycle ? pixel::kBlenderTwoCycle : cycleType;
+  return cycleType == kFillCycle ? kTwoCycle : cycleType;
 }
 
 // Binds the texture of the first pass; false when the pass samples none.

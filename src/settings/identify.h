@@ -7,9 +7,6 @@
 
 namespace kova::settings {
 
-// Families 0 to 8 have command tables.
-inline constexpr int32_t kKnownFamilies = 9;
-
 // identify.cpp
 
 // Copies the cartridge header into rs.settings in cartridge byte order and

@@ -50,7 +50,7 @@ std::string WaitText(int32_t found) {
 
 }  // namespace
 
-bool IsFamily(int32_t family) { return family >= 0 && family < kKnownFamilies; }
+bool IsFamily(int32_t family) { return family >= 0 && family < kFamilyCount; }
 
 // The dialog, on the host's user-interface thread, sets the selected family
 // with a plain store while this thread waits for it.

@@ -109,9 +109,9 @@ TEST_F(BlenderGl, EveryOneCycleRow) {
       {0xCCCC, 0, {kSa, kInvSa, true, true}},
   };
   for (const BlenderCase &c : cases) {
-    ExpectBlender(pixel::kBlenderOneCycle, (c.word << 16) | c.low, c.expected);
+    ExpectBlender(kOneCycle, (c.word << 16) | c.low, c.expected);
     // Only the cycle-1 selectors pick the row.
-    ExpectBlender(pixel::kBlenderOneCycle, ((c.word | 0x3333) << 16) | c.low, c.expected);
+    ExpectBlender(kOneCycle, ((c.word | 0x3333) << 16) | c.low, c.expected);
   }
 }
 
@@ -119,16 +119,15 @@ TEST_F(BlenderGl, OneCycleForceBlendWithDepthCompareBlendsAlphaExceptFogOverShad
   for (uint32_t word : {0x0000u, 0x0C08u, 0x0C48u, 0x4044u, 0xC400u, 0xCCCCu}) {
     // The alpha test is left as the alpha compare set it, even for words
     // that would otherwise turn it on.
-    ExpectBlender(pixel::kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
-                  {kSa, kInvSa, true, false});
+    ExpectBlender(kOneCycle, (word << 16) | kForceBlendDepthCompare, {kSa, kInvSa, true, false});
   }
   for (uint32_t word : {0xC800u, 0xC833u}) {
-    ExpectBlender(pixel::kBlenderOneCycle, (word << 16) | kForceBlendDepthCompare,
+    ExpectBlender(kOneCycle, (word << 16) | kForceBlendDepthCompare,
                   {GL_ONE, GL_ZERO, true, false});
   }
   // Force blend alone, or depth compare alone, is not enough.
-  ExpectBlender(pixel::kBlenderOneCycle, (0x0C48u << 16) | 0x4000, {GL_ZERO, GL_ONE, true, false});
-  ExpectBlender(pixel::kBlenderOneCycle, (0x0C48u << 16) | 0x10, {GL_ZERO, GL_ONE, true, false});
+  ExpectBlender(kOneCycle, (0x0C48u << 16) | 0x4000, {GL_ZERO, GL_ONE, true, false});
+  ExpectBlender(kOneCycle, (0x0C48u << 16) | 0x10, {GL_ZERO, GL_ONE, true, false});
 }
 
 TEST_F(BlenderGl, EveryTwoCycleRow) {
@@ -161,34 +160,31 @@ TEST_F(BlenderGl, EveryTwoCycleRow) {
       {0xFFFF, kAlphaTestOnByCompare, {kSa, kInvSa, true, true}},
   };
   for (const BlenderCase &c : cases) {
-    ExpectBlender(pixel::kBlenderTwoCycle, (c.word << 16) | c.low, c.expected);
+    ExpectBlender(kTwoCycle, (c.word << 16) | c.low, c.expected);
   }
   // The two threshold rows: blending with coverage select, the alpha test
   // exactly when the compare is the threshold.
   for (uint32_t word : {0x0F0Au, 0xC702u}) {
-    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | 1, {GL_ONE, GL_ZERO, false, true});
-    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kThresholdButOff,
-                  {GL_ONE, GL_ZERO, true, true});
-    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kAlphaTestOnByCompare,
-                  {GL_ONE, GL_ZERO, false, false});
-    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | 2, {GL_ONE, GL_ZERO, false, false});
+    ExpectBlender(kTwoCycle, (word << 16) | 1, {GL_ONE, GL_ZERO, false, true});
+    ExpectBlender(kTwoCycle, (word << 16) | kThresholdButOff, {GL_ONE, GL_ZERO, true, true});
+    ExpectBlender(kTwoCycle, (word << 16) | kAlphaTestOnByCompare, {GL_ONE, GL_ZERO, false, false});
+    ExpectBlender(kTwoCycle, (word << 16) | 2, {GL_ONE, GL_ZERO, false, false});
   }
 }
 
 TEST_F(BlenderGl, TwoCycleForceBlendWithDepthCompareAlwaysBlendsAlpha) {
   for (uint32_t word : {0xC800u, 0x0F0Au, 0x0302u, 0x1D19u}) {
-    ExpectBlender(pixel::kBlenderTwoCycle, (word << 16) | kForceBlendDepthCompare,
-                  {kSa, kInvSa, true, false});
+    ExpectBlender(kTwoCycle, (word << 16) | kForceBlendDepthCompare, {kSa, kInvSa, true, false});
   }
 }
 
 TEST_F(BlenderGl, CopyFillAndUnknownModes) {
-  ExpectBlender(pixel::kBlenderCopy, 0x0C48u << 16, {GL_ONE, GL_ZERO, true, false});
+  ExpectBlender(kCopyCycle, 0x0C48u << 16, {GL_ONE, GL_ZERO, true, false});
   // Fill turns blending off and keeps the recorded factors.
   pixel::SetBlendFunction(GL_ZERO, GL_DST_ALPHA);
   rs.rdp.OtherModeL = 0;
   backend::SetCapability(kCapBlend, true);
-  pixel::ApplyBlender(pixel::kBlenderFill);
+  pixel::ApplyBlender(kFillCycle);
   EXPECT_FALSE(Enabled(GL_BLEND));
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ZERO));
   EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_DST_ALPHA));
@@ -287,7 +283,7 @@ TEST_F(BlenderGl, ApplyBlenderAppliesAlphaCompareAndDecalOffset) {
   rs.rdp.BlendColor.raw = 0x40;
   backend::SetCapability(kCapAlphaTest, false);
   backend::SetCapability(kCapPolygonOffsetFill, false);
-  pixel::ApplyBlender(pixel::kBlenderOneCycle);
+  pixel::ApplyBlender(kOneCycle);
   EXPECT_TRUE(Enabled(GL_ALPHA_TEST));
   EXPECT_FLOAT_EQ(GetFloat(GL_ALPHA_TEST_REF), 64.0f / 255);
   EXPECT_TRUE(Enabled(GL_POLYGON_OFFSET_FILL));

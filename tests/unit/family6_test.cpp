@@ -323,7 +323,7 @@ TEST_F(FamilySix, InlineRunThatRunsItselfEnds) {
   List(6, kInlineAt).runinline(1, kInlineAt);
   Run(List(6, kListAt).runinline(0x80, kInlineAt).moveword(6, 5 * 4, 0x55));
   EXPECT_EQ(rs.engine.SegmentTable[5], 0x55u);
-  EXPECT_EQ(rs.vertices.InlineNesting, 0u);
+  EXPECT_EQ(rs.engine.InlineNesting, 0u);
 }
 
 }  // namespace

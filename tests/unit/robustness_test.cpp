@@ -308,6 +308,7 @@ WorkKind WorkOfHostileList(const std::string &name) {
       {"merged-tiles", WorkKind::RescaledPixel},
       {"color-image-switches", WorkKind::ImageSwitch},
       {"backgrounds", WorkKind::StagedTexel},
+      {"inline-fill-rectangles", WorkKind::DrawnPixel},
       {"tiny-triangles", WorkKind::Triangle},
       {"vertex-loads-family0", WorkKind::Vertex},
       {"vertex-loads-family7", WorkKind::Vertex},

@@ -344,6 +344,31 @@ Scene Backgrounds() {
   return b.scene;
 }
 
+Scene InlineFillRectangles() {
+  SceneBuilder b = StartScene("hostile-inline-fill-rectangles",
+                              "blended fill rectangles each covering the screen, in runs of "
+                              "128 inline commands nested four deep",
+                              6);
+  E list = StartFrame(b);
+  list.setrendermode(0x0C184240);
+  // Each run's 128 commands run the next run, the last run's are the
+  // rectangles: 128 to the fourth power of them.
+  constexpr uint32_t kRunBytes = 128 * 8;
+  for (uint32_t level = 0; level < 4; ++level) {
+    E run = ListAt(b, kLongList + kRunBytes * level);
+    for (uint32_t i = 0; i < 128; ++i) {
+      if (level < 3) {
+        run.runinline(0x80, kLongList + kRunBytes * (level + 1));
+      } else {
+        run.fillrect(0, 0, 319 << 2, 239 << 2);
+      }
+    }
+  }
+  list.runinline(0x80, kLongList).enddl();
+  AddTask(b, kFrameList);
+  return b.scene;
+}
+
 Scene RandomCommands(int family, uint32_t seed, uint32_t bytes) {
   bytes = std::clamp<uint32_t>(bytes & ~7u, 8, kRdramSize);
   SceneBuilder b =
@@ -376,6 +401,7 @@ std::span<const HostileScene> HostileScenes() {
       {"merged-tiles", MergedTiles},
       {"color-image-switches", ColorImageSwitches},
       {"backgrounds", Backgrounds},
+      {"inline-fill-rectangles", InlineFillRectangles},
       {"tiny-triangles", TinyTriangles},
       {"vertex-loads-family0", [] { return VertexLoads(0); }},
       {"vertex-loads-family7", [] { return VertexLoads(7); }},

@@ -38,6 +38,9 @@ Scene MergedTiles();
 Scene ColorImageSwitches();
 // Backgrounds over the whole screen, each a new image (family 4).
 Scene Backgrounds();
+// Fill rectangles across the whole screen, a quarter of a billion of them in
+// runs of inline commands nested as deep as they go (family 6).
+Scene InlineFillRectangles();
 // One million of one command each: two triangles of a pixel or two, vertex
 // loads (of 16 vertices in family 0, 32 in family 7), 4 KiB texture-memory
 // loads, whole-palette loads, and one-pixel texture rectangles that bind the

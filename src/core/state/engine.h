@@ -39,15 +39,26 @@ struct TaskCounters {
   uint64_t Amount[kWorkKinds] = {};  // of each kind of work
 };
 
+// Levels of the display-list stack: the task's own list and fifteen called
+// lists.
+inline constexpr uint32_t kStackLevels = 16;
+// Segments of segmented addresses, numbered by bits 24-27.
+inline constexpr uint32_t kSegmentCount = 16;
+// Runs of inline commands inside runs of inline commands: a run this deep
+// runs no further run, so that the walk of runs stays within a few calls of
+// the handler (family 6).
+inline constexpr uint32_t kMaxInlineNesting = 4;
+
 struct EngineState {
   uint32_t w0 = 0;  // first word of the command being executed, opcode on top
   uint32_t w1 = 0;
-  uint32_t NextW1 = 0;                 // second word of the following command
-  uint32_t NextNextW1 = 0;             // second word of the command after that
-  uint32_t DisplayListStack[16] = {};  // next command to fetch at each level
+  uint32_t NextW1 = 0;                           // second word of the following command
+  uint32_t NextNextW1 = 0;                       // second word of the command after that
+  uint32_t DisplayListStack[kStackLevels] = {};  // next command to fetch at each level
   int32_t StackDepth = 0;
   uint32_t TaskEnded = 0;
-  uint32_t SegmentTable[16] = {};
+  uint32_t InlineNesting = 0;  // inline command runs in progress, one inside another
+  uint32_t SegmentTable[kSegmentCount] = {};
   // Physical address recorded by G_RDPHALF_1 for the next G_BRANCH_Z; kept
   // across tasks.
   uint32_t BranchAddress = 0;

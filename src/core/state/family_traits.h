@@ -4,7 +4,12 @@
 // property, never a family number.
 #pragma once
 
+#include <cstdint>
+
 namespace kova {
+
+// Microcode families 0 to 8: the command sets with a table.
+inline constexpr int32_t kFamilyCount = 9;
 
 // Every trait is off for a family that does not set it, and for no family.
 struct FamilyTraits {

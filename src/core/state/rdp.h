@@ -51,10 +51,16 @@ struct ScissorBox {
   uint32_t height = 0;  // lry - uly
 };
 
+// The cycle types of OtherModeH bits 20-21.
+inline constexpr uint32_t kOneCycle = 0;
+inline constexpr uint32_t kTwoCycle = 1;
+inline constexpr uint32_t kCopyCycle = 2;
+inline constexpr uint32_t kFillCycle = 3;
+
 struct RdpState {
   uint32_t OtherModeH = 0;  // opcode byte not kept
   uint32_t OtherModeL = 0;
-  uint8_t CycleType = 0;  // OtherModeH bits 20-21: 0 one-cycle, 1 two-cycle, 2 copy, 3 fill
+  uint8_t CycleType = 0;  // OtherModeH bits 20-21: kOneCycle to kFillCycle
   RdpColor FillColor;
   RdpColor FogColor;
   RdpColor BlendColor;

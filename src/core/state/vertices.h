@@ -27,10 +27,12 @@ struct Light {
   float ModelDirection[4];  // direction in model space, normalised; recomputed lazily
 };
 
-// The light-count word of the F3D-style families can set up to 100 lights
-// (the engine clears larger counts after the command); lighting reads the
-// ambient colour at slot LightCount, so slots 0 to 100 are all reachable.
-inline constexpr uint32_t kLightSlots = 101;
+// The light-count word of the F3D-style families can set up to this many
+// lights; the engine clears larger counts after the command.
+inline constexpr uint32_t kMaxLightCount = 100;
+// Lighting reads the ambient colour at slot LightCount, so slots 0 to
+// kMaxLightCount are all reachable.
+inline constexpr uint32_t kLightSlots = kMaxLightCount + 1;
 
 // GeometryMode bits read by the vertex pipeline. G_FOG has the same place in
 // the F3D layout and in the later one.
@@ -81,7 +83,6 @@ struct VertexState {
   uint32_t OffsetsUsed = 0;
   int32_t VertexAppendPosition = 0;  // entry the next vertex load writes first
   uint32_t TrianglesSinceLoad = 0;   // a triangle list ran since the last vertex load
-  uint32_t InlineNesting = 0;        // inline command runs in progress, one inside another
   // The light-load trace of families 1 and 3 in the current task: lines
   // printed, then loads left out once the task has had its share of lines.
   uint32_t TraceLinesPrinted = 0;
