@@ -7,6 +7,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings_file_support.h"
 #include "test_host.h"
 
@@ -15,7 +16,7 @@ namespace kova::test {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     InterruptLog().clear();
     UseFreshSettingsFile();
     InitiateGFX(host.Info());

@@ -11,6 +11,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "temp_files.h"
@@ -69,7 +70,7 @@ enum class Microcode {
 class CartridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     InterruptLog().clear();
     UseFreshSettingsFile();
     path = settings::SettingsPath();

@@ -7,6 +7,7 @@
 #include "core/gl.h"
 #include "core/render_state.h"
 #include "gl_fixture.h"
+#include "plugin_reset.h"
 #include "texture/cache.h"
 #include "texture_fixture.h"
 
@@ -16,7 +17,7 @@ class TextureCacheTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    ResetRenderState();
+    ResetPlugin();
   }
   void TearDown() override {
     texture::FreeTextures();

@@ -10,6 +10,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings_file_support.h"
 
 namespace kova::test {
@@ -29,7 +30,7 @@ class Dialog : public CartridgeTest {
     settings::CopyCartridgeHeader();
     rs.output.OutputWindow = &outputWindow;
   }
-  void TearDown() override { ResetRenderState(); }
+  void TearDown() override { ResetPlugin(); }
 
   void Open() { InitializeDialog(&window, pages); }
 

@@ -9,6 +9,7 @@
 
 #include "capture/capture.h"
 #include "core/render_state.h"
+#include "plugin_reset.h"
 #include "temp_folder.h"
 #include "texture/texels.h"
 
@@ -41,7 +42,7 @@ void ExpectSameText(const std::string &actual, const std::string &expected) {
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     ASSERT_FALSE(temp.path.empty());
     std::snprintf(rs.capture.ExecutableFolder, sizeof rs.capture.ExecutableFolder, "%s",
                   temp.Text().c_str());
