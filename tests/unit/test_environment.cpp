@@ -3,12 +3,13 @@
 // empty interrupt log, no settings file in the test folder, the test
 // programs' bound on the unknown-microcode wait, and no OpenGL context.
 // A task whose family nobody chose gives up after a few prompts instead of
-// hanging the run.
+// hanging the run, and its prompts pass on the test clock, at once.
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
 #include "plugin_reset.h"
 #include "settings_file_support.h"
+#include "test_clock.h"
 #include "test_host.h"
 
 namespace kova::test {
@@ -27,6 +28,7 @@ struct TestStart : ::testing::EmptyTestEventListener {
 
 // Before the run starts, as the test program's objects are made.
 const bool registered = [] {
+  UseTestClock();
   ::testing::UnitTest::GetInstance()->listeners().Append(new TestStart);
   return true;
 }();
