@@ -1,5 +1,7 @@
 // In-process fixture: a fresh RenderState and a test host handed to the
-// plugin through InitiateGFX.
+// plugin through InitiateGFX. No OpenGL context is current (a GL test
+// deletes its own): what the commands hand to OpenGL goes nowhere, whatever
+// test ran before; EngineGlTest gives a context.
 #pragma once
 
 #include <gtest/gtest.h>
