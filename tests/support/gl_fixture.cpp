@@ -18,7 +18,8 @@ platform::GlContext testContext;
     EndGlTest();
     return ::testing::AssertionFailure() << "no OpenGL context";
   }
-  gl::LoadTextureSizes();
+  // As the plugin does for a context of its own.
+  gl::LoadFramebufferEntryPoints();
   // The shadow held what an earlier context was told: it knows nothing of
   // this one, and nothing is bound yet.
   backend::ForgetGlState();

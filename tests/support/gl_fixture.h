@@ -15,8 +15,9 @@ namespace kova::test {
 // framebuffer objects, textures) goes with its context, and the next test
 // starts from OpenGL's initial state. The backend's shadow forgets what it
 // knew at both ends, so that it never claims a value of another context.
-// BeginGlTest makes the context current and takes its texture sizes; a GL
-// test still open (its fixture forgot EndGlTest) is ended first.
+// BeginGlTest makes the context current and looks up its entry points and
+// texture sizes; a GL test still open (its fixture forgot EndGlTest) is
+// ended first.
 ::testing::AssertionResult BeginGlTest();
 // Deletes the context of the GL test in progress, if any; no context is
 // current afterwards.

@@ -26,10 +26,21 @@ struct TestStart : ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo &) override { EndGlTest(); }
 };
 
+// The driver's entry points, which the plugin looks up at its first context
+// and keeps for the life of the process, are looked up before the first
+// test: no test finds them looked up or not by which tests ran before it.
+struct EntryPoints : ::testing::Environment {
+  void SetUp() override {
+    ASSERT_TRUE(BeginGlTest());
+    EndGlTest();
+  }
+};
+
 // Before the run starts, as the test program's objects are made.
 const bool registered = [] {
   UseTestClock();
   ::testing::UnitTest::GetInstance()->listeners().Append(new TestStart);
+  ::testing::AddGlobalTestEnvironment(new EntryPoints);
   return true;
 }();
 
