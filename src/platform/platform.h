@@ -166,6 +166,17 @@ MessageAnswer ShowMessage(void *owner, const char *text, const char *caption,
 void PromptUser(const char *text, const char *caption, const std::atomic<bool> &ended);
 // From any thread: ends a PromptUser in progress whose `ended` is set.
 void EndPromptsForUser();
+// Test programs only: the second a prompt waits where no one can answer it
+// passes on a clock the test moves instead of the system's. `pause` returns
+// once that clock has moved on by the given time, or once `ended` is set;
+// EndPromptsForUser calls `wake` so that a pause whose `ended` is set sees
+// it. Null, as for every player, is the system's clock. A prompt that shows
+// a message box waits for the box to be answered and uses no clock.
+struct PromptClock {
+  void (*pause)(uint32_t milliseconds, const std::atomic<bool> &ended);
+  void (*wake)();
+};
+void UsePromptClock(const PromptClock *clock);
 // Whether the host has asked to stop emulating: a wait that holds the
 // host's emulation thread gives up, so that the stop can complete. False
 // where the host has no way to say.

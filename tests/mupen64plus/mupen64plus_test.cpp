@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -274,25 +276,26 @@ class MupenPluginTest : public ::testing::Test {
   template <typename Action>
   bool RunTaskThatWaits(const scene::SceneTask &task, Action act) {
     const std::string path = folder.Text() + "kova_ogl.ini";
-    std::atomic<bool> returned = false;
+    std::mutex lock;
+    std::condition_variable returnedChanged;
+    bool returned = false;
     bool rescued = false;
     std::thread other([&] {
-      const auto start = std::chrono::steady_clock::now();
-      while (PromptsSoFar() == 0 && std::chrono::steady_clock::now() - start < kActWithin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      core::WaitForMessage(IsPrompt, kActWithin);
       act();
-      const auto acted = std::chrono::steady_clock::now();
-      while (!returned && std::chrono::steady_clock::now() - acted < kActWithin) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      if (!returned) {
+      std::unique_lock<std::mutex> guard(lock);
+      if (!returnedChanged.wait_for(guard, kActWithin, [&] { return returned; })) {
         rescued = true;
+        guard.unlock();
         ChooseFamilyInFile(path);
       }
     });
     RunTask(task);
-    returned = true;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      returned = true;
+    }
+    returnedChanged.notify_all();
     other.join();
     return !rescued;
   }

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "kova/mupen64plus.h"
@@ -133,8 +134,19 @@ void ResetTestCore(const std::string &folder) {
 
 void DebugCallback(void *, int level, const char *message) {
   TestCore &core = TheTestCore();
-  std::lock_guard<std::mutex> lock(core.messageLock);
-  core.messages.push_back({level, message != nullptr ? message : ""});
+  {
+    std::lock_guard<std::mutex> lock(core.messageLock);
+    core.messages.push_back({level, message != nullptr ? message : ""});
+  }
+  core.messageAdded.notify_all();
+}
+
+bool WaitForMessage(bool (*matches)(const Message &), std::chrono::milliseconds timeout) {
+  TestCore &core = TheTestCore();
+  std::unique_lock<std::mutex> lock(core.messageLock);
+  return core.messageAdded.wait_for(lock, timeout, [&] {
+    return std::any_of(core.messages.begin(), core.messages.end(), matches);
+  });
 }
 
 std::vector<Message> MessagesSoFar() {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -61,6 +63,7 @@ struct TestCore {
   std::atomic<int> stateQueries = 0;
   // The debug callback's lines, from any thread.
   std::mutex messageLock;
+  std::condition_variable messageAdded;
   std::vector<Message> messages;
 };
 
@@ -73,5 +76,8 @@ void ResetTestCore(const std::string &folder);
 // The callback the test passes to PluginStartup; context is ignored.
 void DebugCallback(void *context, int level, const char *message);
 std::vector<Message> MessagesSoFar();
+// Waits until a line of the debug callback matches; false when none has
+// within the timeout.
+bool WaitForMessage(bool (*matches)(const Message &), std::chrono::milliseconds timeout);
 
 }  // namespace kova::test::core

@@ -1,5 +1,7 @@
 // In-process fixture: a fresh RenderState and a test host handed to the
-// plugin through InitiateGFX.
+// plugin through InitiateGFX. No OpenGL context is current (a GL test
+// deletes its own): what the commands hand to OpenGL goes nowhere, whatever
+// test ran before; EngineGlTest gives a context.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings_file_support.h"
 #include "test_host.h"
 
@@ -15,7 +18,7 @@ namespace kova::test {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     InterruptLog().clear();
     UseFreshSettingsFile();
     InitiateGFX(host.Info());

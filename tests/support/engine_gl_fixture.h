@@ -1,4 +1,4 @@
-// EngineTest with the shared OpenGL context current, for commands that
+// EngineTest with an OpenGL context of its own current, for commands that
 // change OpenGL state or draw.
 #pragma once
 

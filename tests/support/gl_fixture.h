@@ -1,5 +1,4 @@
-// A real OpenGL context for tests: Mesa, headless. One context per test
-// program, made current before each test.
+// A real OpenGL context for tests: Mesa, headless.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,26 +6,22 @@
 #include "backend/gl_extensions.h"
 #include "core/gl.h"
 #include "platform/platform.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 
-// Creates the context on first use; fails the test if none can be had.
-const platform::GlContext &SharedGlContext();
-
-// Makes the shared context current, takes its texture sizes, forgets errors
-// an earlier test left behind and saves the whole GL state; EndGlTest puts
-// it back.
-inline ::testing::AssertionResult BeginGlTest() {
-  if (!platform::MakeGlContextCurrent(SharedGlContext())) {
-    return ::testing::AssertionFailure() << "no OpenGL context";
-  }
-  gl::LoadTextureSizes();
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  return ::testing::AssertionSuccess();
-}
-inline void EndGlTest() { glPopAttrib(); }
+// Each GL test has a context of its own, made for it and deleted after it:
+// whatever a test changes (enables, bindings, client arrays, matrices,
+// framebuffer objects, textures) goes with its context, and the next test
+// starts from OpenGL's initial state. The backend's shadow forgets what it
+// knew at both ends, so that it never claims a value of another context.
+// BeginGlTest makes the context current and looks up its entry points and
+// texture sizes; a GL test still open (its fixture forgot EndGlTest) is
+// ended first.
+::testing::AssertionResult BeginGlTest();
+// Deletes the context of the GL test in progress, if any; no context is
+// current afterwards.
+void EndGlTest();
 
 // The texture sizes of a context, as the texture cache sees them, set for
 // the life of the object and then put back: a context without textures of
@@ -54,19 +49,13 @@ class ScopedTextureSizes {
 
 class GlTest : public ::testing::Test {
  protected:
-  // The context outlives each test: the state a test changes is put back
-  // afterwards so that no test sees another's enables, blend function, depth
-  // or scissor.
+  // The plugin as the library has it at load, on a context of the test's
+  // own.
   void SetUp() override {
+    ResetPlugin();
     ASSERT_TRUE(BeginGlTest());
-    attributesPushed_ = true;
   }
-  void TearDown() override {
-    if (attributesPushed_) EndGlTest();
-  }
-
- private:
-  bool attributesPushed_ = false;
+  void TearDown() override { EndGlTest(); }
 };
 
 }  // namespace kova::test

@@ -16,6 +16,7 @@
 #include "framebuffer/render_targets.h"
 #include "framebuffer/scratch.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "screen/screen_geometry.h"
 #include "settings_file_support.h"
 #include "test_host.h"
@@ -35,7 +36,7 @@ inline void SetVideo320x240(TestHost &host) {
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     InterruptLog().clear();
     UseFreshSettingsFile();  // no window mode left behind by another test
     rs.settings.WindowModeNo = 0;

@@ -11,6 +11,7 @@
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings/identify.h"
 #include "settings/settings_file.h"
 #include "temp_files.h"
@@ -18,9 +19,10 @@
 
 namespace kova::test {
 
-// How long in-process tests let an unknown microcode wait for the user (in
-// prompts, about a second each): long enough for the tests that play the
-// user from another thread.
+// How long in-process tests let an unknown microcode wait for the user, in
+// prompts: a test that forgot to choose a family ends instead of hanging.
+// The prompts pass at once on the test clock; a test that plays the user
+// from another thread holds the clock while it acts.
 inline constexpr uint32_t kTestPromptsBeforeGivingUp = 5;
 
 inline const std::string &TestSettingsFolder() {
@@ -69,7 +71,7 @@ enum class Microcode {
 class CartridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     InterruptLog().clear();
     UseFreshSettingsFile();
     path = settings::SettingsPath();

@@ -8,6 +8,7 @@
 #include "core/render_state.h"
 #include "core/runtime.h"
 #include "gl_fixture.h"
+#include "plugin_reset.h"
 #include "texture/cache.h"
 #include "texture_fixture.h"
 
@@ -17,7 +18,7 @@ class TextureCacheTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    ResetRenderState();
+    ResetPlugin();
   }
   void TearDown() override {
     texture::FreeTextures();

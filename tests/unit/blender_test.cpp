@@ -10,6 +10,7 @@
 #include "backend/backend.h"
 #include "core/render_state.h"
 #include "gl_fixture.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -18,7 +19,7 @@ class BlenderGl : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    ResetRenderState();
+    ResetPlugin();
   }
 };
 

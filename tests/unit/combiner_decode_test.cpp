@@ -9,6 +9,7 @@
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
 #include "pixel/combiner.h"
+#include "plugin_reset.h"
 
 namespace kova {
 // Found by argument-dependent lookup when a result is printed on failure.
@@ -88,7 +89,7 @@ TEST_F(SetCombineCommand, RunsFromTheDisplayListInEveryFamily) {
 
 class CombinerDecode : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRenderState(); }
+  void SetUp() override { ResetPlugin(); }
 };
 
 struct DecodeCase {

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
 #include "core/render_state.h"
 #include "dl_encoder.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 #include "settings_file_support.h"
+#include "test_clock.h"
 
 namespace kova::test {
 namespace {
@@ -29,7 +30,7 @@ class Dialog : public CartridgeTest {
     settings::CopyCartridgeHeader();
     rs.output.OutputWindow = &outputWindow;
   }
-  void TearDown() override { ResetRenderState(); }
+  void TearDown() override { ResetPlugin(); }
 
   void Open() { InitializeDialog(&window, pages); }
 
@@ -315,16 +316,15 @@ TEST_F(Dialog, SaveOfTheConfigurationPageWritesOnlyGlobalOptions) {
 TEST_F(Dialog, ChoiceFromTheDialogThreadEndsTheUnknownMicrocodeWait) {
   PlaceMicrocode(Microcode::Unknown);
   testing::internal::CaptureStderr();
+  HeldClock clock;
   std::thread user([&] {
-    // Until the task has recorded the new cartridge, it is not waiting yet.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline &&
-           FileText().find("ForceDepth=0\r\n") == std::string::npos) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The task waits once it prompts; the choice is seen when the prompt's
+    // second has passed.
+    EXPECT_TRUE(clock.WaitForPauses(1)) << "the task did not prompt";
     Open();
     DialogListSelected(kControlFamilyList, 0);
     DialogCommand(kControlOk);
+    clock.Release();
   });
   ProcessDList();
   user.join();

@@ -13,6 +13,7 @@
 
 #include "core/render_state.h"
 #include "core/runtime.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -25,7 +26,7 @@ constexpr double kTargetPixels = 1024.0 * 1024.0;
 class TrianglePixels : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     rs.screen.Viewport = {{160, 120, 0, 0}, {160, 120, 0, 0}};
     rs.screen.ScaleX = 1024.0f / 320.0f;
     rs.screen.ScaleY = 1024.0f / 240.0f;

@@ -10,6 +10,7 @@
 #include "capture/capture.h"
 #include "core/render_state.h"
 #include "core/runtime.h"
+#include "plugin_reset.h"
 #include "temp_folder.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
@@ -43,7 +44,7 @@ void ExpectSameText(const std::string &actual, const std::string &expected) {
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     ASSERT_FALSE(temp.path.empty());
     std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   temp.Text().c_str());

@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "geometry/vertex.h"
 #include "geometry_data.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -105,7 +106,7 @@ TEST(FogWord, EveryFamilyDecodesTheSignedHalves) {
       {7, 0xDB080000}, {8, 0xBC080000}, {8, 0xDB080000},
   };
   for (const Case &c : cases) {
-    ResetRenderState();
+    ResetPlugin();
     rs.engine.w0 = c.w0;
     rs.engine.w1 = 0x1400ED44;  // 5120 and -4796
     dlist::FamilyTableFor(c.family)->handlers[c.w0 >> 24]();
@@ -117,7 +118,7 @@ TEST(FogWord, EveryFamilyDecodesTheSignedHalves) {
     EXPECT_EQ(rs.vertices.FogOffset, 127) << "family " << c.family;
   }
   // Other indices of the word leave the fog alone.
-  ResetRenderState();
+  ResetPlugin();
   rs.engine.w0 = 0xBC000004;  // G_MW_CLIP
   rs.engine.w1 = 0x1400ED44;
   dlist::FamilyTableFor(0)->handlers[0xBC]();

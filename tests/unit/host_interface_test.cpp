@@ -7,6 +7,7 @@
 #include "core/render_state.h"
 #include "engine_fixture.h"
 #include "kova/plugin.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -66,7 +67,7 @@ TEST(InitiateGFX, DrawableAreaLeavesOutTheStatusBarInWindowedMode) {
       {true, true, 640, 480},
   };
   for (const DrawableCase &c : cases) {
-    ResetRenderState();
+    ResetPlugin();
     TestHost host;
     host.withStatusBar = c.statusBar;
     rs.host.FullScreenActive = c.fullScreen;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "dl_encoder.h"
 #include "kova/plugin.h"
 #include "settings_file_support.h"
+#include "test_clock.h"
 
 namespace kova::test {
 namespace {
@@ -223,20 +223,17 @@ TEST_F(Identification, HandEditBetweenTwoTasksIsSeenAtTheSecond) {
 }
 
 // Runs the task of an unknown cartridge with an unknown microcode on this
-// thread while another thread plays the user: it waits for the cartridge's
-// new section to appear, keeps the file text it saw, then acts. Whatever
-// happens, the other thread acts within ten seconds, so the test cannot hang.
+// thread while another thread plays the user: once the task prompts, it
+// keeps the file text it sees, acts, and lets the prompt's second pass.
 template <typename UserAction>
 std::string RunUnknownTask(const std::string &path, UserAction act) {
   std::string seen;
+  HeldClock clock;
   std::thread user([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      seen = ReadWholeFile(path);
-      if (seen.find("ForceDepth=0\r\n") != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_TRUE(clock.WaitForPauses(1)) << "the task did not prompt";
+    seen = ReadWholeFile(path);
     act();
+    clock.Release();
   });
   ProcessDList();
   user.join();
@@ -293,11 +290,9 @@ TEST_F(Identification, RomClosedFromAnotherThreadEndsTheWait) {
   PlaceMicrocode(Microcode::Unknown);
   testing::internal::CaptureStderr();
   std::atomic<bool> closing = false;
+  HeldClock clock;
   std::thread host([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!settings::WaitingForFamily() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(clock.WaitForPauses(1)) << "the task did not prompt";
     closing = true;
     RomClosed();
   });

@@ -9,6 +9,7 @@
 #include "dlist/dispatch.h"
 #include "engine_fixture.h"
 #include "geometry_data.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -48,7 +49,7 @@ class MatrixCommands : public EngineTest {
 
 TEST(FixedMatrix, DecodesIntegerAndFractionHalves) {
   TestHost host;
-  ResetRenderState();
+  ResetPlugin();
   InitiateGFX(host.Info());
   for (uint32_t k = 0; k < 16; ++k) {
     PokeHalf(host.rdram, 0x100 + 2 * k, 0x0001);
@@ -291,7 +292,7 @@ TEST_F(MatrixCommands, MicrocodeLoadResetsIndexFirstEntryAndProjection) {
 }
 
 TEST(MatrixSlots, SlotIsMultipliedBySlotZeroOnTheRight) {
-  ResetRenderState();
+  ResetPlugin();
   rs.matrices.MatrixSlots[0] = ToMatrix(kB);
   rs.matrices.MatrixSlots[2] = ToMatrix(kA);
   geometry::MultiplySlotBySlot0(2);

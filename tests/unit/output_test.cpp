@@ -10,6 +10,7 @@
 #include "kova/plugin.h"
 #include "output_fixture.h"
 #include "platform/platform.h"
+#include "plugin_reset.h"
 #include "screen/screen_geometry.h"
 
 namespace kova::test {
@@ -40,7 +41,7 @@ TEST(Gamma, NeutralRampIsIdentityScaledAndBrightRampIsCapped) {
 }
 
 TEST(Gamma, AcceptedRampRecordsTheValue) {
-  ResetRenderState();
+  ResetPlugin();
   host::SetGamma(-0.25f);
   EXPECT_FLOAT_EQ(rs.output.Gamma, -0.25f);
 }

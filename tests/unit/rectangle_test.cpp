@@ -12,6 +12,7 @@
 #include "framebuffer/clears.h"
 #include "output_fixture.h"
 #include "pixel/combiner.h"
+#include "plugin_reset.h"
 #include "rdp/rectangles.h"
 #include "screen/screen_geometry.h"
 
@@ -40,7 +41,7 @@ void SetTextureRectangleWords(uint32_t tile, uint32_t ulx, uint32_t uly, uint32_
 
 class RectangleMath : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRenderState(); }
+  void SetUp() override { ResetPlugin(); }
 };
 
 TEST_F(RectangleMath, TwelveBitCoordinatesAboveC00AreNegative) {

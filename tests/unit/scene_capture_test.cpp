@@ -12,6 +12,7 @@
 #include "core/runtime.h"
 #include "host/dialog.h"
 #include "host/host_interface.h"
+#include "plugin_reset.h"
 #include "scene.h"
 #include "settings/identify.h"
 #include "settings_file_support.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 class SceneCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRenderState();
+    ResetPlugin();
     ASSERT_FALSE(executable.path.empty());
     std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   executable.Text().c_str());
@@ -40,7 +41,7 @@ class SceneCaptureTest : public ::testing::Test {
     UseFreshSettingsFile();
     rs.settings.MicrocodeFamily = 4;
   }
-  void TearDown() override { ResetRenderState(); }
+  void TearDown() override { ResetPlugin(); }
 
   // One graphics task as the plugin brackets it; a frame presented at its
   // start when present is set.
@@ -166,7 +167,7 @@ TEST_F(SceneCaptureTest, TheSettingAsksForOneToSixHundredFrames) {
       {100000, ScenePhase::Armed, 600},
   };
   for (const auto &c : cases) {
-    ResetRenderState();
+    ResetPlugin();
     host::StoreHostInfo(host.Info());
     rs.settings.CaptureFrames = c.setting;
     capture::BeginSceneTask();

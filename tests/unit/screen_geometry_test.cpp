@@ -10,6 +10,7 @@
 #include "engine_fixture.h"
 #include "gl_fixture.h"
 #include "output_fixture.h"
+#include "plugin_reset.h"
 
 namespace kova::test {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(VideoGeometry, NegativeFieldDifferenceWrapsToAnUnsignedValue) {
 using ScreenViewport = GlTest;
 
 TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
-  ResetRenderState();
+  ResetPlugin();
   rs.screen.Viewport = {{160, 120, 511, 0}, {160, 120, 511, 0}};
   rs.screen.ScaleX = 3.2f;
   rs.screen.ScaleY = 4.266f;
@@ -98,7 +99,7 @@ TEST_F(ScreenViewport, MapsTheViewportOntoTheTarget) {
 }
 
 TEST_F(ScreenViewport, ResetViewportCoversTheWholeScreen) {
-  ResetRenderState();
+  ResetPlugin();
   rs.screen.Viewport.scale[3] = 5.0f;
   rs.screen.ScreenWidth = 320.0f;
   rs.screen.ScreenHeight = 240.0f;

@@ -20,6 +20,7 @@
 #include "core/runtime.h"
 #include "emulated_memory.h"
 #include "gl_fixture.h"
+#include "plugin_reset.h"
 #include "screen/screen_geometry.h"
 #include "temp_folder.h"
 
@@ -165,14 +166,17 @@ class ScreenshotTest : public GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
-    ResetRenderState();
+    ResetPlugin();
     ASSERT_FALSE(temp.path.empty());
     std::snprintf(rt.capture.ExecutableFolder, sizeof rt.capture.ExecutableFolder, "%s",
                   temp.Text().c_str());
     SetInternalName("SUPER GAME          ");
     rs.host.HEADER = header.data();
   }
-  void TearDown() override { rs.host.HEADER = nullptr; }
+  void TearDown() override {
+    rs.host.HEADER = nullptr;
+    GlTest::TearDown();
+  }
 
   void SetInternalName(const char *name) {
     for (uint32_t i = 0; i < 20; ++i) PokeByte(header, 0x20 + i, 0);
@@ -326,7 +330,7 @@ TEST_F(ScreenshotTest, ALetterboxAsLargeAsTheWindowWritesNothing) {
 }
 
 TEST(CaptureScreenRequest, CreatesTheHostFolderAndKeepsItsName) {
-  ResetRenderState();
+  ResetPlugin();
   TempFolder temp;
   const fs::path folder = temp.path / "Shots";
   capture::RequestScreenshot(folder.c_str());

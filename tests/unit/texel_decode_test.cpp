@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "plugin_reset.h"
 #include "texture/texels.h"
 #include "texture/tiles.h"
 #include "texture_fixture.h"
@@ -19,7 +20,7 @@ constexpr Texel Grey(uint8_t intensity, uint8_t alpha) {
 
 class TexelDecode : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRenderState(); }
+  void SetUp() override { ResetPlugin(); }
 
   TileDescriptor &Tile(uint32_t index, uint8_t format, uint8_t size, uint32_t width,
                        uint32_t height, uint32_t line) {

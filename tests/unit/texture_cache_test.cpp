@@ -14,6 +14,7 @@
 #include "backend/gl_extensions.h"
 #include "capture/capture.h"
 #include "output_fixture.h"
+#include "plugin_reset.h"
 #include "temp_folder.h"
 #include "texture/tiles.h"
 #include "texture_cache_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(TextureCacheBind, TheKeyFollowsTheTilesBytesItsModeAndItsTexMode) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     texture::FreeTextures();
-    ResetRenderState();
+    ResetPlugin();
     Rgba32Tile(0, 4, 4);
     ASSERT_EQ(Bind(kColourAndAlpha), 1);
     const GLuint first = BoundTexture();
@@ -85,7 +86,7 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     texture::FreeTextures();
-    ResetRenderState();
+    ResetPlugin();
     TileDescriptor &tile = rs.textures.Tiles[0];
     tile.format = 2;
     tile.size = c.size;
@@ -340,7 +341,7 @@ TEST_F(TextureCacheBind, DivisorsAndTileChoiceAreSetOnAMissAndRestoredOnAHit) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     texture::FreeTextures();
-    ResetRenderState();
+    ResetPlugin();
     for (uint32_t index : {0u, 1u}) {
       TileDescriptor &tile = Rgba32Tile(index, 4, 4, 16 * index);
       tile.mirror_s = 1;
@@ -377,7 +378,7 @@ TEST_F(TextureCacheBind, TextureZeroAloneTakesTheLoadTilesMirrorWhereItDoesNotCl
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     texture::FreeTextures();
-    ResetRenderState();
+    ResetPlugin();
     rs.textures.Tiles[7].mirror_s = 1;
     Rgba32Tile(0, 4, 4).clamp_s = c.clampS;
     Rgba32Tile(1, 4, 4, 16);

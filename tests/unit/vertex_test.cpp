@@ -13,6 +13,7 @@
 #include "engine_fixture.h"
 #include "geometry/matrix.h"
 #include "geometry_data.h"
+#include "plugin_reset.h"
 #include "vertex_marks.h"
 
 namespace kova::test {
@@ -503,7 +504,7 @@ TEST_F(VertexPipeline, PointsWordMovesTheScreenPositionWithTheMatrixAsItStands) 
 }
 
 TEST(SeparateTransforms, ModelviewThenProjectionTimesPerspNorm) {
-  ResetRenderState();
+  ResetPlugin();
   rs.matrices.ModelviewIndex = 2;
   rs.matrices.ModelviewStack[2] = kIdentityMatrix;
   rs.matrices.ModelviewStack[2].m[0] = 3.0f;   // x scaled by 3

@@ -53,8 +53,11 @@ void WaitMilliseconds(uint32_t milliseconds) {
 
 namespace {
 
+constexpr uint32_t kPromptPauseMs = 1000;
+
 std::mutex promptLock;
 std::condition_variable promptEnd;
+std::atomic<const PromptClock *> promptClock = nullptr;
 
 }  // namespace
 
@@ -62,8 +65,13 @@ void PromptUser(const char *text, const char *caption, const std::atomic<bool> &
   // Nobody answers a message box here: the user acts by editing the settings
   // file, which the caller re-reads after this pause.
   ShowMessage(nullptr, text, caption, MessageButtons::Ok, MessageIcon::None);
+  if (const PromptClock *clock = promptClock.load()) {
+    clock->pause(kPromptPauseMs, ended);
+    return;
+  }
   std::unique_lock<std::mutex> lock(promptLock);
-  promptEnd.wait_for(lock, std::chrono::seconds(1), [&ended] { return ended.load(); });
+  promptEnd.wait_for(lock, std::chrono::milliseconds(kPromptPauseMs),
+                     [&ended] { return ended.load(); });
 }
 
 void EndPromptsForUser() {
@@ -71,7 +79,10 @@ void EndPromptsForUser() {
   // is already waiting, and is woken.
   { std::lock_guard<std::mutex> lock(promptLock); }
   promptEnd.notify_all();
+  if (const PromptClock *clock = promptClock.load()) clock->wake();
 }
+
+void UsePromptClock(const PromptClock *clock) { promptClock = clock; }
 
 FileStamp StampFile(const std::string &path) {
   struct stat status = {};

@@ -262,6 +262,9 @@ void EndPromptsForUser() {
   if (ended != nullptr && *ended && box != nullptr) PressOk(box);
 }
 
+// The prompt's box waits for its answer, on no clock.
+void UsePromptClock(const PromptClock *) {}
+
 // A host of this interface has no way to say it is stopping: it closes the
 // cartridge.
 bool HostStopping() { return false; }
