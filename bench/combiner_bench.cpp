@@ -7,9 +7,8 @@
 namespace kova::test {
 namespace {
 
-void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2, uint32_t alpha2) {
-  rs.combiner.keys = {
-      colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+void SetKeys(uint32_t color1, uint32_t alpha1, uint32_t color2, uint32_t alpha2) {
+  rs.combiner.keys = {color1, alpha1, color2, alpha2, color1 | alpha1 << 16, color2 | alpha2 << 16};
 }
 
 // Two-cycle, a pair from the specific tables for both parts: every rule is

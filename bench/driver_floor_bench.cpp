@@ -50,7 +50,7 @@ struct Vertex {
 struct Floor {
   platform::GlContext gl;
   GLuint framebuffer = 0;
-  GLuint colour = 0;
+  GLuint color = 0;
   GLuint depth = 0;
   std::vector<GLuint> textures;
   std::vector<Vertex> vertices;   // kColumns * kRows per load
@@ -99,14 +99,14 @@ bool Prepare(Floor &f, const FloorFrame &frame, Target target) {
   }
   gl::LoadFramebufferEntryPoints();
   const int width = TargetWidth(target), height = TargetHeight(target);
-  f.colour = MakeTexture(width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR);
+  f.color = MakeTexture(width, height, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gl::kClampToEdge);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gl::kClampToEdge);
   f.depth = MakeTexture(width, height, GL_DEPTH_COMPONENT, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr,
                         GL_NEAREST);
   gl::GenFramebuffers(1, &f.framebuffer);
   gl::BindFramebuffer(gl::kFramebuffer, f.framebuffer);
-  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, f.colour, 0);
+  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, f.color, 0);
   gl::FramebufferTexture(gl::kFramebuffer, gl::kDepthAttachment, f.depth, 0);
   const GLenum drawBuffer = gl::kColorAttachment0;
   gl::DrawBuffers(1, &drawBuffer);
@@ -145,7 +145,7 @@ bool Prepare(Floor &f, const FloorFrame &frame, Target target) {
 
 // The target shown over the whole window, its top row at the top.
 void DrawPicture(const Floor &f) {
-  glBindTexture(GL_TEXTURE_2D, f.colour);
+  glBindTexture(GL_TEXTURE_2D, f.color);
   glDisableClientState(GL_COLOR_ARRAY);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBegin(GL_TRIANGLE_STRIP);

@@ -33,7 +33,7 @@ ONLY = "only"
 # Rows are (passes, pass-1 flags, pass-2 flags, keys).
 # ---------------------------------------------------------------------------
 
-ONE_CYCLE_COLOUR_KEYS = [
+ONE_CYCLE_COLOR_KEYS = [
     0x2132, 0x2212, 0x22F6, 0x2312, 0x2315, 0x2316, 0x2317, 0x235F, 0x23F1, 0x23F5, 0x23F6,
     0x23FF, 0x2412, 0x2413, 0x2416, 0x24F1, 0x24F6, 0x2512, 0x2516, 0x25F1, 0x25F6, 0x2813,
     0x28F3, 0x28F5, 0x2A12, 0x2A13, 0x2AF1, 0x2AF2, 0x2B12, 0x2B14, 0x2B15, 0x2C12, 0x2C15,
@@ -55,7 +55,7 @@ ONE_CYCLE_COLOUR_KEYS = [
     0xEAF1, 0xEAFF, 0xEBF1, 0xEBF4, 0xECF1, 0xEFF1, 0xFFFF,
 ]
 
-ONE_CYCLE_COLOUR_ROWS = [
+ONE_CYCLE_COLOR_ROWS = [
     (1, 'T0', 'T0', [0x2132, 0x2C31, 0x2D11, 0x2D12, 0x2E12, 0x2E31, 0x2E32, 0x2EF2, 0x2EF6, 0x2F12, 0x3FF2, 0x3FFF, 0x4CF1, 0x5EDF, 0x6E12, 0xA251, 0xDFFF, 0xE132, 0xE1F1, 0xE1F6, 0xE6F1, 0xE6F6]),
     (1, 'Prim', 'Prim', [0x6333, 0x6FFF, 0x7FFF, 0xE3F3, 0xE3F6, 0xE3F7, 0xE3FF]),
     (1, 'Shade', 'Shade', [0x9F31, 0x9FF6, 0x9FFF, 0xE4F4, 0xE4F6, 0xE4F7, 0xE6F4]),
@@ -122,7 +122,7 @@ ONE_CYCLE_ALPHA_ROWS = [
     (2, 'T1Alpha', 'EnvAlpha', [0xABE]),
 ]
 
-SAME_COLOUR_NO_MATCH = [
+SAME_COLOR_NO_MATCH = [
     0x2315, 0x2317, 0x23FF, 0x2412, 0x25F1, 0x28F3, 0x2F12, 0x43F1, 0x44F1, 0x4B21, 0x4C21,
     0x5EDF, 0x6154, 0x8146, 0x8156, 0x81F3, 0x8C45, 0x9F31, 0xA2F1, 0xA353, 0xA4F5, 0xA953,
     0xE3F5, 0xE4F5, 0xE4F7, 0xE5F4, 0xE9F1, 0xEA13,
@@ -133,7 +133,7 @@ SAME_ALPHA_NO_MATCH = [
     0xEBB, 0xEFB, 0xFBE,
 ]
 
-COLOUR_MODULATORS = [
+COLOR_MODULATORS = [
     (0xE4F0, 'Shade', ALL_EXCEPT, [0x23F6, 0x23FF, 0x2C31, 0x2E13, 0x2E14, 0xE3F3, 0xE456, 0xE4F3, 0xE4F4, 0xE4F5, 0xE4F6, 0xE4F7, 0xE5F3, 0xE5F4, 0xEA13, 0xEAF1, 0xEAFF, 0xEBF1, 0xEBF4, 0xECF1, 0xEFF1, 0xFFFF]),
     (0xE0F4, 'Shade', ONLY, [
         0x22F6, 0x2B12, 0x2C15, 0x2D11, 0x2D12, 0x3FFF, 0x4A21, 0xA151, 0xA153, 0xA154, 0xA156,
@@ -194,7 +194,7 @@ ALPHA_MODULATORS = [
     ]),
 ]
 
-SPECIFIC_COLOUR_PAIRS = {
+SPECIFIC_COLOR_PAIRS = {
     0x00F6: [0xE154, 0xE4F1, 0xE156, 0xE356, 0xE354],
     0x0103: [0xE4F1],
     0x0105: [0xE4F3],
@@ -348,7 +348,7 @@ SPECIFIC_ALPHA_PAIRS = {
     0xFFF: [0x20A],
 }
 
-SPECIFIC_COLOUR_ROWS = [
+SPECIFIC_COLOR_ROWS = [
     (0x00F6, [0xE154, 0xE4F1], 2, 'T0 Shade', 'T0 Shade'),
     (0x0103, [0xE4F1], 2, 'T0 T0Iv Shade', 'T0 Prim'),
     (0x0105, [0xE4F3], 2, 'T0 Env', 'T0Iv Prim Shade'),
@@ -401,13 +401,13 @@ SPECIFIC_ALPHA_ROWS = [
 ]
 
 # Hand-made rows that the rules in evaluate() do not reproduce; the rows win.
-ONE_CYCLE_COLOUR_EXCEPTIONS = [
+ONE_CYCLE_COLOR_EXCEPTIONS = [
     0x2132, 0x2212, 0x22F6, 0x2316, 0x2317, 0x23F6, 0x2C31, 0x2E13, 0x2E14, 0x2F71, 0x3FF1,
     0x4CF1, 0x5EDF, 0x6136, 0x6536, 0x6831, 0x6E12, 0x6EF1, 0x8531, 0x8841, 0x8E31, 0xA251,
     0xA356, 0xA4F1, 0xC15F, 0xDFFF, 0xE132, 0xE6F6, 0xEFF1,
 ]
 # Second cycle: first cycles.
-TWO_CYCLE_COLOUR_EXCEPTIONS = {
+TWO_CYCLE_COLOR_EXCEPTIONS = {
     0x0103: [0xE4F1],
     0x0106: [0xE451, 0xE4F1],
     0x01F5: [0x7FFF],
@@ -437,7 +437,7 @@ TWO_CYCLE_ALPHA_EXCEPTIONS = {
 # Selectors
 # ---------------------------------------------------------------------------
 
-COLOUR_NAMES = {
+COLOR_NAMES = {
     "A": ["COMBINED", "TEXEL0", "TEXEL1", "PRIMITIVE", "SHADE", "ENVIRONMENT", "1", "NOISE"],
     "B": ["COMBINED", "TEXEL0", "TEXEL1", "PRIMITIVE", "SHADE", "ENVIRONMENT", "CENTER", "K4"],
     "C": ["COMBINED", "TEXEL0", "TEXEL1", "PRIMITIVE", "SHADE", "ENVIRONMENT", "SCALE",
@@ -453,7 +453,7 @@ ALPHA_NAMES = {
 ALPHA_NAMES["B"] = ALPHA_NAMES["D"] = ALPHA_NAMES["A"]
 
 
-def colour_selectors(key):
+def color_selectors(key):
     return {"A": key & 15, "B": (key >> 4) & 15, "C": (key >> 8) & 31, "D": (key >> 13) & 7}
 
 
@@ -462,8 +462,8 @@ def alpha_selectors(key):
 
 
 def equation(key, alpha):
-    sel = alpha_selectors(key) if alpha else colour_selectors(key)
-    names = ALPHA_NAMES if alpha else COLOUR_NAMES
+    sel = alpha_selectors(key) if alpha else color_selectors(key)
+    names = ALPHA_NAMES if alpha else COLOR_NAMES
 
     def name(field):
         table = names[field]
@@ -478,35 +478,35 @@ def equation(key, alpha):
 
 ZERO, ONE, COMBINED = "0", "1", "COMBINED"
 
-COLOUR_FACTORS = {1: "T0", 2: "T1", 3: "Prim", 4: "Shade", 5: "Env"}
-COLOUR_ALPHA_FACTORS = {8: "MT0Alpha", 9: "MT1Alpha", 10: "MPrimAlpha", 11: "MShadeAlpha",
+COLOR_FACTORS = {1: "T0", 2: "T1", 3: "Prim", 4: "Shade", 5: "Env"}
+COLOR_ALPHA_FACTORS = {8: "MT0Alpha", 9: "MT1Alpha", 10: "MPrimAlpha", 11: "MShadeAlpha",
                         12: "MEnvAlpha"}
 ALPHA_FACTORS = {1: "T0Alpha", 2: "T1Alpha", 3: "PrimAlpha", 4: "ShadeAlpha", 5: "EnvAlpha"}
 
-COLOUR_INVERSE = {"T0": "T0Iv", "T1": "T1Iv", "MT0Alpha": "MT0AlphaIv", "MT1Alpha": "MT1AlphaIv",
+COLOR_INVERSE = {"T0": "T0Iv", "T1": "T1Iv", "MT0Alpha": "MT0AlphaIv", "MT1Alpha": "MT1AlphaIv",
                   "Prim": "PrimIv", "MPrimAlpha": "MPrimAlphaIv", "Shade": "ShadeIv",
                   "MShadeAlpha": "MShadeAlphaIv", "Env": "EnvIv", "MEnvAlpha": "MEnvAlphaIv"}
 # Texture 1 alpha has no inverted form in an alpha word.
 ALPHA_INVERSE = {"T0Alpha": "T0AlphaIv", "PrimAlpha": "PrimAlphaIv",
                  "ShadeAlpha": "ShadeAlphaIv", "EnvAlpha": "EnvAlphaIv"}
-for table in (COLOUR_INVERSE, ALPHA_INVERSE):
+for table in (COLOR_INVERSE, ALPHA_INVERSE):
     table.update({inverse: plain for plain, inverse in list(table.items())})
 
 
-def colour_value(field, value):
+def color_value(field, value):
     """What a colour selector contributes: a factor, 1, 0 or the first cycle."""
     if value == 0 and field in "ABCD":
         return COMBINED
-    if value in COLOUR_FACTORS and value < (16 if field == "C" else 6):
-        return COLOUR_FACTORS[value]
+    if value in COLOR_FACTORS and value < (16 if field == "C" else 6):
+        return COLOR_FACTORS[value]
     if field == "A":
         return ONE if value in (6, 7) else ZERO  # NOISE counts as 1
     if field == "B":
         return ZERO  # CENTER and K4 key a colour; subtracting them is dropped
     if field == "D":
         return ONE if value == 6 else ZERO
-    if value in COLOUR_ALPHA_FACTORS:
-        return COLOUR_ALPHA_FACTORS[value]
+    if value in COLOR_ALPHA_FACTORS:
+        return COLOR_ALPHA_FACTORS[value]
     # SCALE and COMBINED_ALPHA count as 1. LOD_FRACTION, PRIM_LOD_FRAC and K5
     # count as 0: a level-of-detail blend is drawn at its base level.
     return ONE if value in (6, 7) else ZERO
@@ -532,7 +532,7 @@ def evaluate(key, alpha, first=None):
     first: the first cycle's passes when the key is a second cycle.
 
     1. A selector without a fixed-function counterpart counts as 1 or 0
-       (colour_value, alpha_value). (0 - 0) * C with a colour C is read as C.
+       (color_value, alpha_value). (0 - 0) * C with a colour C is read as C.
     2. The product (A - B) * C: nothing when C is 0 or A equals B; A * C when
        B is 0; C times the inverse of B when A is 1. Otherwise the subtracted
        B * C cannot be drawn by adding passes and is dropped, except:
@@ -547,9 +547,9 @@ def evaluate(key, alpha, first=None):
        two; as the blend factor of (X - Y) * COMBINED + Y it is texture 0.
     7. Only the first two passes are drawn.
     """
-    sel = alpha_selectors(key) if alpha else colour_selectors(key)
-    value = alpha_value if alpha else colour_value
-    inverse = ALPHA_INVERSE if alpha else COLOUR_INVERSE
+    sel = alpha_selectors(key) if alpha else color_selectors(key)
+    value = alpha_value if alpha else color_value
+    inverse = ALPHA_INVERSE if alpha else COLOR_INVERSE
     a, b, c, d = (value(field, sel[field]) for field in "ABCD")
 
     texture0 = [(frozenset({"T0Alpha" if alpha else "T0"}), True)]
@@ -605,7 +605,7 @@ def evaluate(key, alpha, first=None):
     return added + result if base_layer else result + added
 
 
-def colour_result(passes):
+def color_result(passes):
     """(pass count, pass-1 flags, pass-2 flags) of the passes of a colour part."""
     words = [flags for flags, _ in passes[:2]]
     if not words:
@@ -637,8 +637,8 @@ def result_passes(result):
 
 
 def reads_first_cycle(key, alpha):
-    sel = alpha_selectors(key) if alpha else colour_selectors(key)
-    value = alpha_value if alpha else colour_value
+    sel = alpha_selectors(key) if alpha else color_selectors(key)
+    value = alpha_value if alpha else color_value
     return any(value(field, sel[field]) == COMBINED for field in "ABCD")
 
 
@@ -665,19 +665,19 @@ def listed_pairs(rows):
 
 def build():
     """The tables and the hand-made rows that the rules do not reproduce."""
-    colour_rows = listed(ONE_CYCLE_COLOUR_ROWS)
+    color_rows = listed(ONE_CYCLE_COLOR_ROWS)
     alpha_one = listed(ONE_CYCLE_ALPHA_ROWS)
     mismatches = {"one-cycle colour": set(), "two-cycle colour": set(), "two-cycle alpha": set()}
 
-    colour_one = {}
-    for key in ONE_CYCLE_COLOUR_KEYS:
-        derived = colour_result(evaluate(key, False))
-        if key in colour_rows and colour_rows[key] != derived:
+    color_one = {}
+    for key in ONE_CYCLE_COLOR_KEYS:
+        derived = color_result(evaluate(key, False))
+        if key in color_rows and color_rows[key] != derived:
             mismatches["one-cycle colour"].add(key)
-        colour_one[key] = colour_rows.get(key, derived)
+        color_one[key] = color_rows.get(key, derived)
 
-    def one_cycle_colour(key):
-        return colour_one.get(key) or colour_result(evaluate(key, False))
+    def one_cycle_color(key):
+        return color_one.get(key) or color_result(evaluate(key, False))
 
     def one_cycle_alpha(key):
         return alpha_one.get(key) or alpha_result(
@@ -689,41 +689,41 @@ def build():
         for second, firsts in pair_lists.items():
             for first in firsts:
                 if not reads_first_cycle(second, alpha):
-                    derived = one_cycle_alpha(second) if alpha else one_cycle_colour(second)
+                    derived = one_cycle_alpha(second) if alpha else one_cycle_color(second)
                 elif alpha:
                     derived = alpha_result(evaluate(second, True, result_passes(one_cycle_alpha(first))))
                 else:
-                    derived = colour_result(
-                        evaluate(second, False, result_passes(one_cycle_colour(first))))
+                    derived = color_result(
+                        evaluate(second, False, result_passes(one_cycle_color(first))))
                 if (second, first) in given and given[(second, first)] != derived:
                     mismatch.add((second, first))
                 table[(second, first)] = given.get((second, first), derived)
         return table
 
-    colour_two = pairs(SPECIFIC_COLOUR_PAIRS, SPECIFIC_COLOUR_ROWS, False,
+    color_two = pairs(SPECIFIC_COLOR_PAIRS, SPECIFIC_COLOR_ROWS, False,
                        mismatches["two-cycle colour"])
     alpha_two = pairs(SPECIFIC_ALPHA_PAIRS, SPECIFIC_ALPHA_ROWS, True,
                       mismatches["two-cycle alpha"])
-    return colour_one, alpha_one, colour_two, alpha_two, mismatches
+    return color_one, alpha_one, color_two, alpha_two, mismatches
 
 
-def check_data(colour_one, alpha_one, mismatches):
+def check_data(color_one, alpha_one, mismatches):
     problems = []
     def pair_set(exceptions):
         return {(second, first) for second, firsts in exceptions.items() for first in firsts}
 
-    expected = {"one-cycle colour": set(ONE_CYCLE_COLOUR_EXCEPTIONS),
-                "two-cycle colour": pair_set(TWO_CYCLE_COLOUR_EXCEPTIONS),
+    expected = {"one-cycle colour": set(ONE_CYCLE_COLOR_EXCEPTIONS),
+                "two-cycle colour": pair_set(TWO_CYCLE_COLOR_EXCEPTIONS),
                 "two-cycle alpha": pair_set(TWO_CYCLE_ALPHA_EXCEPTIONS)}
     for table, found in mismatches.items():
         for item in sorted(found - expected[table]):
             problems.append(f"{table}: the rules no longer reproduce the row of {fmt(item)}")
         for item in sorted(expected[table] - found):
             problems.append(f"{table}: {fmt(item)} is listed as an exception but follows the rules")
-    listed_keys = [k for _, _, _, keys in ONE_CYCLE_COLOUR_ROWS for k in keys]
-    if len(set(listed_keys)) != len(listed_keys) or not set(listed_keys) <= set(colour_one):
+    listed_keys = [k for _, _, _, keys in ONE_CYCLE_COLOR_ROWS for k in keys]
+    if len(set(listed_keys)) != len(listed_keys) or not set(listed_keys) <= set(color_one):
         problems.append("one-cycle colour rows: a key is repeated or missing from the key list")
-    for name, modulators, one in (("colour", COLOUR_MODULATORS, colour_one),
+    for name, modulators, one in (("colour", COLOR_MODULATORS, color_one),
                                   ("alpha", ALPHA_MODULATORS, alpha_one)):
         for second, _, _, keys in modulators:
             for key in keys:
@@ -803,28 +803,28 @@ def accepted_keys(modulator, one_cycle):
     return sorted(set(one_cycle) - set(keys)) if kind == ALL_EXCEPT else sorted(keys)
 
 
-def one_cycle_source(colour_one, alpha_one):
+def one_cycle_source(color_one, alpha_one):
     lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova::pixel {", "", "namespace {",
              ""]
-    lines += key_table("OneCycleColour", colour_one, listed(ONE_CYCLE_COLOUR_ROWS), False, 4)
+    lines += key_table("OneCycleColor", color_one, listed(ONE_CYCLE_COLOR_ROWS), False, 4)
     lines.append("")
     lines += key_table("OneCycleAlpha", alpha_one, listed(ONE_CYCLE_ALPHA_ROWS), True, 3)
     lines += ["", "}  // namespace", "",
-              "std::span<const CombinerRow> OneCycleColourTable() { return kOneCycleColour; }",
+              "std::span<const CombinerRow> OneCycleColorTable() { return kOneCycleColor; }",
               "std::span<const CombinerRow> OneCycleAlphaTable() { return kOneCycleAlpha; }", "",
               "}  // namespace kova::pixel", ""]
     return "\n".join(lines)
 
 
-def two_cycle_source(colour_one, alpha_one, colour_two, alpha_two):
+def two_cycle_source(color_one, alpha_one, color_two, alpha_two):
     lines = [HEADER, '#include "pixel/combiner_tables.h"', "", "namespace kova::pixel {", "", "namespace {",
              ""]
     lines.append("// A second cycle equal to the first gives no match for these keys.")
-    lines += key_list("SameColourNoMatch", SAME_COLOUR_NO_MATCH, 4)
+    lines += key_list("SameColorNoMatch", SAME_COLOR_NO_MATCH, 4)
     lines.append("")
     lines += key_list("SameAlphaNoMatch", SAME_ALPHA_NO_MATCH, 3)
     modulator_rows = []
-    for name, modulators, one, width in (("Colour", COLOUR_MODULATORS, colour_one, 4),
+    for name, modulators, one, width in (("Color", COLOR_MODULATORS, color_one, 4),
                                          ("Alpha", ALPHA_MODULATORS, alpha_one, 3)):
         for modulator in modulators:
             second, flag = modulator[0], modulator[1]
@@ -835,31 +835,31 @@ def two_cycle_source(colour_one, alpha_one, colour_two, alpha_two):
             lines += key_list(list_name, accepted_keys(modulator, one), width)
             flag_text = f"Use{flag}" if flag else "0"
             modulator_rows.append((name, f"    {{0x{second:0{width}X}, {flag_text}, k{list_name}}},"))
-    for name in ("Colour", "Alpha"):
+    for name in ("Color", "Alpha"):
         lines += ["", f"constexpr ModulatingCycle k{name}Modulators[] = {{"]
         lines += [text for owner, text in modulator_rows if owner == name]
         lines.append("};")
     lines.append("")
     lines.append("// Pairs keyed second cycle << 16 | first cycle.")
-    lines += pair_table("TwoCycleColour", colour_two, listed_pairs(SPECIFIC_COLOUR_ROWS), False, 4)
+    lines += pair_table("TwoCycleColor", color_two, listed_pairs(SPECIFIC_COLOR_ROWS), False, 4)
     lines.append("")
     lines += pair_table("TwoCycleAlpha", alpha_two, listed_pairs(SPECIFIC_ALPHA_ROWS), True, 3)
     lines += ["", "}  // namespace", "",
-              "std::span<const uint16_t> SameColourNoMatch() { return kSameColourNoMatch; }",
+              "std::span<const uint16_t> SameColorNoMatch() { return kSameColorNoMatch; }",
               "std::span<const uint16_t> SameAlphaNoMatch() { return kSameAlphaNoMatch; }",
-              "std::span<const ModulatingCycle> ColourModulators() { return kColourModulators; }",
+              "std::span<const ModulatingCycle> ColorModulators() { return kColorModulators; }",
               "std::span<const ModulatingCycle> AlphaModulators() { return kAlphaModulators; }",
-              "std::span<const CombinerRow> TwoCycleColourTable() { return kTwoCycleColour; }",
+              "std::span<const CombinerRow> TwoCycleColorTable() { return kTwoCycleColor; }",
               "std::span<const CombinerRow> TwoCycleAlphaTable() { return kTwoCycleAlpha; }", "",
               "}  // namespace kova::pixel", ""]
     return "\n".join(lines)
 
 
 def main(argv):
-    colour_one, alpha_one, colour_two, alpha_two, mismatches = build()
-    problems = check_data(colour_one, alpha_one, mismatches)
-    outputs = {ONE_CYCLE_FILE: one_cycle_source(colour_one, alpha_one),
-               TWO_CYCLE_FILE: two_cycle_source(colour_one, alpha_one, colour_two, alpha_two)}
+    color_one, alpha_one, color_two, alpha_two, mismatches = build()
+    problems = check_data(color_one, alpha_one, mismatches)
+    outputs = {ONE_CYCLE_FILE: one_cycle_source(color_one, alpha_one),
+               TWO_CYCLE_FILE: two_cycle_source(color_one, alpha_one, color_two, alpha_two)}
     if "--report" in argv:
         for table, found in mismatches.items():
             print(f"{table}: {len(found)} hand-made rows differ from the rules:",

@@ -62,8 +62,8 @@ void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 Box4 CurrentViewport();
 void SetScissor(int32_t x, int32_t y, int32_t width, int32_t height);
 Box4 CurrentScissor();
-void SetClearColour(float red, float green, float blue, float alpha);
-ClearColour CurrentClearColour();
+void SetClearColor(float red, float green, float blue, float alpha);
+ClearColor CurrentClearColor();
 void SetClearDepth(double depth);
 void SetCullFace(GLenum face);
 void SetShadeModel(GLenum model);
@@ -89,7 +89,7 @@ GLuint SelectedFramebuffer();
 // read of the backend does it first.
 void ApplyFramebuffer();
 // The framebuffer object's colour and depth textures, and its draw buffer.
-bool AttachTarget(GLuint framebuffer, GLuint colour, GLuint depth);
+bool AttachTarget(GLuint framebuffer, GLuint color, GLuint depth);
 // glClear of the selected framebuffer.
 void Clear(GLbitfield mask);
 // Clears the box alone (OpenGL's window coordinates), the scissor in effect
@@ -99,7 +99,7 @@ void Clear(GLbitfield mask);
 struct ClearRequest {
   GLbitfield mask = 0;
   Box4 box;
-  ClearColour colour;
+  ClearColor color;
   double depth = 1.0;
 };
 void ClearBox(const ClearRequest &request, int32_t width, int32_t height);
@@ -137,7 +137,7 @@ void PushMatrix();
 void PopMatrix();
 
 // The colour the next immediate vertices take.
-void SetColour(float red, float green, float blue, float alpha);
+void SetColor(float red, float green, float blue, float alpha);
 
 // One vertex drawn at once; s and t are read only by a textured draw.
 struct ImmediateVertex {
@@ -155,10 +155,10 @@ struct ImmediateDraw {
   int32_t count = 0;
   int32_t positionSize = 3;  // 2: x and y alone, z taken as 0
   bool textured = false;
-  // A colour of colourSize (3 or 4) bytes given inside the primitive;
+  // A colour of colorSize (3 or 4) bytes given inside the primitive;
   // without it, the colour set before.
-  const uint8_t *colourBytes = nullptr;
-  int32_t colourSize = 4;
+  const uint8_t *colorBytes = nullptr;
+  int32_t colorSize = 4;
 };
 void DrawImmediate(const ImmediateDraw &draw);
 
@@ -168,7 +168,7 @@ void DrawImmediate(const ImmediateDraw &draw);
 struct VertexArrayLayout {
   GLsizei stride = 0;
   const float *positions = nullptr;
-  const float *colours = nullptr;
+  const float *colors = nullptr;
   const float *texCoords = nullptr;
   const float *fog = nullptr;
 };
@@ -180,8 +180,8 @@ void SetVertexArrays(const VertexArrayLayout &layout);
 bool HasFogCoordinates();
 // Linear fog over the fog coordinate, from start (none) to end (the colour
 // alone).
-void SetLinearFog(float start, float end, const float (&colour)[4]);
-void SetFogColour(const float (&colour)[4]);
+void SetLinearFog(float start, float end, const float (&color)[4]);
+void SetFogColor(const float (&color)[4]);
 
 // textures.cpp: texture objects and their uploads, into the bound texture.
 
@@ -221,7 +221,7 @@ void SetReadBuffer(GLenum buffer);
 // One render target: its framebuffer object and the textures it draws into.
 struct TargetObjects {
   GLuint framebuffer = 0;
-  GLuint colour = 0;
+  GLuint color = 0;
   GLuint depth = 0;
 };
 
@@ -257,7 +257,7 @@ bool HasTarget(int32_t slot);
 void ForgetTargets();
 // The target's framebuffer for the next draw, clear or read.
 void SelectTarget(int32_t slot);
-void BindTargetColour(int32_t slot);
+void BindTargetColor(int32_t slot);
 // A box of the target's colour into the same box size of the selected
 // framebuffer; false where the context cannot.
 bool CopyTarget(int32_t slot, const Box4 &from, const Box4 &to);

@@ -53,14 +53,14 @@ void PushMatrix() { glPushMatrix(); }
 
 void PopMatrix() { glPopMatrix(); }
 
-void SetColour(float red, float green, float blue, float alpha) {
+void SetColor(float red, float green, float blue, float alpha) {
   glColor4f(red, green, blue, alpha);
 }
 
 void DrawImmediate(const ImmediateDraw &draw) {
   Begin(draw.mode);
-  if (draw.colourBytes != nullptr) {
-    (draw.colourSize == 3 ? glColor3ubv : glColor4ubv)(draw.colourBytes);
+  if (draw.colorBytes != nullptr) {
+    (draw.colorSize == 3 ? glColor3ubv : glColor4ubv)(draw.colorBytes);
   }
   for (int32_t i = 0; i < draw.count; ++i) {
     const ImmediateVertex &v = draw.vertices[i];
@@ -76,21 +76,21 @@ void DrawImmediate(const ImmediateDraw &draw) {
 
 void SetVertexArrays(const VertexArrayLayout &layout) {
   glVertexPointer(4, GL_FLOAT, layout.stride, layout.positions);
-  glColorPointer(4, GL_FLOAT, layout.stride, layout.colours);
+  glColorPointer(4, GL_FLOAT, layout.stride, layout.colors);
   glTexCoordPointer(2, GL_FLOAT, layout.stride, layout.texCoords);
   if (gl::FogCoordPointer != nullptr) gl::FogCoordPointer(GL_FLOAT, 0, layout.fog);
 }
 
 bool HasFogCoordinates() { return gl::FogCoordPointer != nullptr; }
 
-void SetLinearFog(float start, float end, const float (&colour)[4]) {
+void SetLinearFog(float start, float end, const float (&color)[4]) {
   glFogi(GL_FOG_MODE, GL_LINEAR);
   glFogf(GL_FOG_START, start);
   glFogf(GL_FOG_END, end);
   glFogi(gl::kFogCoordinateSource, static_cast<GLint>(gl::kFogCoordinate));
-  glFogfv(GL_FOG_COLOR, colour);
+  glFogfv(GL_FOG_COLOR, color);
 }
 
-void SetFogColour(const float (&colour)[4]) { glFogfv(GL_FOG_COLOR, colour); }
+void SetFogColor(const float (&color)[4]) { glFogfv(GL_FOG_COLOR, color); }
 
 }  // namespace kova::backend

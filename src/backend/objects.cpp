@@ -63,17 +63,17 @@ bool CreateTarget(int32_t slot, int32_t width, int32_t height) {
   if (!ValidSlot(slot)) return false;
   GLuint framebuffer = 0;
   gl::GenFramebuffers(1, &framebuffer);
-  const GLuint colour = CreateTargetTexture(false, width, height);
+  const GLuint color = CreateTargetTexture(false, width, height);
   const GLuint depth = CreateTargetTexture(true, width, height);
-  if (!AttachTarget(framebuffer, colour, depth)) return false;
-  glObjects.targets[slot] = {framebuffer, colour, depth};
+  if (!AttachTarget(framebuffer, color, depth)) return false;
+  glObjects.targets[slot] = {framebuffer, color, depth};
   return true;
 }
 
 void SizeTarget(int32_t slot, int32_t width, int32_t height) {
   if (!ValidSlot(slot)) return;
   const TargetObjects &target = glObjects.targets[slot];
-  SizeTargetTexture(target.colour, false, width, height);
+  SizeTargetTexture(target.color, false, width, height);
   SizeTargetTexture(target.depth, true, width, height);
 }
 
@@ -87,8 +87,8 @@ void SelectTarget(int32_t slot) {
   if (ValidSlot(slot)) SelectFramebuffer(glObjects.targets[slot].framebuffer);
 }
 
-void BindTargetColour(int32_t slot) {
-  if (ValidSlot(slot)) BindTexture(glObjects.targets[slot].colour);
+void BindTargetColor(int32_t slot) {
+  if (ValidSlot(slot)) BindTexture(glObjects.targets[slot].color);
 }
 
 bool CopyTarget(int32_t slot, const Box4 &from, const Box4 &to) {

@@ -119,7 +119,7 @@ DrawingState SaveDrawingState() {
   }
   CurrentViewport();
   CurrentScissor();
-  CurrentClearColour();
+  CurrentClearColor();
   if (!gl.clearDepth.known) {
     CountQuery();
     GLdouble depth = 1.0;
@@ -146,8 +146,8 @@ void RestoreDrawingState(const DrawingState &saved) {
   SetViewport(v.x, v.y, v.width, v.height);
   const Box4 &b = s.scissor.value;
   SetScissor(b.x, b.y, b.width, b.height);
-  const float *rgba = s.clearColour.value.rgba;
-  SetClearColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+  const float *rgba = s.clearColor.value.rgba;
+  SetClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
   SetClearDepth(s.clearDepth.value);
   BindTexture(s.texture.value);
   SetMatrixMode(s.matrixMode.value);
@@ -223,20 +223,20 @@ void SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 Box4 CurrentScissor() { return KnownBox(Shadow().scissor, GL_SCISSOR_BOX); }
 
-void SetClearColour(float red, float green, float blue, float alpha) {
-  if (Changes(Shadow().clearColour, ClearColour{{red, green, blue, alpha}})) {
+void SetClearColor(float red, float green, float blue, float alpha) {
+  if (Changes(Shadow().clearColor, ClearColor{{red, green, blue, alpha}})) {
     glClearColor(red, green, blue, alpha);
   }
 }
 
-ClearColour CurrentClearColour() {
-  Shadowed<ClearColour> &colour = Shadow().clearColour;
-  if (!colour.known) {
+ClearColor CurrentClearColor() {
+  Shadowed<ClearColor> &color = Shadow().clearColor;
+  if (!color.known) {
     CountQuery();
-    colour.known = true;
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour.value.rgba);
+    color.known = true;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, color.value.rgba);
   }
-  return colour.value;
+  return color.value;
 }
 
 void SetClearDepth(double depth) {

@@ -29,10 +29,10 @@ void ApplyFramebuffer() {
   gl::BindFramebuffer(gl::kFramebuffer, gl.selectedFramebuffer);
 }
 
-bool AttachTarget(GLuint framebuffer, GLuint colour, GLuint depth) {
+bool AttachTarget(GLuint framebuffer, GLuint color, GLuint depth) {
   SelectFramebuffer(framebuffer);
   ApplyFramebuffer();
-  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, colour, 0);
+  gl::FramebufferTexture(gl::kFramebuffer, gl::kColorAttachment0, color, 0);
   gl::FramebufferTexture(gl::kFramebuffer, gl::kDepthAttachment, depth, 0);
   const GLenum drawBuffer = gl::kColorAttachment0;
   gl::DrawBuffers(1, &drawBuffer);
@@ -50,7 +50,7 @@ void ClearBox(const ClearRequest &request, int32_t width, int32_t height) {
   const bool scissored = CapabilityOn(kCapScissorTest);
   const Box4 scissor = CurrentScissor();
   const bool depthWrites = DepthMaskOn();
-  const ClearColour colour = CurrentClearColour();
+  const ClearColor color = CurrentClearColor();
   if (Covers(request.box, width, height)) {
     SetCapability(kCapScissorTest, false);
   } else {
@@ -58,8 +58,8 @@ void ClearBox(const ClearRequest &request, int32_t width, int32_t height) {
     SetCapability(kCapScissorTest, true);
   }
   if (mask & GL_COLOR_BUFFER_BIT) {
-    const float *rgba = request.colour.rgba;
-    SetClearColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+    const float *rgba = request.color.rgba;
+    SetClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
   }
   if (mask & GL_DEPTH_BUFFER_BIT) {
     SetClearDepth(request.depth);
@@ -68,7 +68,7 @@ void ClearBox(const ClearRequest &request, int32_t width, int32_t height) {
   Clear(mask);
   SetScissor(scissor.x, scissor.y, scissor.width, scissor.height);
   SetCapability(kCapScissorTest, scissored);
-  SetClearColour(colour.rgba[0], colour.rgba[1], colour.rgba[2], colour.rgba[3]);
+  SetClearColor(color.rgba[0], color.rgba[1], color.rgba[2], color.rgba[3]);
   SetDepthMask(depthWrites);
 }
 

@@ -185,8 +185,7 @@ void RecordWorldPass(int32_t count, bool textured) {
         WorldVertex vertex = {};
         ToEyeSpace(eye, drawn.position, vertex.position);
         // Drawing clamps colours to 0 to 1; so does the world.
-        for (int c = 0; c < 3; ++c)
-          vertex.colour[c] = std::clamp(Finite(drawn.colour[c]), 0.f, 1.f);
+        for (int c = 0; c < 3; ++c) vertex.color[c] = std::clamp(Finite(drawn.color[c]), 0.f, 1.f);
         if (textured) {
           vertex.texCoord[0] = Finite(drawn.texCoord[0]);
           vertex.texCoord[1] = Finite(drawn.texCoord[1]);

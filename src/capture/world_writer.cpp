@@ -158,7 +158,7 @@ void AppendShape(std::string &text, const WorldRecording &r, const WorldPass &pa
       "    coord Coordinate { point [\n", [](const WorldVertex &v) { return v.position; }, 3,
       false);
   appendList(
-      "    color Color { color [\n", [](const WorldVertex &v) { return v.colour; }, 3, false);
+      "    color Color { color [\n", [](const WorldVertex &v) { return v.color; }, 3, false);
   if (textured) {
     // The uploaded texture's first row is t = 0; a world's t = 0 is an
     // image's bottom row, and its PNG starts with the top.

@@ -33,7 +33,7 @@ TargetBox UnderScissor(TargetBox box) {
   return Intersect(box, backend::CurrentScissor());
 }
 
-void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColour &colour,
+void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColor &color,
                 double depth) {
   if (slot < 0 || slot >= kColorImageSlots) return;
   mask &= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
@@ -48,15 +48,14 @@ void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColour 
   }
   PendingClear &pending = rs.framebuffer.PendingClears[slot];
   // A clear the new one does not cover is made first.
-  const bool colourCovered = !(mask & GL_COLOR_BUFFER_BIT) ||
-                             !(pending.mask & GL_COLOR_BUFFER_BIT) ||
-                             Covers(box, pending.colourBox);
+  const bool colorCovered = !(mask & GL_COLOR_BUFFER_BIT) ||
+                            !(pending.mask & GL_COLOR_BUFFER_BIT) || Covers(box, pending.colorBox);
   const bool depthCovered = !(mask & GL_DEPTH_BUFFER_BIT) ||
                             !(pending.mask & GL_DEPTH_BUFFER_BIT) || Covers(box, pending.depthBox);
-  if (!colourCovered || !depthCovered) ApplyPendingClears(slot);
+  if (!colorCovered || !depthCovered) ApplyPendingClears(slot);
   if (mask & GL_COLOR_BUFFER_BIT) {
-    pending.colourBox = box;
-    pending.colour = colour;
+    pending.colorBox = box;
+    pending.color = color;
   }
   if (mask & GL_DEPTH_BUFFER_BIT) {
     pending.depthBox = box;
@@ -75,17 +74,17 @@ void ApplyPendingClears(int32_t slot) {
   backend::SelectTarget(slot);
   const int32_t width = TargetWidth(slot), height = TargetHeight(slot);
   const bool together = pending.mask == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) &&
-                        pending.colourBox == pending.depthBox;
+                        pending.colorBox == pending.depthBox;
   if (together) {
-    backend::ClearBox({pending.mask, pending.colourBox, pending.colour, pending.depth}, width,
+    backend::ClearBox({pending.mask, pending.colorBox, pending.color, pending.depth}, width,
                       height);
   } else {
     if (pending.mask & GL_COLOR_BUFFER_BIT) {
-      backend::ClearBox({GL_COLOR_BUFFER_BIT, pending.colourBox, pending.colour, pending.depth},
+      backend::ClearBox({GL_COLOR_BUFFER_BIT, pending.colorBox, pending.color, pending.depth},
                         width, height);
     }
     if (pending.mask & GL_DEPTH_BUFFER_BIT) {
-      backend::ClearBox({GL_DEPTH_BUFFER_BIT, pending.depthBox, pending.colour, pending.depth},
+      backend::ClearBox({GL_DEPTH_BUFFER_BIT, pending.depthBox, pending.color, pending.depth},
                         width, height);
     }
   }

@@ -20,7 +20,7 @@ using TargetBox = Box4;
 // Clears the colour and/or depth named by mask of the slot's target inside
 // box, later: the box as given (cut to the target), with the colour and the
 // depth given. What the target held before is kept outside the box.
-void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColour &colour,
+void ClearLater(int32_t slot, GLbitfield mask, TargetBox box, const ClearColor &color,
                 double depth);
 // The part of box the scissor in effect lets through.
 TargetBox UnderScissor(TargetBox box);

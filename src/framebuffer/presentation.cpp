@@ -38,7 +38,7 @@ void DrawPicture(int32_t slot, int32_t W, int32_t H) {
   BindTargetTexture(slot);
   backend::SetTextureSampling({backend::kClampToEdge, backend::kClampToEdge, GL_LINEAR, GL_LINEAR});
   backend::SetTextureEnvMode(GL_MODULATE);
-  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
 
   const float left = static_cast<float>(box.x0);
   const float right = static_cast<float>(W - box.x0);
@@ -73,7 +73,7 @@ bool CopyPicture(int32_t slot, const screen::PictureArea &area) {
   backend::SetDepthRange(0.0, 1.0);
   backend::SetMatrixMode(GL_MODELVIEW);
   backend::SetCapability(kCapTexture2D, true);
-  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
   backend::BindTexture(0);
   return true;
 }
@@ -134,7 +134,7 @@ void PresentSlot(int32_t slot) {
   BindWindow();
   // The picture covers its area but for the bars of a letterbox: only they
   // are cleared, and never the host's status bar.
-  backend::SetClearColour(0.0f, 0.0f, 0.0f, 1.0f);
+  backend::SetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   if (box.x0 > 0 || box.y0 > 0) {
     backend::SetCapability(kCapScissorTest, true);
     backend::SetScissor(area.x, area.y, W, H);

@@ -104,7 +104,7 @@ void BindWindow() {
 void BindTargetTexture(int32_t slot) {
   if (slot < 0 || slot >= kColorImageSlots) return;
   BeforeReading(slot);
-  backend::BindTargetColour(slot);
+  backend::BindTargetColor(slot);
 }
 
 void ReadTargetPixels(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -23,11 +23,11 @@ constexpr uint16_t kSquareImageWidth = 64;
 // The whole scratch target cleared, colour (to the clear colour in effect
 // when the copy was asked for) and depth, as a copy into it begins: nothing
 // of an earlier copy stays beside the new one.
-void ClearScratch(const ClearColour &colour) {
+void ClearScratch(const ClearColor &color) {
   backend::SelectTarget(kScratchSlot);
   backend::ClearBox({GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
                      {0, 0, kRenderTargetSize, kRenderTargetSize},
-                     colour,
+                     color,
                      1.0},
                     kRenderTargetSize, kRenderTargetSize);
 }
@@ -48,7 +48,7 @@ void DrawIntoScratch(int32_t slot, GLint wrap, const backend::ImmediateVertex (&
   backend::SetCapability(kCapTexture2D, true);
   BindTargetTexture(slot);
   backend::SetTextureSampling({wrap, wrap, GL_LINEAR, GL_LINEAR});
-  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
   backend::SelectTarget(kScratchSlot);
   backend::DrawImmediate({.mode = GL_TRIANGLE_STRIP,
                           .vertices = strip,
@@ -82,15 +82,15 @@ void SetCopyState() {
 
 // The colour a slot's target holds all over when a clear of the whole of it
 // is still to be made; false when it holds more than one.
-bool PendingWholeColour(int32_t slot, ClearColour &colour) {
+bool PendingWholeColor(int32_t slot, ClearColor &color) {
   const PendingClear &pending = rs.framebuffer.PendingClears[slot];
   if (!(pending.mask & GL_COLOR_BUFFER_BIT)) return false;
-  const Box4 &box = pending.colourBox;
+  const Box4 &box = pending.colorBox;
   if (box.x > 0 || box.y > 0 || box.x + box.width < TargetWidth(slot) ||
       box.y + box.height < TargetHeight(slot)) {
     return false;
   }
-  colour = pending.colour;
+  color = pending.color;
   return true;
 }
 
@@ -99,9 +99,9 @@ bool PendingWholeColour(int32_t slot, ClearColour &colour) {
 // edge. A target that is one colour all over (a clear of it still to be
 // made) gives that colour in the image's place: the same pixels, without
 // making the clear and drawing from it.
-void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColour &cleared) {
-  ClearColour whole;
-  const bool uniform = PendingWholeColour(slot, whole);
+void CopyIntoScratch(int32_t slot, int32_t iw, int32_t ih, const ClearColor &cleared) {
+  ClearColor whole;
+  const bool uniform = PendingWholeColor(slot, whole);
   // The source's own clears are made before the scratch target is drawn
   // into, so that each target is bound once.
   if (!uniform) BeforeReading(slot);
@@ -168,7 +168,7 @@ void CaptureIntoScratch() {
 
   // The whole scratch target is drawn anew: a copy still owed is not needed.
   fb.Owed = {};
-  ClearScratch(backend::CurrentClearColour());
+  ClearScratch(backend::CurrentClearColor());
   backend::SetAlphaFunction(GL_GEQUAL, screen::kAlphaReference);
   backend::SetCapability(kCapBlend, true);
   // The part of the target that holds the emulated screen.
@@ -193,12 +193,12 @@ void ResolveColorImage() {
   if (!writeBack) {
     // Copied when the scratch target is read, or before the image changes;
     // a later copy replaces this one whole.
-    fb.Owed = {fb.CurrentSlot, iw, ih, backend::CurrentClearColour()};
+    fb.Owed = {fb.CurrentSlot, iw, ih, backend::CurrentClearColor()};
     SetCopyState();
     return;
   }
   fb.Owed = {};
-  CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColour());
+  CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColor());
 
   // Wide enough for the rounded-up spans of both pixel sizes.
   ReadBack &image = runtime.resolveReadBack;
@@ -219,7 +219,7 @@ void PerformOwedResolve() {
   fb.Owed = {};
   // The copy draws with its own state; what is in effect now is put back.
   const backend::DrawingState saved = backend::SaveDrawingState();
-  CopyIntoScratch(owed.source, owed.width, owed.height, owed.clearColour);
+  CopyIntoScratch(owed.source, owed.width, owed.height, owed.clearColor);
   backend::RestoreDrawingState(saved);
 }
 

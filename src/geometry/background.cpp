@@ -87,7 +87,7 @@ void DrawQuad(const BackgroundRecord &r) {
   const float bottom = top + r.frameHeight / 4.0f * rs.screen.ScaleY;
   backend::SetTextureSampling({GL_REPEAT, GL_REPEAT, GL_LINEAR, GL_LINEAR});
   backend::SetCapability(kCapTexture2D, true);
-  backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+  backend::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
   framebuffer::BeforeDrawing();
   const backend::ImmediateVertex quad[4] = {{left, top, 0.0f, s0, t0},
                                             {right, top, 0.0f, s1, t0},

@@ -84,8 +84,8 @@ constexpr uint32_t kBlendKeepMask = 0x0F0F0000;
 constexpr uint32_t kBlendKeepValue = 0x05000000;
 
 // Lines and sprite outlines are debugging aids drawn in fixed colours.
-constexpr GLubyte kLineColour[4] = {0, 153, 0, 255};
-constexpr GLubyte kSpriteColour[3] = {63, 63, 207};
+constexpr GLubyte kLineColor[4] = {0, 153, 0, 255};
+constexpr GLubyte kSpriteColor[3] = {63, 63, 207};
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void Line3D_Family0() {
   framebuffer::BeforeDrawing();
   const backend::ImmediateVertex line[2] = {{a.x, a.y, a.z}, {b.x, b.y, b.z}};
   backend::DrawImmediate(
-      {.mode = GL_LINES, .vertices = line, .count = 2, .colourBytes = kLineColour});
+      {.mode = GL_LINES, .vertices = line, .count = 2, .colorBytes = kLineColor});
 }
 
 void RecordFaceCulling(bool front, bool back) {
@@ -172,8 +172,8 @@ void SpriteOutline_Family0() {
                           .vertices = outline,
                           .count = 5,
                           .positionSize = 2,
-                          .colourBytes = kSpriteColour,
-                          .colourSize = 3});
+                          .colorBytes = kSpriteColor,
+                          .colorSize = 3});
 }
 
 }  // namespace kova::geometry

@@ -55,7 +55,7 @@ void LoadVertex(SpVertex &v, uint32_t a, const FogSet &fog) {
   v.s = 1.0f;
   v.t = 1.0f;
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 6 + i);
-  NormalAndColour(v);
+  NormalAndColor(v);
   ApplyFog(v, fog, p.z, p.w);
 }
 

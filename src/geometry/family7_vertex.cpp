@@ -36,7 +36,7 @@ Vec4 ReadVertex(SpVertex &v, uint32_t a) {
   return clip;
 }
 
-void LightOrCopyColour(SpVertex &v, bool lit, const Vec4 &light) {
+void LightOrCopyColor(SpVertex &v, bool lit, const Vec4 &light) {
   const float factor[4] = {light.x, light.y, light.z, light.w};
   float *out[4] = {&v.r, &v.g, &v.b, &v.a};
   for (uint32_t i = 0; i < 4; ++i) {
@@ -57,13 +57,13 @@ void GenerateTexture(SpVertex &v, uint32_t entry) {
 
 // The lit colour factors: the ambient slot's colour plus every light's.
 // Sums above 1.0 are limited; colours are never negative.
-Vec4 SummedLightColour() {
+Vec4 SummedLightColor() {
   const float *ambient = rs.vertices.LightTable[BoundedSlot(rs.vertices.AmbientLightIndex)].color;
   float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
   const uint32_t count = BoundedSlot(rs.vertices.LightCount);
   for (uint32_t j = 0; j < count; ++j) {
-    const float *colour = rs.vertices.LightTable[j].color;
-    for (uint32_t i = 0; i < 4; ++i) sum[i] += colour[i];
+    const float *color = rs.vertices.LightTable[j].color;
+    for (uint32_t i = 0; i < 4; ++i) sum[i] += color[i];
   }
   for (float &c : sum) c = std::min(c, 1.0f);
   return {sum[0], sum[1], sum[2], sum[3]};
@@ -84,7 +84,7 @@ void LoadVertices_Family7() {
   const uint32_t mode = rs.vertices.GeometryMode;
   const bool lit = mode & kGeometryLighting;
   const bool generate = lit && (mode & kGeometryTextureGen);
-  const Vec4 light = lit ? SummedLightColour() : Vec4{};
+  const Vec4 light = lit ? SummedLightColor() : Vec4{};
   const FogSet fog = CurrentFog();
   // Entries wrap at 128: of a longer load only the last 128 vertices stay,
   // each overwriting every field an earlier one of its entry set.
@@ -94,7 +94,7 @@ void LoadVertices_Family7() {
     const uint32_t entry = (first + k) & kEntryMask;
     SpVertex &v = rs.vertices.VertexBuffer[entry];
     const Vec4 clip = ReadVertex(v, address + kVertexSize * k);
-    LightOrCopyColour(v, lit, light);
+    LightOrCopyColor(v, lit, light);
     ApplyFog(v, fog, clip.z, clip.w);
     if (generate) GenerateTexture(v, entry);
   }

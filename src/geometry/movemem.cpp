@@ -31,11 +31,11 @@ constexpr uint32_t kWideLightMicrocode = 0xDAA0DF73;
 float Byte255(uint32_t address) { return mem::Rdram8(address) / 255.0f; }
 float Signed8(uint32_t address) { return static_cast<int8_t>(mem::Rdram8(address)); }
 
-void SetColour(float *colour, uint32_t address) {
-  colour[0] = Byte255(address);
-  colour[1] = Byte255(address + 1);
-  colour[2] = Byte255(address + 2);
-  colour[3] = 1.0f;
+void SetColor(float *color, uint32_t address) {
+  color[0] = Byte255(address);
+  color[1] = Byte255(address + 1);
+  color[2] = Byte255(address + 2);
+  color[3] = 1.0f;
 }
 
 void SetDirection(float *direction, float x, float y, float z) {
@@ -49,8 +49,8 @@ void SetDirection(float *direction, float x, float y, float z) {
 // records with 16-bit directions by byte 3 = 8 and byte 7 = 0xFF.
 void LoadLightRecord(uint32_t slot, uint32_t a, bool wideLights) {
   Light &light = rs.vertices.LightTable[slot];
-  SetColour(light.color, a);
-  SetColour(light.copy, a + 4);
+  SetColor(light.color, a);
+  SetColor(light.copy, a + 4);
   if (wideLights && rs.settings.MicrocodeChecksum == kWideLightMicrocode &&
       mem::Rdram8(a + 3) == 8 && mem::Rdram8(a + 7) == 0xFF) {
     const auto wide = [a](uint32_t offset) {
@@ -74,8 +74,8 @@ float LookAtComponent(uint32_t address, LookAtBytes bytes) {
 
 void LoadLookAt(uint32_t slot, uint32_t a, LookAtBytes bytes) {
   Light &record = rs.vertices.LightTable[slot];
-  SetColour(record.color, a);
-  SetColour(record.copy, a + 4);
+  SetColor(record.color, a);
+  SetColor(record.copy, a + 4);
   SetDirection(record.direction, LookAtComponent(a + 8, bytes), LookAtComponent(a + 9, bytes),
                LookAtComponent(a + 10, bytes));
 }

@@ -19,11 +19,11 @@ constexpr uint32_t G_MW_POINTS = 12;
 constexpr uint32_t G_MW_POINTS_ALT = 20;
 constexpr uint32_t G_MW_PERSPNORM = 14;
 
-void SetColour(float *colour, uint32_t w1) {
-  colour[0] = (w1 >> 24) / 255.0f;
-  colour[1] = ((w1 >> 16) & 0xFF) / 255.0f;
-  colour[2] = ((w1 >> 8) & 0xFF) / 255.0f;
-  colour[3] = 1.0f;
+void SetColor(float *color, uint32_t w1) {
+  color[0] = (w1 >> 24) / 255.0f;
+  color[1] = ((w1 >> 16) & 0xFF) / 255.0f;
+  color[2] = ((w1 >> 8) & 0xFF) / 255.0f;
+  color[3] = 1.0f;
 }
 
 void SetPerspNorm(uint32_t w1) { rs.vertices.PerspNorm = (w1 & 0xFFFF) / 65535.0f; }
@@ -39,9 +39,9 @@ void SetSegment_Family4(uint32_t w0, uint32_t w1) {
 }
 
 // Light (w0 >> 13) & 7: its colour when w0 has 0x400, otherwise its copy.
-void SetLightColourF3D(uint32_t w0, uint32_t w1) {
+void SetLightColorF3D(uint32_t w0, uint32_t w1) {
   Light &light = rs.vertices.LightTable[(w0 >> 13) & 7];
-  SetColour((w0 & 0x400) ? light.color : light.copy, w1);
+  SetColor((w0 & 0x400) ? light.color : light.copy, w1);
 }
 
 // Later layout: light records 24 bytes apart, up to 7 lights.
@@ -66,7 +66,7 @@ void MoveWordF3D(LightCountRule rule, bool points) {
       break;
     case G_MW_SEGMENT: SetSegmentF3D(w0, w1); break;
     case G_MW_FOG: SetFogWord(w1); break;
-    case G_MW_LIGHTCOL: SetLightColourF3D(w0, w1); break;
+    case G_MW_LIGHTCOL: SetLightColorF3D(w0, w1); break;
     case G_MW_PERSPNORM: SetPerspNorm(w1); break;
     case G_MW_POINTS:
     case G_MW_POINTS_ALT:
@@ -102,8 +102,8 @@ void MoveWord_Family4() {
       // word of the record (offset 4) is not kept.
       if ((w0 & 7) == 0) {
         Light &light = rs.vertices.LightTable[(w0 >> 13) & 7];
-        SetColour(light.color, w1);
-        SetColour(light.copy, w1);
+        SetColor(light.color, w1);
+        SetColor(light.copy, w1);
       }
       rs.vertices.LightsDirty = 1;
       break;
@@ -120,7 +120,7 @@ void MoveWord_Family8() {
     case G_MW_NUMLIGHT: rs.vertices.LightCount = LightCount_Family4(w1); break;
     case G_MW_SEGMENT: SetSegment_Family4(w0, w1); break;
     case G_MW_FOG: SetFogWord(w1); break;
-    case G_MW_LIGHTCOL: SetLightColourF3D(w0, w1); break;
+    case G_MW_LIGHTCOL: SetLightColorF3D(w0, w1); break;
     case G_MW_PERSPNORM: SetPerspNorm(w1); break;
     default: break;
   }
@@ -158,10 +158,10 @@ void MoveWord_Family7() {
       const uint32_t slot = (w0 & 0xFFFF) / 24;
       if (w0 & 0x400) {
         if (slot == rs.vertices.AmbientLightIndex && slot < kLightSlots) {
-          SetColour(rs.vertices.LightTable[slot].color, w1);
+          SetColor(rs.vertices.LightTable[slot].color, w1);
         }
       } else if (slot < kLightSlots) {
-        SetColour(rs.vertices.LightTable[slot].copy, w1);
+        SetColor(rs.vertices.LightTable[slot].copy, w1);
       }
       break;
     }

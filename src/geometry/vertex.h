@@ -98,7 +98,7 @@ enum class ClipAdjust { None, NegateY, RaiseZ };
 void ReadStandardFields(SpVertex &v, uint32_t a);
 // The unit normal from the raw bytes (steps shared with family 6's load) and
 // the colour: lit when GeometryMode has the lighting bit, else the raw bytes.
-void NormalAndColour(SpVertex &v);
+void NormalAndColor(SpVertex &v);
 
 // The colour bytes as a normal: signed x, y and z.
 inline Vec3 RawNormal(const SpVertex &v) {
@@ -118,7 +118,7 @@ inline Vec3 NormaliseRaw(Vec3 v) {
 }
 
 // The same with the lights given, or the raw bytes when there are none.
-[[gnu::always_inline]] inline void NormalAndColour(SpVertex &v, const LightSet *lights) {
+[[gnu::always_inline]] inline void NormalAndColor(SpVertex &v, const LightSet *lights) {
   const Vec3 n = NormaliseRaw(RawNormal(v));
   v.nx = n.x;
   v.ny = n.y;

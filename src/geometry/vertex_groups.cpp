@@ -29,7 +29,7 @@ struct GroupWords {
   Int4 xy;
   Int4 zf;
   Int4 st;
-  Int4 colour;
+  Int4 color;
 };
 
 GroupWords ReadGroup(const uint8_t *run) {
@@ -75,41 +75,41 @@ void LoadGroups(const uint8_t *run, SpVertex *vertices, uint32_t groups, const L
     if constexpr (kAdjust == ClipAdjust::RaiseZ) clip[2] = clip[2] + kDepthRaise;
 
     // NormaliseRaw of the colour bytes as a normal.
-    const Float4 rawX = SignedBytes(words.colour, 0), rawY = SignedBytes(words.colour, 1),
-                 rawZ = SignedBytes(words.colour, 2);
+    const Float4 rawX = SignedBytes(words.color, 0), rawY = SignedBytes(words.color, 1),
+                 rawZ = SignedBytes(words.color, 2);
     const Float4 length = Sqrt4(rawX * rawX + rawY * rawY + rawZ * rawZ);
     const Mask4 none = length == 0.0f;
     const Float4 nx = Select4(none, zero, rawX / length), ny = Select4(none, zero, rawY / length),
                  nz = Select4(none, zero, rawZ / length);
 
     // Illuminate, or the colour bytes as they are.
-    Float4 colour[4];
+    Float4 color[4];
     if constexpr (kLit) {
-      colour[0] = Float4{} + lights.ambient[0];
-      colour[1] = Float4{} + lights.ambient[1];
-      colour[2] = Float4{} + lights.ambient[2];
-      colour[3] = Float4{} + 1.0f;
+      color[0] = Float4{} + lights.ambient[0];
+      color[1] = Float4{} + lights.ambient[1];
+      color[2] = Float4{} + lights.ambient[2];
+      color[3] = Float4{} + 1.0f;
       for (uint32_t i = 0; i < lights.count; ++i) {
         const Light &light = lights.lights[i];
         Float4 d = nx * light.ModelDirection[0] + ny * light.ModelDirection[1] +
                    nz * light.ModelDirection[2];
         d = d < 0.0f ? zero : d;
-        colour[0] += d * light.color[0];
-        colour[1] += d * light.color[1];
-        colour[2] += d * light.color[2];
+        color[0] += d * light.color[0];
+        color[1] += d * light.color[1];
+        color[2] += d * light.color[2];
       }
     } else {
-      for (int c = 0; c < 4; ++c) colour[c] = UnsignedBytes(words.colour, c) / 255.0f;
+      for (int c = 0; c < 4; ++c) color[c] = UnsignedBytes(words.color, c) / 255.0f;
     }
 
     // Back into the four records.
     Float4 record[4];
     Transpose4(clip[0], clip[1], clip[2], clip[3], record);
     for (int k = 0; k < 4; ++k) Store4(&vertices[k].x, record[k]);
-    const Int4 bytes = ReverseBytes(words.colour);
+    const Int4 bytes = ReverseBytes(words.color);
     Transpose4(HighHalves(words.st), LowHalves(words.st), std::bit_cast<Float4>(bytes), nx, record);
     for (int k = 0; k < 4; ++k) Store4(&vertices[k].s, record[k]);
-    Transpose4(colour[0], colour[1], colour[2], colour[3], record);
+    Transpose4(color[0], color[1], color[2], color[3], record);
     for (int k = 0; k < 4; ++k) {
       Store4(&vertices[k].r, record[k]);
       vertices[k].ny = ny[k];

@@ -13,7 +13,7 @@ namespace kova::geometry {
 namespace {
 
 struct VertexFormat {
-  bool colourIndexed;  // family 5: 12-byte vertices, colour from a table
+  bool colorIndexed;  // family 5: 12-byte vertices, colour from a table
   ClipAdjust adjust;
 };
 
@@ -34,11 +34,11 @@ const uint8_t *WholeVertexRun(uint32_t address, uint32_t count) {
 }
 
 // Byte 7 indexes the colour table; the flag is left as it was.
-void ReadColourIndexed(SpVertex &v, uint32_t a) {
+void ReadColorIndexed(SpVertex &v, uint32_t a) {
   v.s = ReadSignedHalf(a + 8);
   v.t = ReadSignedHalf(a + 10);
-  const uint32_t colour = rs.vertices.VertexColorBase + mem::Rdram8(a + 7);
-  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(colour + i);
+  const uint32_t color = rs.vertices.VertexColorBase + mem::Rdram8(a + 7);
+  for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(color + i);
 }
 
 // Spherical mapping from the normal turned by the combined matrix. A normal
@@ -61,7 +61,7 @@ void GenerateTexture(SpVertex &v) {
 // parked in x, y and z until the transform. `run` is WholeVertexRun's
 // pointer to the vertices at address, or null.
 void ReadRun(const uint8_t *run, uint32_t address, uint32_t start, uint32_t loaded,
-             bool colourIndexed) {
+             bool colorIndexed) {
   SpVertex *vertices = rs.vertices.VertexBuffer + start;
   if (run != nullptr) {
     for (uint32_t k = 0; k < loaded; ++k, run += 16) {
@@ -84,15 +84,15 @@ void ReadRun(const uint8_t *run, uint32_t address, uint32_t start, uint32_t load
     }
     return;
   }
-  const uint32_t stride = colourIndexed ? 12 : 16;
+  const uint32_t stride = colorIndexed ? 12 : 16;
   for (uint32_t k = 0; k < loaded; ++k) {
     SpVertex &v = vertices[k];
     const uint32_t a = address + stride * k;
     v.x = ReadSignedHalf(a);
     v.y = ReadSignedHalf(a + 2);
     v.z = ReadSignedHalf(a + 4);
-    if (colourIndexed) {
-      ReadColourIndexed(v, a);
+    if (colorIndexed) {
+      ReadColorIndexed(v, a);
     } else {
       ReadStandardFields(v, a);
     }
@@ -100,12 +100,12 @@ void ReadRun(const uint8_t *run, uint32_t address, uint32_t start, uint32_t load
 }
 
 // Stage two: the unit normal and the colour, lit or as read.
-void ColourRun(SpVertex *vertices, uint32_t loaded) {
+void ColorRun(SpVertex *vertices, uint32_t loaded) {
   if (rs.vertices.GeometryMode & kGeometryLighting) {
     const LightSet lights = CurrentLights();
-    for (uint32_t k = 0; k < loaded; ++k) NormalAndColour(vertices[k], &lights);
+    for (uint32_t k = 0; k < loaded; ++k) NormalAndColor(vertices[k], &lights);
   } else {
-    for (uint32_t k = 0; k < loaded; ++k) NormalAndColour(vertices[k], nullptr);
+    for (uint32_t k = 0; k < loaded; ++k) NormalAndColor(vertices[k], nullptr);
   }
 }
 
@@ -144,9 +144,9 @@ void TransformRun(SpVertex *vertices, uint32_t loaded) {
 // Entries start onwards from the vertices at address, stage by stage: each
 // stage's loop decides its branches once for the run, not once a vertex.
 void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat format) {
-  const bool generate = !format.colourIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
+  const bool generate = !format.colorIndexed && (rs.vertices.GeometryMode & kGeometryTextureGen);
   // The common load goes four vertices at a time; the stages take the rest.
-  const uint8_t *run = format.colourIndexed ? nullptr : WholeVertexRun(address, loaded);
+  const uint8_t *run = format.colorIndexed ? nullptr : WholeVertexRun(address, loaded);
   if (run != nullptr && !generate && !CurrentFog().on) {
     const bool lit = rs.vertices.GeometryMode & kGeometryLighting;
     const LightSet lights = lit ? CurrentLights() : LightSet{};
@@ -158,9 +158,9 @@ void LoadRun(uint32_t address, uint32_t start, uint32_t loaded, VertexFormat for
     start += done;
     loaded -= done;
   }
-  ReadRun(run, address, start, loaded, format.colourIndexed);
+  ReadRun(run, address, start, loaded, format.colorIndexed);
   SpVertex *vertices = rs.vertices.VertexBuffer + start;
-  ColourRun(vertices, loaded);
+  ColorRun(vertices, loaded);
   switch (format.adjust) {
     case ClipAdjust::None: TransformRun<ClipAdjust::None>(vertices, loaded); break;
     case ClipAdjust::NegateY: TransformRun<ClipAdjust::NegateY>(vertices, loaded); break;
@@ -192,12 +192,12 @@ void ReadStandardFields(SpVertex &v, uint32_t a) {
   for (uint32_t i = 0; i < 4; ++i) v.color[i] = mem::Rdram8(a + 12 + i);
 }
 
-void NormalAndColour(SpVertex &v) {
+void NormalAndColor(SpVertex &v) {
   if (rs.vertices.GeometryMode & kGeometryLighting) {
     const LightSet lights = CurrentLights();
-    NormalAndColour(v, &lights);
+    NormalAndColor(v, &lights);
   } else {
-    NormalAndColour(v, nullptr);
+    NormalAndColor(v, nullptr);
   }
 }
 

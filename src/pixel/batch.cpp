@@ -63,15 +63,15 @@ constexpr CombinerResult kCopyModeResult{1, UseT0, UseT0Alpha, 0, 0};
 // linear fog does with the shade alpha as the fog coordinate.
 constexpr uint32_t kBlenderCycleOne = 0xCCCC;
 constexpr uint32_t kFogByShadeAlpha = 0xC800;
-constexpr GLfloat kNoFogColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr GLfloat kNoFogColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 // Constant factors of one pass, from the primitive and environment colours.
 struct PassFactors {
-  float colourProduct[3];
-  float colourInverseProduct[3];
+  float colorProduct[3];
+  float colorInverseProduct[3];
   float alphaProduct;
   float alphaInverseProduct;
-  bool colourInverse;
+  bool colorInverse;
   bool alphaInverse;
 };
 
@@ -86,8 +86,8 @@ PassFactors FactorsOf(uint32_t colorFlags, uint32_t alphaFlags) {
   const float *prim = rs.rdp.PrimColor.components;
   const float *env = rs.rdp.EnvColor.components;
   PassFactors factors = {{1, 1, 1}, {1, 1, 1}, 1, 1, false, false};
-  float *product = factors.colourProduct;
-  float *inverse = factors.colourInverseProduct;
+  float *product = factors.colorProduct;
+  float *inverse = factors.colorInverseProduct;
   if (colorFlags & UsePrim) Scale3(product, prim);
   if (colorFlags & UseEnv) Scale3(product, env);
   if (colorFlags & UseMPrimAlpha) Scale3(product, prim[3]);
@@ -100,7 +100,7 @@ PassFactors FactorsOf(uint32_t colorFlags, uint32_t alphaFlags) {
   if (alphaFlags & UseEnvAlpha) factors.alphaProduct *= env[3];
   if (alphaFlags & UsePrimAlphaIv) factors.alphaInverseProduct *= prim[3];
   if (alphaFlags & UseEnvAlphaIv) factors.alphaInverseProduct *= env[3];
-  factors.colourInverse = colorFlags & kColorInverseFlags;
+  factors.colorInverse = colorFlags & kColorInverseFlags;
   factors.alphaInverse = alphaFlags & kAlphaInverseFlags;
   return factors;
 }
@@ -158,10 +158,10 @@ int32_t DrawnCount() {
 // Which of a vertex's shade values a pass's colour takes, worked out once a
 // pass rather than for every vertex.
 struct ShadeUse {
-  bool colour;         // shade colour
-  bool alphaInColour;  // colour times shade alpha
-  bool colourInverse;  // inverse of the shade colour
-  bool alphaInColourInverse;
+  bool color;         // shade colour
+  bool alphaInColor;  // colour times shade alpha
+  bool colorInverse;  // inverse of the shade colour
+  bool alphaInColorInverse;
   bool alpha;  // shade alpha; a lit vertex's alpha is the lighting's, not the game's
   bool alphaInverse;
   bool plain;  // colour and alpha alone, no inverse: the common case
@@ -176,32 +176,32 @@ ShadeUse ShadeUseOf(uint32_t colorFlags, uint32_t alphaFlags, const PassFactors 
                   (alphaFlags & UseShadeAlpha) != 0 && !lit,
                   (alphaFlags & UseShadeAlphaIv) != 0 && !lit,
                   false};
-  use.plain = !factors.colourInverse && !factors.alphaInverse && !use.alphaInColour &&
-              !use.colourInverse && !use.alphaInColourInverse;
+  use.plain = !factors.colorInverse && !factors.alphaInverse && !use.alphaInColor &&
+              !use.colorInverse && !use.alphaInColorInverse;
   return use;
 }
 
 // A vertex's colour for a pass that is not plain; FillRecord does the plain
 // case, the same steps with everything else left out.
-[[gnu::always_inline]] inline void ComputeColour(const SpVertex &vertex, const PassFactors &factors,
-                                                 const ShadeUse &use, float *colour) {
-  const float *product = factors.colourProduct;
-  const float *inverseProduct = factors.colourInverseProduct;
+[[gnu::always_inline]] inline void ComputeColor(const SpVertex &vertex, const PassFactors &factors,
+                                                const ShadeUse &use, float *color) {
+  const float *product = factors.colorProduct;
+  const float *inverseProduct = factors.colorInverseProduct;
   const float shade[3] = {vertex.r, vertex.g, vertex.b};
   float shaded[3] = {product[0], product[1], product[2]};
   float inverse[3] = {inverseProduct[0], inverseProduct[1], inverseProduct[2]};
-  if (use.colour) Scale3(shaded, shade);
-  if (use.alphaInColour) Scale3(shaded, vertex.a);
-  if (use.colourInverse) Scale3(inverse, shade);
-  if (use.alphaInColourInverse) Scale3(inverse, vertex.a);
+  if (use.color) Scale3(shaded, shade);
+  if (use.alphaInColor) Scale3(shaded, vertex.a);
+  if (use.colorInverse) Scale3(inverse, shade);
+  if (use.alphaInColorInverse) Scale3(inverse, vertex.a);
   float alpha = factors.alphaProduct;
   float alphaInverse = factors.alphaInverseProduct;
   if (use.alpha) alpha *= vertex.a;
   if (use.alphaInverse) alphaInverse *= vertex.a;
   for (int c = 0; c < 3; ++c) {
-    colour[c] = factors.colourInverse ? (1.0f - inverse[c]) * shaded[c] : shaded[c];
+    color[c] = factors.colorInverse ? (1.0f - inverse[c]) * shaded[c] : shaded[c];
   }
-  colour[3] = factors.alphaInverse ? (1.0f - alphaInverse) * alpha : alpha;
+  color[3] = factors.alphaInverse ? (1.0f - alphaInverse) * alpha : alpha;
 }
 
 // Dividing by a power of two is multiplying by its reciprocal, which is
@@ -321,7 +321,7 @@ struct Pass {
 };
 
 // A record's position and colour. The plain colour, four lanes at once, is
-// ComputeColour's steps with the inverses left out: the products alone. The
+// ComputeColor's steps with the inverses left out: the products alone. The
 // position widens the box of the pass's positions.
 template <bool kPlain>
 [[gnu::always_inline]] inline void FillRecord(DrawVertex &record, const SpVertex &vertex,
@@ -331,9 +331,9 @@ template <bool kPlain>
   box.Add(position);
   if constexpr (kPlain) {
     const Float4 factors = pass.plainFactors;
-    Store4(record.colour, Select4(pass.plainShade, factors * Load4(&vertex.r), factors));
+    Store4(record.color, Select4(pass.plainShade, factors * Load4(&vertex.r), factors));
   } else {
-    ComputeColour(vertex, pass.factors, pass.shade, record.colour);
+    ComputeColor(vertex, pass.factors, pass.shade, record.color);
   }
 }
 
@@ -466,12 +466,12 @@ void DrawPass(int32_t count, uint32_t colorFlags, uint32_t alphaFlags) {
   const PassFactors factors = FactorsOf(colorFlags, alphaFlags);
   const bool lit = (rs.vertices.GeometryMode & kGeometryLighting) != 0;
   const ShadeUse shade = ShadeUseOf(colorFlags, alphaFlags, factors, lit);
-  const float *product = factors.colourProduct;
+  const float *product = factors.colorProduct;
   const Pass pass = {factors,
                      shade,
                      textured ? &mapping : nullptr,
                      {product[0], product[1], product[2], factors.alphaProduct},
-                     {shade.colour, shade.colour, shade.colour, shade.alpha}};
+                     {shade.color, shade.color, shade.color, shade.alpha}};
 
   const ClipBox box = textured && CoordinatesPerEntry(mapping) ? FillByEntry<kFogged>(count, pass)
                                                                : FillByVertex<kFogged>(count, pass);
@@ -532,7 +532,7 @@ void DrawPasses(int32_t count, const CombinerResult &result, GLenum source) {
     // the fog colour's share came with the first; the second fades by the
     // same factor towards nothing.
     backend::SetBlendFunction(source, GL_ONE);
-    if constexpr (kFogged) backend::SetFogColour(kNoFogColour);
+    if constexpr (kFogged) backend::SetFogColor(kNoFogColor);
     DrawPass<kFogged>(count, result.ColorFlags2, result.AlphaFlags2);
   }
 }
@@ -566,10 +566,10 @@ void SetUpVertexArrays() {
   const DrawVertex *records = rt.batch.VertexArrays.vertices;
   constexpr GLsizei kStride = sizeof(DrawVertex);
   // The fog coordinates are enabled only while a fogged batch draws.
-  backend::SetVertexArrays({kStride, records[0].position, records[0].colour, records[0].texCoord,
+  backend::SetVertexArrays({kStride, records[0].position, records[0].color, records[0].texCoord,
                             rt.batch.VertexArrays.fog});
   backend::SetClientArray(kArrayVertex, true);
-  backend::SetClientArray(kArrayColour, true);
+  backend::SetClientArray(kArrayColor, true);
   backend::SetClientArray(kArrayTexCoord, true);
   // Drawing is unlit: no normals are read.
   backend::SetClientArray(kArrayNormal, false);

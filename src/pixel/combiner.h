@@ -31,9 +31,9 @@ struct CombinerPart {
 
 // The table lookups behind the decode, on keys after the second-cycle
 // substitution; no value means no match.
-std::optional<CombinerPart> OneCycleColour(uint32_t c1);
+std::optional<CombinerPart> OneCycleColor(uint32_t c1);
 std::optional<CombinerPart> OneCycleAlpha(uint32_t a1);
-std::optional<CombinerPart> TwoCycleColour(uint32_t c1, uint32_t c2);
+std::optional<CombinerPart> TwoCycleColor(uint32_t c1, uint32_t c2);
 std::optional<CombinerPart> TwoCycleAlpha(uint32_t a1, uint32_t a2);
 
 }  // namespace kova::pixel

@@ -69,10 +69,10 @@ CombinerResult ComputeResult(uint32_t mode) {
   if (twoCycle) {
     if (Contains(kColorReplacesFirst, c2)) c1 = c2;
     if (Contains(kAlphaReplacesFirst, a2)) a1 = a2;
-    color = TwoCycleColour(c1, c2);
+    color = TwoCycleColor(c1, c2);
     alpha = TwoCycleAlpha(a1, a2);
   } else {
-    color = OneCycleColour(c1);
+    color = OneCycleColor(c1);
     alpha = OneCycleAlpha(a1);
   }
   if (!color || !alpha) return kFallbackCombinerResult;
@@ -82,19 +82,19 @@ CombinerResult ComputeResult(uint32_t mode) {
 
 }  // namespace
 
-std::optional<CombinerPart> OneCycleColour(uint32_t c1) { return Find(OneCycleColourTable(), c1); }
+std::optional<CombinerPart> OneCycleColor(uint32_t c1) { return Find(OneCycleColorTable(), c1); }
 
 std::optional<CombinerPart> OneCycleAlpha(uint32_t a1) { return Find(OneCycleAlphaTable(), a1); }
 
-std::optional<CombinerPart> TwoCycleColour(uint32_t c1, uint32_t c2) {
-  RuleOutcome shared = SharedTwoCycleRules(c1, c2, kColorPassThrough, SameColourNoMatch(),
-                                           ColourModulators(), OneCycleColour);
+std::optional<CombinerPart> TwoCycleColor(uint32_t c1, uint32_t c2) {
+  RuleOutcome shared = SharedTwoCycleRules(c1, c2, kColorPassThrough, SameColorNoMatch(),
+                                           ColorModulators(), OneCycleColor);
   if (shared.applies) return shared.part;
   // A zero first cycle under a second cycle that multiplies it by a constant
   // colour: the constant alone.
   if (c1 == kColorZero && (c2 == 0xE3F0 || c2 == 0xE0F3)) return CombinerPart{1, UsePrim, UsePrim};
   if (c1 == kColorZero && c2 == 0xE0F5) return CombinerPart{1, UseEnv, UseEnv};
-  return Find(TwoCycleColourTable(), PairKey(c1, c2));
+  return Find(TwoCycleColorTable(), PairKey(c1, c2));
 }
 
 std::optional<CombinerPart> TwoCycleAlpha(uint32_t a1, uint32_t a2) {

@@ -45,17 +45,17 @@ constexpr bool IsStrictlySorted(const Row (&rows)[N]) {
 }
 
 // combiner_tables_one_cycle.cpp
-std::span<const CombinerRow> OneCycleColourTable();
+std::span<const CombinerRow> OneCycleColorTable();
 std::span<const CombinerRow> OneCycleAlphaTable();
 
 // combiner_tables_two_cycle.cpp
 // Keys for which a second cycle equal to the first gives no match.
-std::span<const uint16_t> SameColourNoMatch();
+std::span<const uint16_t> SameColorNoMatch();
 std::span<const uint16_t> SameAlphaNoMatch();
-std::span<const ModulatingCycle> ColourModulators();
+std::span<const ModulatingCycle> ColorModulators();
 std::span<const ModulatingCycle> AlphaModulators();
 // Specific pairs, keyed second cycle << 16 | first cycle.
-std::span<const CombinerRow> TwoCycleColourTable();
+std::span<const CombinerRow> TwoCycleColorTable();
 std::span<const CombinerRow> TwoCycleAlphaTable();
 
 }  // namespace kova::pixel

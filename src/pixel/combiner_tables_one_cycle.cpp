@@ -9,7 +9,7 @@ namespace kova::pixel {
 
 namespace {
 
-constexpr CombinerRow kOneCycleColour[] = {
+constexpr CombinerRow kOneCycleColor[] = {
     {0x2132, 1, UseT0, UseT0},  // (TEXEL1 - PRIMITIVE) * TEXEL0 + TEXEL0
     {0x2212, 1, UseT0 | UseT1Iv, UseT1},  // (TEXEL1 - TEXEL0) * TEXEL1 + TEXEL0
     {0x22F6, 1, UseT0 | UseT1, UseT0 | UseT1},  // (1 - 0) * TEXEL1 + TEXEL0
@@ -216,7 +216,7 @@ constexpr CombinerRow kOneCycleColour[] = {
     {0xEFF1, 1, UseT0 | UseMEnvAlpha, UseT0 | UseMEnvAlpha},  // (TEXEL0 - 0) * K5 + 0
     {0xFFFF, 1, UseZeroAlpha, 0},  // (0 - 0) * 0 + 0
 };
-static_assert(IsStrictlySorted(kOneCycleColour));
+static_assert(IsStrictlySorted(kOneCycleColor));
 
 constexpr CombinerRow kOneCycleAlpha[] = {
     {0x209, 1, UseT0Alpha, UseT0Alpha},  // (TEXEL0 - TEXEL0) * LOD_FRACTION + TEXEL0
@@ -328,7 +328,7 @@ static_assert(IsStrictlySorted(kOneCycleAlpha));
 
 }  // namespace
 
-std::span<const CombinerRow> OneCycleColourTable() { return kOneCycleColour; }
+std::span<const CombinerRow> OneCycleColorTable() { return kOneCycleColor; }
 std::span<const CombinerRow> OneCycleAlphaTable() { return kOneCycleAlpha; }
 
 }  // namespace kova::pixel

@@ -10,7 +10,7 @@ namespace kova::pixel {
 namespace {
 
 // A second cycle equal to the first gives no match for these keys.
-constexpr uint16_t kSameColourNoMatch[] = {
+constexpr uint16_t kSameColorNoMatch[] = {
     0x2315,  // (ENVIRONMENT - TEXEL0) * PRIMITIVE + TEXEL0
     0x2317,  // (NOISE - TEXEL0) * PRIMITIVE + TEXEL0
     0x23FF,  // (0 - 0) * PRIMITIVE + TEXEL0
@@ -40,7 +40,7 @@ constexpr uint16_t kSameColourNoMatch[] = {
     0xE9F1,  // (TEXEL0 - 0) * TEXEL1_ALPHA + 0
     0xEA13,  // (PRIMITIVE - TEXEL0) * PRIMITIVE_ALPHA + 0
 };
-static_assert(IsStrictlySorted(kSameColourNoMatch));
+static_assert(IsStrictlySorted(kSameColorNoMatch));
 
 constexpr uint16_t kSameAlphaNoMatch[] = {
     0x24D,  // (ENVIRONMENT - TEXEL0) * TEXEL0 + TEXEL0
@@ -63,7 +63,7 @@ constexpr uint16_t kSameAlphaNoMatch[] = {
 static_assert(IsStrictlySorted(kSameAlphaNoMatch));
 
 // First cycles that E4F0, (COMBINED - 0) * SHADE + 0, modulates.
-constexpr uint16_t kColourModulatedE4F0[] = {
+constexpr uint16_t kColorModulatedE4F0[] = {
     0x2132,  // (TEXEL1 - PRIMITIVE) * TEXEL0 + TEXEL0
     0x2212,  // (TEXEL1 - TEXEL0) * TEXEL1 + TEXEL0
     0x22F6,  // (1 - 0) * TEXEL1 + TEXEL0
@@ -248,10 +248,10 @@ constexpr uint16_t kColourModulatedE4F0[] = {
     0xE6F6,  // (1 - 0) * SCALE + 0
     0xE9F1,  // (TEXEL0 - 0) * TEXEL1_ALPHA + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE4F0));
+static_assert(IsStrictlySorted(kColorModulatedE4F0));
 
 // First cycles that E0F4, (SHADE - 0) * COMBINED + 0, modulates.
-constexpr uint16_t kColourModulatedE0F4[] = {
+constexpr uint16_t kColorModulatedE0F4[] = {
     0x22F6,  // (1 - 0) * TEXEL1 + TEXEL0
     0x2B12,  // (TEXEL1 - TEXEL0) * SHADE_ALPHA + TEXEL0
     0x2C15,  // (ENVIRONMENT - TEXEL0) * ENV_ALPHA + TEXEL0
@@ -294,10 +294,10 @@ constexpr uint16_t kColourModulatedE0F4[] = {
     0xE316,  // (1 - TEXEL0) * PRIMITIVE + 0
     0xE3F1,  // (TEXEL0 - 0) * PRIMITIVE + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE0F4));
+static_assert(IsStrictlySorted(kColorModulatedE0F4));
 
 // First cycles that E3F0, (COMBINED - 0) * PRIMITIVE + 0, modulates.
-constexpr uint16_t kColourModulatedE3F0[] = {
+constexpr uint16_t kColorModulatedE3F0[] = {
     0x2132,  // (TEXEL1 - PRIMITIVE) * TEXEL0 + TEXEL0
     0x2212,  // (TEXEL1 - TEXEL0) * TEXEL1 + TEXEL0
     0x2312,  // (TEXEL1 - TEXEL0) * PRIMITIVE + TEXEL0
@@ -365,10 +365,10 @@ constexpr uint16_t kColourModulatedE3F0[] = {
     0xECF1,  // (TEXEL0 - 0) * ENV_ALPHA + 0
     0xEFF1,  // (TEXEL0 - 0) * K5 + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE3F0));
+static_assert(IsStrictlySorted(kColorModulatedE3F0));
 
 // First cycles that E0F3, (PRIMITIVE - 0) * COMBINED + 0, modulates.
-constexpr uint16_t kColourModulatedE0F3[] = {
+constexpr uint16_t kColorModulatedE0F3[] = {
     0x2F71,  // (TEXEL0 - K4) * K5 + TEXEL0
     0x3FF1,  // (TEXEL0 - 0) * 0 + TEXEL0
     0x3FF2,  // (TEXEL1 - 0) * 0 + TEXEL0
@@ -409,10 +409,10 @@ constexpr uint16_t kColourModulatedE0F3[] = {
     0xECF1,  // (TEXEL0 - 0) * ENV_ALPHA + 0
     0xEFF1,  // (TEXEL0 - 0) * K5 + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE0F3));
+static_assert(IsStrictlySorted(kColorModulatedE0F3));
 
 // First cycles that E5F0, (COMBINED - 0) * ENVIRONMENT + 0, modulates.
-constexpr uint16_t kColourModulatedE5F0[] = {
+constexpr uint16_t kColorModulatedE5F0[] = {
     0x2B14,  // (SHADE - TEXEL0) * SHADE_ALPHA + TEXEL0
     0x2B15,  // (ENVIRONMENT - TEXEL0) * SHADE_ALPHA + TEXEL0
     0x2C12,  // (TEXEL1 - TEXEL0) * ENV_ALPHA + TEXEL0
@@ -431,10 +431,10 @@ constexpr uint16_t kColourModulatedE5F0[] = {
     0xE4F3,  // (PRIMITIVE - 0) * SHADE + 0
     0xE5F3,  // (PRIMITIVE - 0) * ENVIRONMENT + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE5F0));
+static_assert(IsStrictlySorted(kColorModulatedE5F0));
 
 // First cycles that E0F5, (ENVIRONMENT - 0) * COMBINED + 0, modulates.
-constexpr uint16_t kColourModulatedE0F5[] = {
+constexpr uint16_t kColorModulatedE0F5[] = {
     0x2F71,  // (TEXEL0 - K4) * K5 + TEXEL0
     0x3FF1,  // (TEXEL0 - 0) * 0 + TEXEL0
     0x3FF2,  // (TEXEL1 - 0) * 0 + TEXEL0
@@ -460,7 +460,7 @@ constexpr uint16_t kColourModulatedE0F5[] = {
     0xECF1,  // (TEXEL0 - 0) * ENV_ALPHA + 0
     0xEFF1,  // (TEXEL0 - 0) * K5 + 0
 };
-static_assert(IsStrictlySorted(kColourModulatedE0F5));
+static_assert(IsStrictlySorted(kColorModulatedE0F5));
 
 // First cycles that EF8, (COMBINED - 0) * PRIMITIVE + 0, modulates.
 constexpr uint16_t kAlphaModulatedEF8[] = {
@@ -750,13 +750,13 @@ constexpr uint16_t kAlphaModulated1BA[] = {
 };
 static_assert(IsStrictlySorted(kAlphaModulated1BA));
 
-constexpr ModulatingCycle kColourModulators[] = {
-    {0xE4F0, UseShade, kColourModulatedE4F0},
-    {0xE0F4, UseShade, kColourModulatedE0F4},
-    {0xE3F0, UsePrim, kColourModulatedE3F0},
-    {0xE0F3, UsePrim, kColourModulatedE0F3},
-    {0xE5F0, UseEnv, kColourModulatedE5F0},
-    {0xE0F5, UseEnv, kColourModulatedE0F5},
+constexpr ModulatingCycle kColorModulators[] = {
+    {0xE4F0, UseShade, kColorModulatedE4F0},
+    {0xE0F4, UseShade, kColorModulatedE0F4},
+    {0xE3F0, UsePrim, kColorModulatedE3F0},
+    {0xE0F3, UsePrim, kColorModulatedE0F3},
+    {0xE5F0, UseEnv, kColorModulatedE5F0},
+    {0xE0F5, UseEnv, kColorModulatedE0F5},
 };
 
 constexpr ModulatingCycle kAlphaModulators[] = {
@@ -768,7 +768,7 @@ constexpr ModulatingCycle kAlphaModulators[] = {
 };
 
 // Pairs keyed second cycle << 16 | first cycle.
-constexpr CombinerRow kTwoCycleColour[] = {
+constexpr CombinerRow kTwoCycleColor[] = {
     {0x00F6'E154, 2, UseT0 | UseShade, UseT0 | UseShade},  // (1 - 0) * COMBINED + COMBINED after E154 (SHADE - ENVIRONMENT) * TEXEL0 + 0
     {0x00F6'E156, 2, UseT0 | UseEnvIv, UseT0 | UseEnvIv},  // (1 - 0) * COMBINED + COMBINED after E156 (1 - ENVIRONMENT) * TEXEL0 + 0  [rule]
     {0x00F6'E354, 2, UsePrim | UseShade, UsePrim | UseShade},  // (1 - 0) * COMBINED + COMBINED after E354 (SHADE - ENVIRONMENT) * PRIMITIVE + 0  [rule]
@@ -1021,7 +1021,7 @@ constexpr CombinerRow kTwoCycleColour[] = {
     {0xECF0'E4F1, 1, UseT0 | UseShade | UseMEnvAlpha, UseT0 | UseShade | UseMEnvAlpha},  // (COMBINED - 0) * ENV_ALPHA + 0 after E4F1 (TEXEL0 - 0) * SHADE + 0  [rule]
     {0xEFF0'A153, 1, UseZeroAlpha, 0},  // (COMBINED - 0) * K5 + 0 after A153 (PRIMITIVE - ENVIRONMENT) * TEXEL0 + ENVIRONMENT  [rule]
 };
-static_assert(IsStrictlySorted(kTwoCycleColour));
+static_assert(IsStrictlySorted(kTwoCycleColor));
 
 constexpr CombinerRow kTwoCycleAlpha[] = {
     {0x0000'0DFF, 1, 0, 0},  // (COMBINED - COMBINED) * LOD_FRACTION + COMBINED after DFF (0 - 0) * 0 + 1
@@ -1095,11 +1095,11 @@ static_assert(IsStrictlySorted(kTwoCycleAlpha));
 
 }  // namespace
 
-std::span<const uint16_t> SameColourNoMatch() { return kSameColourNoMatch; }
+std::span<const uint16_t> SameColorNoMatch() { return kSameColorNoMatch; }
 std::span<const uint16_t> SameAlphaNoMatch() { return kSameAlphaNoMatch; }
-std::span<const ModulatingCycle> ColourModulators() { return kColourModulators; }
+std::span<const ModulatingCycle> ColorModulators() { return kColorModulators; }
 std::span<const ModulatingCycle> AlphaModulators() { return kAlphaModulators; }
-std::span<const CombinerRow> TwoCycleColourTable() { return kTwoCycleColour; }
+std::span<const CombinerRow> TwoCycleColorTable() { return kTwoCycleColor; }
 std::span<const CombinerRow> TwoCycleAlphaTable() { return kTwoCycleAlpha; }
 
 }  // namespace kova::pixel

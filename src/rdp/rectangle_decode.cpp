@@ -145,7 +145,7 @@ CombinerResult RectanglePasses(uint32_t cycleType) {
   return passes;
 }
 
-std::array<float, 4> RectangleColour(uint32_t colorFlags, uint32_t alphaFlags) {
+std::array<float, 4> RectangleColor(uint32_t colorFlags, uint32_t alphaFlags) {
   const float *prim = rs.rdp.PrimColor.components;
   const float *env = rs.rdp.EnvColor.components;
   float product[3] = {1, 1, 1}, inverse[3] = {1, 1, 1};

@@ -149,7 +149,7 @@ bool CoveredSpan(float edge0, float edge1, float size, int32_t &first, int32_t &
 // with nothing that reads the pixel first: a clear of those pixels writes
 // the same, for a fraction of the work. The quad is drawn instead wherever
 // the state in effect could make the two differ.
-bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
+bool FillAsClear(const Quad &quad, float z, const RdpColor &color) {
   if (rs.rdp.CycleType != kFillCycle || backend::CapabilityOn(kCapBlend) ||
       backend::CapabilityOn(kCapFog) || backend::CapabilityOn(kCapColorLogicOp) ||
       backend::CapabilityOn(kCapDepthTest)) {
@@ -162,8 +162,8 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
     const GLenum function = alpha.function;
     const float reference = alpha.reference;
     const bool passes = function == GL_ALWAYS ||
-                        (function == GL_GEQUAL && colour.components[3] >= reference + 0.01f) ||
-                        (function == GL_GEQUAL && colour.components[3] == 1.0f);
+                        (function == GL_GEQUAL && color.components[3] >= reference + 0.01f) ||
+                        (function == GL_GEQUAL && color.components[3] == 1.0f);
     if (!passes) return false;
   }
   // Columns from x, rows from y turned up: the projection puts y = 0 at the top.
@@ -178,7 +178,7 @@ bool FillAsClear(const Quad &quad, float z, const RdpColor &colour) {
     return false;
   }
   if (x1 <= x0 || y1 <= y0) return true;  // no pixel centre inside: nothing drawn
-  const float *c = colour.components;
+  const float *c = color.components;
   framebuffer::ClearLater(rs.framebuffer.CurrentSlot, GL_COLOR_BUFFER_BIT,
                           framebuffer::UnderScissor({x0, y0, x1 - x0, y1 - y0}),
                           {{c[0], c[1], c[2], c[3]}}, 1.0);
@@ -240,8 +240,8 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
 
   const bool textured =
       BindRectangleTexture(passes.ColorFlags1, passes.AlphaFlags1, rect.tile, frameSampling);
-  const std::array<float, 4> colour = RectangleColour(passes.ColorFlags1, passes.AlphaFlags1);
-  backend::SetColour(colour[0], colour[1], colour[2], colour[3]);
+  const std::array<float, 4> color = RectangleColor(passes.ColorFlags1, passes.AlphaFlags1);
+  backend::SetColor(color[0], color[1], color[2], color[3]);
   if (textured) {
     const TextureState &textures = rs.textures;
     const RectangleTexCoords &coordsS = textures.CoordTileS ? next : own;
@@ -262,7 +262,7 @@ void DrawTextureRectangle(const TextureRectangle &rect, bool frameSampling) {
     // A second pass of shade alone: white, added over the first.
     backend::SetBlendFunction(rs.blender.BlendSrc, GL_ONE);
     backend::SetCapability(kCapTexture2D, false);
-    backend::SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+    backend::SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     DrawQuad(quad, z);
   }
   EndFrame(saved);
@@ -291,13 +291,13 @@ void FillRectangleCommand() {
   pixel::ApplyBlender(rs.rdp.CycleType);
   backend::SetBlendFunction(rs.blender.BlendSrc, rs.blender.BlendDst);
   PushRectangleProjection();
-  const RdpColor &colour = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;
-  const float *c = colour.components;
-  backend::SetColour(c[0], c[1], c[2], c[3]);
+  const RdpColor &color = rs.rdp.CycleType == kFillCycle ? rs.rdp.FillColor : rs.rdp.PrimColor;
+  const float *c = color.components;
+  backend::SetColor(c[0], c[1], c[2], c[3]);
   const Quad quad = QuadOf(corners);
   CountRectangle(quad);
   capture::CountFlatDrawing(FlatDrawing::FillRectangle);
-  if (!FillAsClear(quad, z, colour)) DrawQuad(quad, z);
+  if (!FillAsClear(quad, z, color)) DrawQuad(quad, z);
   EndFrame(saved);
 }
 

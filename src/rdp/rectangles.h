@@ -56,7 +56,7 @@ RectangleTexCoords RectangleCoordinates(const TextureRectangle &rect,
 // into one pass. The decode's own cached result is left as it was.
 CombinerResult RectanglePasses(uint32_t cycleType);
 // Red, green, blue and alpha of a rectangle from its first pass.
-std::array<float, 4> RectangleColour(uint32_t colorFlags, uint32_t alphaFlags);
+std::array<float, 4> RectangleColor(uint32_t colorFlags, uint32_t alphaFlags);
 
 // rectangles.cpp
 

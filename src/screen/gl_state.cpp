@@ -17,7 +17,7 @@ void InitializeGlState() {
   ApplyDisplayBounds();
   backend::SetMatrixMode(GL_MODELVIEW);
   backend::LoadIdentity();
-  backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+  backend::SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   backend::SetShadeModel(GL_SMOOTH);
   backend::SetAlphaFunction(GL_GEQUAL, kAlphaReference);
   backend::SetCapability(kCapAlphaTest, false);

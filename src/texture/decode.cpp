@@ -84,11 +84,11 @@ Texel Rgba32(const TileReader &, uint32_t v) {
           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 
-using ColourOf = Texel (*)(const TileReader &, uint32_t);
+using ColorOf = Texel (*)(const TileReader &, uint32_t);
 
 // 4-bit texels: the byte addressed by an even column holds that texel in its
 // high nibble and the next one in its low nibble.
-template <ColourOf Colour, bool kIntensity4 = false>
+template <ColorOf Color, bool kIntensity4 = false>
 void Convert4(const TileReader &reader, Texel *out) {
   for (uint32_t y = 0; y < reader.height; ++y, out += reader.width) {
     const uint32_t exchange =
@@ -96,8 +96,8 @@ void Convert4(const TileReader &reader, Texel *out) {
     const uint32_t row = reader.base + (y & reader.tmask) * reader.line;
     for (uint32_t x = 0; x < reader.width; x += 2) {
       const uint8_t byte = reader.tmem[((row + ((x & reader.smask) >> 1)) ^ exchange) & kTmemMask];
-      out[x] = Colour(reader, byte >> 4);
-      if (x + 1 < reader.width) out[x + 1] = Colour(reader, byte & 15);
+      out[x] = Color(reader, byte >> 4);
+      if (x + 1 < reader.width) out[x + 1] = Color(reader, byte & 15);
     }
   }
 }
@@ -106,7 +106,7 @@ void Convert4(const TileReader &reader, Texel *out) {
 // kBytes. An aligned index stays aligned after the wrap, so every byte of a
 // texel comes from inside Tmem. Odd rows of 32-bit texels exchange the 64-bit
 // halves of each 128-bit pair.
-template <uint32_t kBytes, ColourOf Colour>
+template <uint32_t kBytes, ColorOf Color>
 void ConvertWhole(const TileReader &reader, Texel *out) {
   const uint32_t rowTexels = reader.line / kBytes;
   for (uint32_t y = 0; y < reader.height; ++y, out += reader.width) {
@@ -117,7 +117,7 @@ void ConvertWhole(const TileReader &reader, Texel *out) {
           ((reader.base + kBytes * ((x & reader.smask) + row)) ^ exchange) & kTmemMask;
       uint32_t value = 0;
       for (uint32_t i = 0; i < kBytes; ++i) value = (value << 8) | reader.tmem[k + i];
-      out[x] = Colour(reader, value);
+      out[x] = Color(reader, value);
     }
   }
 }

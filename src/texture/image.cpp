@@ -149,13 +149,13 @@ bool RescaleImage(const Texel *source, uint32_t width, uint32_t height, const Im
 }
 
 void TransformSingleTexture(Texel *texels, uint32_t count, uint32_t bits) {
-  const uint32_t colourBits =
+  const uint32_t colorBits =
       bits & (texmode::UseT0 | texmode::UseMT0Alpha | texmode::UseT0Iv | texmode::UseMT0AlphaIv);
   const uint32_t alphaBits = bits & (texmode::UseT0Alpha | texmode::UseT0AlphaIv);
   for (Texel *texel = texels; texel != texels + count; ++texel) {
     const uint32_t a = texel->a;
-    const auto colour = [&](uint32_t v) -> uint32_t {
-      switch (colourBits) {
+    const auto color = [&](uint32_t v) -> uint32_t {
+      switch (colorBits) {
         case 0: return 255;
         case texmode::UseT0: return v;
         case texmode::UseMT0Alpha: return a;
@@ -169,9 +169,9 @@ void TransformSingleTexture(Texel *texels, uint32_t count, uint32_t bits) {
         default: return 255;  // products the fixed function cannot make: white
       }
     };
-    texel->r = static_cast<uint8_t>(colour(texel->r));
-    texel->g = static_cast<uint8_t>(colour(texel->g));
-    texel->b = static_cast<uint8_t>(colour(texel->b));
+    texel->r = static_cast<uint8_t>(color(texel->r));
+    texel->g = static_cast<uint8_t>(color(texel->g));
+    texel->b = static_cast<uint8_t>(color(texel->b));
     switch (alphaBits) {
       case 0: texel->a = 255; break;
       case texmode::UseT0Alpha: break;

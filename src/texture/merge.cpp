@@ -17,12 +17,12 @@ namespace {
 constexpr uint32_t Inv(uint32_t x) { return 255 - x; }
 
 // A merged channel from the same channel of both texels and their alphas.
-using ColourRule = uint8_t (*)(uint32_t c0, uint32_t c1, uint32_t a0, uint32_t a1);
+using ColorRule = uint8_t (*)(uint32_t c0, uint32_t c1, uint32_t a0, uint32_t a1);
 using AlphaRule = uint8_t (*)(uint32_t a0, uint32_t a1);
 
-struct ColourRow {
+struct ColorRow {
   uint32_t bits;  // TexMode colour bits of both textures
-  ColourRule rule;
+  ColorRule rule;
 };
 struct AlphaRow {
   uint32_t bits;  // TexMode alpha bits of both textures
@@ -35,7 +35,7 @@ constexpr uint32_t I0 = texmode::UseT0Iv, MI0 = texmode::UseMT0AlphaIv;
 constexpr uint32_t T1 = texmode::UseT1, MA1 = texmode::UseMT1Alpha;
 constexpr uint32_t I1 = texmode::UseT1Iv, MI1 = texmode::UseMT1AlphaIv;
 // clang-format on
-constexpr uint32_t kColourBits = T0 | MA0 | I0 | MI0 | T1 | MA1 | I1 | MI1;
+constexpr uint32_t kColorBits = T0 | MA0 | I0 | MI0 | T1 | MA1 | I1 | MI1;
 constexpr uint32_t A0 = texmode::UseT0Alpha, AI0 = texmode::UseT0AlphaIv;
 constexpr uint32_t A1 = texmode::UseT1Alpha, AI1 = texmode::UseT1AlphaIv;
 constexpr uint32_t kAlphaBits = A0 | AI0 | A1 | AI1;
@@ -48,7 +48,7 @@ constexpr uint32_t kAlphaBits = A0 | AI0 | A1 | AI1;
 
 // Every combination not listed leaves colour 255.
 // clang-format off
-constexpr ColourRow kColourRows[] = {
+constexpr ColorRow kColorRows[] = {
     {T0,                 RULE(c0)},
     {MA0,                RULE(a0)},
     {T0 | MA0,           RULE(Mul8(c0, a0))},
@@ -134,21 +134,21 @@ uint8_t OpaqueAlpha(uint32_t, uint32_t) { return 255; }
 
 // The colour bits of both textures packed into 8 bits: texture 0's four in
 // bits 0-3, texture 1's in bits 4-7.
-constexpr uint32_t PackColourBits(uint32_t bits) {
+constexpr uint32_t PackColorBits(uint32_t bits) {
   return (bits & T0) | (bits & MA0) >> 1 | (bits & I0) >> 1 | (bits & MI0) >> 2;
 }
-constexpr uint32_t ColourIndex(uint32_t mode) {
-  return PackColourBits(mode) | PackColourBits(mode >> 8) << 4;
+constexpr uint32_t ColorIndex(uint32_t mode) {
+  return PackColorBits(mode) | PackColorBits(mode >> 8) << 4;
 }
 // The alpha bits of both textures packed into 4 bits.
 constexpr uint32_t AlphaIndex(uint32_t mode) {
   return (mode & A0) >> 1 | (mode & AI0) >> 3 | (mode & A1) >> 7 | (mode & AI1) >> 9;
 }
 
-constexpr std::array<ColourRule, 256> BuildColourRules() {
-  std::array<ColourRule, 256> rules{};
+constexpr std::array<ColorRule, 256> BuildColorRules() {
+  std::array<ColorRule, 256> rules{};
   rules.fill(White);
-  for (const ColourRow &row : kColourRows) rules[ColourIndex(row.bits)] = row.rule;
+  for (const ColorRow &row : kColorRows) rules[ColorIndex(row.bits)] = row.rule;
   return rules;
 }
 constexpr std::array<AlphaRule, 16> BuildAlphaRules() {
@@ -157,12 +157,12 @@ constexpr std::array<AlphaRule, 16> BuildAlphaRules() {
   for (const AlphaRow &row : kAlphaRows) rules[AlphaIndex(row.bits)] = row.rule;
   return rules;
 }
-constexpr std::array<ColourRule, 256> kColourRules = BuildColourRules();
+constexpr std::array<ColorRule, 256> kColorRules = BuildColorRules();
 constexpr std::array<AlphaRule, 16> kAlphaRules = BuildAlphaRules();
 
-Texel Merge(Texel t0, Texel t1, ColourRule colour, AlphaRule alpha) {
-  return {colour(t0.r, t1.r, t0.a, t1.a), colour(t0.g, t1.g, t0.a, t1.a),
-          colour(t0.b, t1.b, t0.a, t1.a), alpha(t0.a, t1.a)};
+Texel Merge(Texel t0, Texel t1, ColorRule color, AlphaRule alpha) {
+  return {color(t0.r, t1.r, t0.a, t1.a), color(t0.g, t1.g, t0.a, t1.a),
+          color(t0.b, t1.b, t0.a, t1.a), alpha(t0.a, t1.a)};
 }
 
 // A shift field of 10-15 shifts right by 16 - value.
@@ -200,7 +200,7 @@ void TargetSizes(uint64_t size[2], int32_t shiftDifference, const Repeats &repea
 }  // namespace
 
 Texel MergeTexel(Texel t0, Texel t1, uint32_t texMode) {
-  return Merge(t0, t1, kColourRules[ColourIndex(texMode & kColourBits)],
+  return Merge(t0, t1, kColorRules[ColorIndex(texMode & kColorBits)],
                kAlphaRules[AlphaIndex(texMode & kAlphaBits)]);
 }
 
@@ -261,14 +261,14 @@ MergedImage MergeTextures(TileDescriptor &t0, TileDescriptor &t1) {
   // Texel i of one buffer meets texel i of the other; the rows kept are
   // those the buffers hold.
   merged.height = std::min<uint32_t>(merged.height, kTileTexelCapacity / merged.width);
-  const ColourRule colour = kColourRules[ColourIndex(rs.textures.TexMode & kColourBits)];
+  const ColorRule color = kColorRules[ColorIndex(rs.textures.TexMode & kColorBits)];
   const AlphaRule alpha = kAlphaRules[AlphaIndex(rs.textures.TexMode & kAlphaBits)];
   const Texel *first = scratch.MergeBuffers[0].data();
   const Texel *second = scratch.MergeBuffers[1].data();
   Texel *out = scratch.UploadBuffer.data();
   const size_t count = size_t{merged.width} * merged.height;
   CountWork(WorkKind::MergedTexel, count);
-  for (size_t i = 0; i < count; ++i) out[i] = Merge(first[i], second[i], colour, alpha);
+  for (size_t i = 0; i < count; ++i) out[i] = Merge(first[i], second[i], color, alpha);
   return merged;
 }
 

@@ -57,10 +57,10 @@ int main(int argc, char **argv) {
   }
   // A reference that does not show the picture would let a blank Windows
   // frame pass.
-  const test::FrameColours colours = test::CountFrameColours(frame, 8);
-  if (!test::ShowsFramePicture(colours)) {
+  const test::FrameColors colors = test::CountFrameColors(frame, 8);
+  if (!test::ShowsFramePicture(colors)) {
     std::fprintf(stderr, "reference frame does not show the picture: %s\n",
-                 test::Describe(colours).c_str());
+                 test::Describe(colors).c_str());
     return 1;
   }
   if (!test::WriteFrame(argv[2], frame)) {

@@ -159,7 +159,7 @@ TEST_F(TextureAddressingFrames, ClampedTileWithASmallMaskRepeatsInsideAndStretch
 
 // The 24 x 20 clamped tile: its edge column is exactly cyan wherever a
 // sample takes it alone, from its centre on and beyond the tile.
-TEST_F(TextureAddressingFrames, ClampedTilesEdgeTexelKeepsItsExactColour) {
+TEST_F(TextureAddressingFrames, ClampedTilesEdgeTexelKeepsItsExactColor) {
   const replay::Frame &frame = frames_[1];
   const a::Rgb cyan = a::Expand(a::kEdgeColumn5);
   const a::Rgb orange = a::Expand(a::kEdgeRest5);
@@ -201,7 +201,7 @@ TEST_F(TextureAddressingFrames, FlippedRectangleIsTheUnflippedOneTransposed) {
       };
       const a::Rgb unflipped = at(a::kUnflipped, i, j);
       const a::Rgb flipped = at(a::kFlipped, j, i);
-      EXPECT_RGB(unflipped, a::BlockColour(i, j));
+      EXPECT_RGB(unflipped, a::BlockColor(i, j));
       EXPECT_RGB(flipped, unflipped);
     }
   }

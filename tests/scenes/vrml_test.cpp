@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 struct Shape {
   std::string url;
   std::vector<float> points;     // x, y, z
-  std::vector<float> colours;    // r, g, b
+  std::vector<float> colors;     // r, g, b
   std::vector<float> texCoords;  // s, t
   std::vector<long> coordIndex;
   bool solidFalse = false;
@@ -114,7 +114,7 @@ World ReadWorld(const fs::path &path) {
       shape->texCoords = ListAfter<float>(tokens, ++at);
     }
     if (t == "color" && at >= 2 && tokens[at - 2] == "Color") {
-      shape->colours = ListAfter<float>(tokens, ++at);
+      shape->colors = ListAfter<float>(tokens, ++at);
     }
   }
   return world;
@@ -208,8 +208,8 @@ TEST_P(ExportedWorld, HasAShapeAPassAndAFaceATriangle) {
     EXPECT_EQ(CheckedFaces(shape, where), expected.faces[i]) << where;
     EXPECT_TRUE(shape.solidFalse) << where;
     EXPECT_EQ(shape.points.size() % 3, 0u) << where;
-    EXPECT_EQ(shape.colours.size(), shape.points.size()) << where << ": a colour a vertex";
-    for (float c : shape.colours) EXPECT_TRUE(c >= 0.0f && c <= 1.0f) << where;
+    EXPECT_EQ(shape.colors.size(), shape.points.size()) << where << ": a colour a vertex";
+    for (float c : shape.colors) EXPECT_TRUE(c >= 0.0f && c <= 1.0f) << where;
     if (shape.url.empty()) {
       EXPECT_TRUE(shape.texCoords.empty()) << where;
       continue;

@@ -126,30 +126,30 @@ inline size_t DifferingPixels(const Frame &a, const Frame &b, int tolerance) {
 // fill, the blue rectangle, the black bars around a letterboxed picture, and
 // everything else (blends along the blue rectangle's edges, where the picture
 // is scaled, and anything that should not be there).
-struct FrameColours {
+struct FrameColors {
   size_t orange = 0;
   size_t blue = 0;
   size_t black = 0;
   size_t other = 0;
 };
 
-inline bool NearColour(const uint8_t *pixel, const uint8_t (&colour)[3], int tolerance) {
+inline bool NearColor(const uint8_t *pixel, const uint8_t (&color)[3], int tolerance) {
   for (int c = 0; c < 3; ++c) {
-    if (std::abs(int{pixel[c]} - int{colour[c]}) > tolerance) return false;
+    if (std::abs(int{pixel[c]} - int{color[c]}) > tolerance) return false;
   }
   return true;
 }
 
-inline FrameColours CountFrameColours(const Frame &frame, int tolerance) {
+inline FrameColors CountFrameColors(const Frame &frame, int tolerance) {
   constexpr uint8_t kBlack[3] = {0, 0, 0};
-  FrameColours counts;
+  FrameColors counts;
   for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
     const uint8_t *pixel = &frame.rgb[i];
-    if (NearColour(pixel, kTaskOrangeRgb, tolerance)) {
+    if (NearColor(pixel, kTaskOrangeRgb, tolerance)) {
       ++counts.orange;
-    } else if (NearColour(pixel, kTaskBlueRgb, tolerance)) {
+    } else if (NearColor(pixel, kTaskBlueRgb, tolerance)) {
       ++counts.blue;
-    } else if (NearColour(pixel, kBlack, tolerance)) {
+    } else if (NearColor(pixel, kBlack, tolerance)) {
       ++counts.black;
     } else {
       ++counts.other;
@@ -163,13 +163,13 @@ inline FrameColours CountFrameColours(const Frame &frame, int tolerance) {
 // only the rectangle's edges may blend. The frame may be cut to a window's
 // client area, so the shares are loose; a blank, black or wrongly coloured
 // frame fails.
-inline bool ShowsFramePicture(const FrameColours &counts) {
+inline bool ShowsFramePicture(const FrameColors &counts) {
   const size_t picture = counts.orange + counts.blue + counts.other;
   return picture > 0 && counts.blue * 6 > picture && counts.blue * 3 < picture &&
          counts.orange * 2 > picture && counts.other * 50 < picture;
 }
 
-inline std::string Describe(const FrameColours &counts) {
+inline std::string Describe(const FrameColors &counts) {
   return std::to_string(counts.orange) + " orange, " + std::to_string(counts.blue) + " blue, " +
          std::to_string(counts.black) + " black, " + std::to_string(counts.other) + " other";
 }

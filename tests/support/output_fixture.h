@@ -62,14 +62,14 @@ class OutputTest : public ::testing::Test {
   // plugin still owes are made first, as they would have been made already
   // had it not put them off; its clear colour stays as it was.
   static void ClearTarget(int32_t slot, float r, float g, float b) {
-    const ClearColour saved = backend::CurrentClearColour();
+    const ClearColor saved = backend::CurrentClearColor();
     if (rs.framebuffer.Owed.source == slot) framebuffer::PerformOwedResolve();
     framebuffer::ApplyPendingClears(slot);
     framebuffer::BindRenderTarget(slot);
     backend::SetCapability(kCapScissorTest, false);
-    backend::SetClearColour(r, g, b, 1.0f);
+    backend::SetClearColor(r, g, b, 1.0f);
     backend::Clear(GL_COLOR_BUFFER_BIT);
-    backend::SetClearColour(saved.rgba[0], saved.rgba[1], saved.rgba[2], saved.rgba[3]);
+    backend::SetClearColor(saved.rgba[0], saved.rgba[1], saved.rgba[2], saved.rgba[3]);
     framebuffer::BindRenderTarget(rs.framebuffer.CurrentSlot);
   }
 

@@ -97,7 +97,7 @@ TEST_F(Background, RecordsLargerThanTheStagingImageStageWhatFits) {
   geometry::StageBackground(0x7FFFF0, 0xFFFF >> 2, 0xFFFF >> 2, 1);
 }
 
-TEST_F(Background, EightBitTexelsArePaletteColoursOfTheRecordedPaletteType) {
+TEST_F(Background, EightBitTexelsArePaletteColorsOfTheRecordedPaletteType) {
   // Byte t reads slot t ^ 1: byte 4 the colour in slot 5.
   rs.textures.Tlut.slots[5] = 0xF801;
   rs.textures.Tlut.slots[4] = 0x07C1;

@@ -26,15 +26,14 @@ namespace {
 
 using Rgba = std::array<float, 4>;
 
-void SetColour(RdpColor &colour, Rgba c) {
+void SetColor(RdpColor &color, Rgba c) {
   for (int i = 0; i < 4; ++i) {
-    colour.components[i] = c[i];
+    color.components[i] = c[i];
   }
 }
 
-void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2 = 0, uint32_t alpha2 = 0) {
-  rs.combiner.keys = {
-      colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+void SetKeys(uint32_t color1, uint32_t alpha1, uint32_t color2 = 0, uint32_t alpha2 = 0) {
+  rs.combiner.keys = {color1, alpha1, color2, alpha2, color1 | alpha1 << 16, color2 | alpha2 << 16};
 }
 
 // A batch drawn straight into slot 0 with clip coordinates passed through:
@@ -90,8 +89,8 @@ class BatchDraw : public OutputTest {
     return arrays.vertices[arrays.indices[entry]];
   }
 
-  static Rgba DrawnColour(int entry) {
-    const float *c = DrawnRecord(entry).colour;
+  static Rgba DrawnColor(int entry) {
+    const float *c = DrawnRecord(entry).color;
     return {c[0], c[1], c[2], c[3]};
   }
 };
@@ -102,9 +101,9 @@ void ExpectNear(const Rgba &actual, const Rgba &expected, const char *what) {
   }
 }
 
-TEST_F(BatchDraw, VertexColourFromShadeAndConstantColours) {
-  SetColour(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
-  SetColour(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
+TEST_F(BatchDraw, VertexColorFromShadeAndConstantColors) {
+  SetColor(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
+  SetColor(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
   const Rgba shade = {0.5f, 0.5f, 0.25f, 0.8f};
   struct Case {
     const char *name;
@@ -143,7 +142,7 @@ TEST_F(BatchDraw, VertexColourFromShadeAndConstantColours) {
     rs.vertices.GeometryMode = c.lit ? kGeometryLighting : 0;
     QueueHalfScreen(shade);
     pixel::DrawBatch({1, c.F, c.G, 0, 0});
-    for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), c.expected, c.name);
+    for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColor(entry), c.expected, c.name);
   }
 }
 
@@ -255,7 +254,7 @@ TEST_F(BatchDraw, GouraudTriangleThroughTheDisplayList) {
   EXPECT_EQ(outside, (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(BatchDraw, ZeroColourCombinerDrawsNothing) {
+TEST_F(BatchDraw, ZeroColorCombinerDrawsNothing) {
   QueueHalfScreen({1, 1, 1, 1});
   SetKeys(0xFFFF, 0x9FF);  // (0 - 0) * 0 + 0, alpha SHADE
   pixel::FlushTriangles();
@@ -272,15 +271,15 @@ TEST_F(BatchDraw, CopyModeDrawsTheTextureAloneInWhite) {
   SetKeys(0x9FFF, 0x9FF);  // whatever the combiner says
   rs.rdp.CycleType = 2;
   pixel::FlushTriangles();
-  for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColour(entry), {1, 1, 1, 1}, "copy");
+  for (int entry = 0; entry < 3; ++entry) ExpectNear(DrawnColor(entry), {1, 1, 1, 1}, "copy");
   EXPECT_EQ(rs.blender.BlendSrc, static_cast<uint32_t>(GL_ONE));
   EXPECT_EQ(rs.blender.BlendDst, static_cast<uint32_t>(GL_ZERO));
   EXPECT_EQ(rs.textures.TexMode, 0u);
 }
 
 TEST_F(BatchDraw, SecondPassIsAddedWithTheFirstPassSourceFactor) {
-  SetColour(rs.rdp.PrimColor, {0.25f, 0.0f, 0.5f, 1.0f});
-  SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.25f, 1.0f});
+  SetColor(rs.rdp.PrimColor, {0.25f, 0.0f, 0.5f, 1.0f});
+  SetColor(rs.rdp.EnvColor, {0.0f, 0.5f, 0.25f, 1.0f});
   QueueHalfScreen({1, 1, 1, 1});
   pixel::DrawBatch({2, UsePrim, 0, UseEnv, 0});
   const std::vector<int> p = Pixel(100, 100);
@@ -420,8 +419,8 @@ TEST_F(BatchDraw, FirstDrawSetsUpTheArraysAndKeepsTheGameViewport) {
 // Vertices shared by several triangles are coloured once a pass: every
 // entry still carries its own vertex's colour, and the next pass its own
 // factors, also after a vertex has changed between flushes.
-TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColourInEveryPass) {
-  SetColour(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1.0f});
+TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColorInEveryPass) {
+  SetColor(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1.0f});
   SetVertex(0, -1, -1, {1.0f, 0.0f, 0.0f, 1.0f});
   SetVertex(1, 1, -1, {0.0f, 1.0f, 0.0f, 1.0f});
   SetVertex(2, -1, 1, {0.0f, 0.0f, 1.0f, 1.0f});
@@ -434,7 +433,7 @@ TEST_F(BatchDraw, SharedVerticesKeepTheirOwnColourInEveryPass) {
     // The last pass leaves its colours: shade times primitive, alpha 1.
     for (int entry = 0; entry < 12; ++entry) {
       const SpVertex &v = rs.vertices.VertexBuffer[triangles[entry / 3][entry % 3]];
-      ExpectNear(DrawnColour(entry), {v.r * 0.5f, v.g * 0.5f, v.b * 0.5f, 1.0f}, "entry");
+      ExpectNear(DrawnColor(entry), {v.r * 0.5f, v.g * 0.5f, v.b * 0.5f, 1.0f}, "entry");
     }
     SetVertex(3, 1, 1, {0.25f, 1.0f, 0.75f, 1.0f});  // changed before the next flush
   }
@@ -459,7 +458,7 @@ class FogDraw : public BatchDraw {
     rs.settings.FogEmulation = 1;
     rs.vertices.GeometryMode = kGeometryFog;
     rs.rdp.OtherModeL = kFogShadeMode;
-    SetColour(rs.rdp.FogColor, {0.0f, 0.0f, 1.0f, 1.0f});
+    SetColor(rs.rdp.FogColor, {0.0f, 0.0f, 1.0f, 1.0f});
   }
 
   static constexpr uint32_t kFogShadeMode = 0xC8000000;  // fog x a_shade + in x 1ma
@@ -471,7 +470,7 @@ class FogDraw : public BatchDraw {
   }
 };
 
-TEST_F(FogDraw, ShadeAlphaMixesInTheFogColourOnlyWhereTheGameAsksForFog) {
+TEST_F(FogDraw, ShadeAlphaMixesInTheFogColorOnlyWhereTheGameAsksForFog) {
   struct Case {
     const char *name;
     uint32_t option, geometryMode, cycleType, otherModeL;
@@ -505,9 +504,9 @@ TEST_F(FogDraw, ShadeAlphaMixesInTheFogColourOnlyWhereTheGameAsksForFog) {
   }
 }
 
-TEST_F(FogDraw, SecondPassFadesByTheSameFactorWithoutAddingTheFogColourAgain) {
-  SetColour(rs.rdp.PrimColor, {0.5f, 0.0f, 0.0f, 1.0f});
-  SetColour(rs.rdp.EnvColor, {0.0f, 0.5f, 0.0f, 1.0f});
+TEST_F(FogDraw, SecondPassFadesByTheSameFactorWithoutAddingTheFogColorAgain) {
+  SetColor(rs.rdp.PrimColor, {0.5f, 0.0f, 0.0f, 1.0f});
+  SetColor(rs.rdp.EnvColor, {0.0f, 0.5f, 0.0f, 1.0f});
   QueueHalfScreen({1.0f, 1.0f, 1.0f, 0.5f});
   pixel::DrawBatch({2, UsePrim, 0, UseEnv, 0});
   // Half of (prim + env), half of the fog colour.

@@ -26,24 +26,24 @@ class TargetClears : public OutputTest {
 
   void FillPattern() {
     framebuffer::ApplyPendingClears(0);
-    colour.resize(size_t{kSize} * kSize * 4);
+    color.resize(size_t{kSize} * kSize * 4);
     depth.resize(size_t{kSize} * kSize);
-    for (size_t i = 0; i < colour.size(); ++i) colour[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    for (size_t i = 0; i < color.size(); ++i) color[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     for (size_t i = 0; i < depth.size(); ++i) depth[i] = 0.25f + static_cast<float>(i % 97) / 400;
     const backend::TargetObjects &target = backend::Objects().targets[0];
-    backend::BindTexture(target.colour);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+    backend::BindTexture(target.color);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, color.data());
     backend::BindTexture(target.depth);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT,
                     depth.data());
     backend::BindTexture(0);
-    backend::SetClearColour(0.25f, 0.5f, 0.75f, 0.0f);
+    backend::SetClearColor(0.25f, 0.5f, 0.75f, 0.0f);
     backend::SetDepthMask(false);
     backend::SetScissor(3, 4, 5, 6);
     backend::SetCapability(kCapScissorTest, true);
   }
 
-  static std::vector<uint8_t> ReadColour() {
+  static std::vector<uint8_t> ReadColor() {
     std::vector<uint8_t> pixels(size_t{kSize} * kSize * 4);
     framebuffer::ReadTargetPixels(0, 0, 0, kSize, kSize, pixels.data());
     return pixels;
@@ -59,7 +59,7 @@ class TargetClears : public OutputTest {
 
   // Every pixel inside box holds the clear values, every other the pattern.
   void ExpectClearedExactly(const framebuffer::TargetBox &box, bool depthCleared) {
-    const std::vector<uint8_t> c = ReadColour();
+    const std::vector<uint8_t> c = ReadColor();
     const std::vector<float> d = ReadDepth();
     int wrong = 0;
     for (int y = 0; y < kSize && wrong < 5; ++y) {
@@ -69,7 +69,7 @@ class TargetClears : public OutputTest {
             x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
         const uint8_t expected[4] = {0, 255, 0, 255};
         for (int k = 0; k < 4; ++k) {
-          const uint8_t want = inside ? expected[k] : colour[4 * i + k];
+          const uint8_t want = inside ? expected[k] : color[4 * i + k];
           if (c[4 * i + k] != want) {
             ADD_FAILURE() << "colour at " << x << ", " << y << " channel " << k << ": "
                           << int{c[4 * i + k]} << " instead of " << int{want};
@@ -104,9 +104,9 @@ class TargetClears : public OutputTest {
     EXPECT_EQ(depthWrites, GL_FALSE);
   }
 
-  static constexpr ClearColour kGreen = {{0.0f, 1.0f, 0.0f, 1.0f}};
+  static constexpr ClearColor kGreen = {{0.0f, 1.0f, 0.0f, 1.0f}};
 
-  std::vector<uint8_t> colour;
+  std::vector<uint8_t> color;
   std::vector<float> depth;
 };
 
@@ -129,7 +129,7 @@ TEST_F(TargetClears, AClearOfABoxChangesThatBoxAlone) {
   }
 }
 
-TEST_F(TargetClears, ABoxBeyondTheTargetIsCutAndColourAloneKeepsTheDepth) {
+TEST_F(TargetClears, ABoxBeyondTheTargetIsCutAndColorAloneKeepsTheDepth) {
   framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {-8, 1, kSize + 50, kSize + 9}, kGreen, 1.0);
   ExpectClearedExactly({0, 1, kSize, kSize - 1}, false);
 }
@@ -139,7 +139,7 @@ TEST_F(TargetClears, ABoxBeyondTheTargetIsCutAndColourAloneKeepsTheDepth) {
 // standing for both.
 TEST_F(TargetClears, ClearsWaitForTheTargetAndComeInTheirOrder) {
   const RoundTripCounts before = rs.backend.counts;
-  const ClearColour red = {{1.0f, 0.0f, 0.0f, 1.0f}};
+  const ClearColor red = {{1.0f, 0.0f, 0.0f, 1.0f}};
   framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {100, 100, 50, 50}, red, 1.0);
   // Not covered by the next: made first.
   framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {120, 120, 10, 10}, kGreen, 1.0);
@@ -148,13 +148,13 @@ TEST_F(TargetClears, ClearsWaitForTheTargetAndComeInTheirOrder) {
   framebuffer::ClearLater(0, GL_DEPTH_BUFFER_BIT, {0, 0, 20, 20}, {}, 1.0);
   EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
   EXPECT_EQ(rs.framebuffer.PendingClears[0].mask, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const std::vector<uint8_t> c = ReadColour();
+  const std::vector<uint8_t> c = ReadColor();
   const std::vector<float> d = ReadDepth();
   const auto at = [](int x, int y) { return size_t{static_cast<uint32_t>(y)} * kSize + x; };
   EXPECT_EQ(c[4 * at(100, 100)], 255);      // red
   EXPECT_EQ(c[4 * at(125, 125) + 1], 255);  // green over it
   EXPECT_EQ(c[4 * at(125, 125)], 0);
-  EXPECT_EQ(c[4 * at(99, 99)], colour[4 * at(99, 99)]);
+  EXPECT_EQ(c[4 * at(99, 99)], color[4 * at(99, 99)]);
   EXPECT_EQ(d[at(19, 19)], 1.0f);
   EXPECT_EQ(d[at(20, 20)], depth[at(20, 20)]);
   EXPECT_EQ(rs.framebuffer.PendingClears[0].mask, 0u);

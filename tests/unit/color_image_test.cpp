@@ -103,7 +103,7 @@ TEST_F(ColorImages, SameImageTwiceDoesNothingTheSecondTime) {
   EXPECT_EQ(TargetPixel(kScratchSlot, 10, 10)[2], 255);  // no resolve
 }
 
-TEST_F(ColorImages, DepthImageAsColourImageNeitherResolvesNorSwitches) {
+TEST_F(ColorImages, DepthImageAsColorImageNeitherResolvesNorSwitches) {
   SelectColorImage(k16Bit, 320, 0x100000);
   rs.rdp.DepthImageAddress = 0x180000;
   rs.framebuffer.ResolvePending = 0;

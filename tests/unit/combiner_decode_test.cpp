@@ -22,9 +22,9 @@ void PrintTo(const CombinerResult &r, std::ostream *out) {
 namespace kova::test {
 namespace {
 
-void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2, uint32_t alpha2) {
+void SetKeys(uint32_t color1, uint32_t alpha1, uint32_t color2, uint32_t alpha2) {
   CombinerKeys &keys = rs.combiner.keys;
-  keys = {colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+  keys = {color1, alpha1, color2, alpha2, color1 | alpha1 << 16, color2 | alpha2 << 16};
 }
 
 void RunSetCombine(uint32_t w0, uint32_t w1) {
@@ -95,7 +95,7 @@ class CombinerDecode : public ::testing::Test {
 struct DecodeCase {
   const char *what;
   uint32_t mode;
-  uint32_t colour1, alpha1, colour2, alpha2;
+  uint32_t color1, alpha1, color2, alpha2;
   CombinerResult expected;
 };
 
@@ -226,7 +226,7 @@ const DecodeCase kCases[] = {
 
 TEST_F(CombinerDecode, Cases) {
   for (const DecodeCase &c : kCases) {
-    SetKeys(c.colour1, c.alpha1, c.colour2, c.alpha2);
+    SetKeys(c.color1, c.alpha1, c.color2, c.alpha2);
     EXPECT_EQ(pixel::DecodeCombiner(c.mode), c.expected) << c.what;
   }
 }

@@ -103,7 +103,7 @@ std::string Hex(uint32_t key) {
 }
 
 // One-cycle colour rows: passes, pass-1 flags, pass-2 flags, keys.
-const KeyRow kOneCycleColourRows[] = {
+const KeyRow kOneCycleColorRows[] = {
     {1, "T0", "T0", {0x2132, 0x2C31, 0x2D11, 0x2D12, 0x2E12, 0x2E31, 0x2E32, 0x2EF2,
                      0x2EF6, 0x2F12, 0x3FF2, 0x3FFF, 0x4CF1, 0x5EDF, 0x6E12, 0xA251,
                      0xDFFF, 0xE132, 0xE1F1, 0xE1F6, 0xE6F1, 0xE6F6}},
@@ -174,7 +174,7 @@ const KeyRow kOneCycleAlphaRows[] = {
     {2, "T1Alpha", "EnvAlpha", {0xABE}},
 };
 // Two-cycle rows: second cycle, first cycles, passes, pass-1 flags, pass-2 flags.
-const PairRow kTwoCycleColourRows[] = {
+const PairRow kTwoCycleColorRows[] = {
     {0x00F6, {0xE154, 0xE4F1}, 2, "T0 Shade", "T0 Shade"},
     {0x0103, {0xE4F1}, 2, "T0 T0Iv Shade", "T0 Prim"},
     {0x0105, {0xE4F3}, 2, "T0 Env", "T0Iv Prim Shade"},
@@ -231,7 +231,7 @@ const PairRow kTwoCycleAlphaRows[] = {
     {0xEB8, {0x7FF, 0xAAB}, 1, "T1Alpha PrimAlpha", "T1Alpha PrimAlpha"},
     {0xF39, {0x209, 0x20A, 0x28A}, 1, "T0Alpha ShadeAlpha", "T0Alpha ShadeAlpha"},
 };
-const uint16_t kOneCycleColourKeys[] = {
+const uint16_t kOneCycleColorKeys[] = {
     0x2132, 0x2212, 0x22F6, 0x2312, 0x2315, 0x2316, 0x2317, 0x235F, 0x23F1, 0x23F5, 0x23F6, 0x23FF,
     0x2412, 0x2413, 0x2416, 0x24F1, 0x24F6, 0x2512, 0x2516, 0x25F1, 0x25F6, 0x2813, 0x28F3, 0x28F5,
     0x2A12, 0x2A13, 0x2AF1, 0x2AF2, 0x2B12, 0x2B14, 0x2B15, 0x2C12, 0x2C15, 0x2C31, 0x2C32, 0x2D11,
@@ -250,7 +250,7 @@ const uint16_t kOneCycleColourKeys[] = {
     0xE456, 0xE4F1, 0xE4F3, 0xE4F4, 0xE4F5, 0xE4F6, 0xE4F7, 0xE531, 0xE534, 0xE5F1, 0xE5F3, 0xE5F4,
     0xE5F6, 0xE6F1, 0xE6F4, 0xE6F6, 0xE9F1, 0xEA13, 0xEAF1, 0xEAFF, 0xEBF1, 0xEBF4, 0xECF1, 0xEFF1,
     0xFFFF};
-const PairList kTwoCycleColourPairs[] = {
+const PairList kTwoCycleColorPairs[] = {
     {0x00F6, {0xE154, 0xE4F1, 0xE156, 0xE356, 0xE354}},
     {0x0103, {0xE4F1}},
     {0x0105, {0xE4F3}},
@@ -408,10 +408,9 @@ const PairList kTwoCycleAlphaPairs[] = {
 };
 
 TEST(CombinerTables, OneCycleRowsGiveTheirResults) {
-  for (const KeyRow &row : kOneCycleColourRows) {
+  for (const KeyRow &row : kOneCycleColorRows) {
     for (uint16_t key : row.keys) {
-      ExpectPart(pixel::OneCycleColour(key), row.passes, row.pass1, row.pass2,
-                 "colour " + Hex(key));
+      ExpectPart(pixel::OneCycleColor(key), row.passes, row.pass1, row.pass2, "colour " + Hex(key));
     }
   }
   for (const KeyRow &row : kOneCycleAlphaRows) {
@@ -422,9 +421,9 @@ TEST(CombinerTables, OneCycleRowsGiveTheirResults) {
 }
 
 TEST(CombinerTables, TwoCycleRowsGiveTheirResults) {
-  for (const PairRow &row : kTwoCycleColourRows) {
+  for (const PairRow &row : kTwoCycleColorRows) {
     for (uint16_t first : row.firsts) {
-      ExpectPart(pixel::TwoCycleColour(first, row.second), row.passes, row.pass1, row.pass2,
+      ExpectPart(pixel::TwoCycleColor(first, row.second), row.passes, row.pass1, row.pass2,
                  "colour " + Hex(first) + " then " + Hex(row.second));
     }
   }
@@ -443,11 +442,10 @@ std::set<uint32_t> OneCycleAlphaKeys() {
 }
 
 TEST(CombinerTables, ExactlyTheListedOneCycleKeysAreRecognised) {
-  const std::set<uint32_t> colourKeys(std::begin(kOneCycleColourKeys),
-                                      std::end(kOneCycleColourKeys));
-  ASSERT_EQ(colourKeys.size(), 205u);
+  const std::set<uint32_t> colorKeys(std::begin(kOneCycleColorKeys), std::end(kOneCycleColorKeys));
+  ASSERT_EQ(colorKeys.size(), 205u);
   for (uint32_t key = 0; key <= 0xFFFF; ++key) {
-    EXPECT_EQ(pixel::OneCycleColour(key).has_value(), colourKeys.contains(key))
+    EXPECT_EQ(pixel::OneCycleColor(key).has_value(), colorKeys.contains(key))
         << "colour " << Hex(key);
   }
   const std::set<uint32_t> alphaKeys = OneCycleAlphaKeys();
@@ -496,10 +494,9 @@ void CheckPairs(std::span<const PairList> lists, std::span<const pixel::Combiner
 }
 
 TEST(CombinerTables, ExactlyTheListedTwoCyclePairsAreRecognised) {
-  const std::set<uint32_t> colourKeys(std::begin(kOneCycleColourKeys),
-                                      std::end(kOneCycleColourKeys));
-  CheckPairs(kTwoCycleColourPairs, pixel::TwoCycleColourTable(), colourKeys,
-             pixel::ColourModulators(), pixel::TwoCycleColour, 251);
+  const std::set<uint32_t> colorKeys(std::begin(kOneCycleColorKeys), std::end(kOneCycleColorKeys));
+  CheckPairs(kTwoCycleColorPairs, pixel::TwoCycleColorTable(), colorKeys, pixel::ColorModulators(),
+             pixel::TwoCycleColor, 251);
 }
 
 TEST(CombinerTables, ExactlyTheListedTwoCycleAlphaPairsAreRecognised) {

@@ -115,9 +115,9 @@ TEST_F(DumpTest, DecodedTilesAreDumpedUnderTheNextNumberWhileDumpingIsOn) {
   EXPECT_EQ(
       ReadFileBytes(Tiles() / "Tile0000_Alpha.bmp"),
       capture::EncodeBitmap(texture::TileTexels(tile).data(), 2, 1, capture::BitmapPicture::Alpha));
-  const std::vector<uint8_t> colour = ReadFileBytes(Tiles() / "Tile0000_RGB.bmp");
-  ASSERT_GT(colour.size(), 54u);
-  EXPECT_EQ(colour[54], 0x7B);
+  const std::vector<uint8_t> color = ReadFileBytes(Tiles() / "Tile0000_RGB.bmp");
+  ASSERT_GT(color.size(), 54u);
+  EXPECT_EQ(color[54], 0x7B);
 
   ASSERT_EQ(texture::DecodeTile(1), 0);
   rs.settings.DumpTexture = 0;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kListAt = 0x1000;
 constexpr uint32_t kVerticesAt = 0x30000;
-constexpr uint32_t kColoursAt = 0x40000;
+constexpr uint32_t kColorsAt = 0x40000;
 
 void Execute(void (*handler)(), uint32_t w0, uint32_t w1) {
   rs.engine.w0 = w0;
@@ -132,19 +132,19 @@ TEST_F(FamilyFive, TextureGenerationWritesTheBatchCoordinatesOfEachTriangle) {
   EXPECT_FLOAT_EQ(rs.batch.t[3], 0.5f);
 }
 
-TEST_F(FamilyFive, ListLoadsColourIndexedVerticesAndQueuesGeneratedCoordinates) {
+TEST_F(FamilyFive, ListLoadsColorIndexedVerticesAndQueuesGeneratedCoordinates) {
   // Through the table: colour base, two vertex loads, G_TRI4 with texture
   // generation. The end of the list flushes; the batch keeps its
   // coordinates.
   for (Matrix4 &m : rs.matrices.ModelviewStack) m = kIdentityMatrix;
   rs.matrices.Projection = kIdentityMatrix;
   rs.matrices.CombinedDirty = 1;
-  PokeBytes(host.rdram, kColoursAt + 4, {10, 20, 30, 255});
+  PokeBytes(host.rdram, kColorsAt + 4, {10, 20, 30, 255});
   PokeIndexedVertex(host.rdram, kVerticesAt, 0, 0, 5, 4);
   PokeIndexedVertex(host.rdram, kVerticesAt + 12, -1, 0, 5, 4);
   PokeIndexedVertex(host.rdram, kVerticesAt + 24, -1, 1, 5, 4);
   List(5, kListAt)
-      .vtxcolorbase(kColoursAt)
+      .vtxcolorbase(kColorsAt)
       .vtx(1, 3, kVerticesAt)
       .setgeometrymode(DisplayListEncoder::G_TEXTURE_GEN)
       .tri4({{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}})

@@ -44,8 +44,8 @@ std::vector<int32_t> Queued() {
 }
 
 // A family-7 light record: four colour bytes, four copy bytes, direction.
-void PokeLight7(Memory &rdram, uint32_t address, std::array<uint8_t, 4> colour) {
-  PokeBytes(rdram, address, {colour[0], colour[1], colour[2], colour[3], 9, 9, 9, 9, 1, 2, 3});
+void PokeLight7(Memory &rdram, uint32_t address, std::array<uint8_t, 4> color) {
+  PokeBytes(rdram, address, {color[0], color[1], color[2], color[3], 9, 9, 9, 9, 1, 2, 3});
 }
 
 class FamilySeven : public EngineTest {
@@ -60,16 +60,11 @@ class FamilySeven : public EngineTest {
   void TearDown() override { EndGlTest(); }
 
   // Input vertex k at x = k + 1, y = 2, z = 3, with the given colour bytes.
-  void WriteNumberedVertices(uint32_t count, std::array<uint8_t, 4> colour = {255, 255, 255, 255}) {
+  void WriteNumberedVertices(uint32_t count, std::array<uint8_t, 4> color = {255, 255, 255, 255}) {
     for (uint32_t k = 0; k < count; ++k) {
-      PokeVertex(host.rdram, kVerticesAt + 16 * k,
-                 {static_cast<int16_t>(k + 1),
-                  2,
-                  3,
-                  0,
-                  7,
-                  9,
-                  {colour[0], colour[1], colour[2], colour[3]}});
+      PokeVertex(
+          host.rdram, kVerticesAt + 16 * k,
+          {static_cast<int16_t>(k + 1), 2, 3, 0, 7, 9, {color[0], color[1], color[2], color[3]}});
     }
   }
 
@@ -162,7 +157,7 @@ TEST_F(FamilySeven, PositionGoesThroughModelviewThenProjectionWithDepthRaised) {
   EXPECT_FLOAT_EQ(u.w, 33.0f);
 }
 
-TEST_F(FamilySeven, LitColourIsTheVertexColourTimesTheSummedLightsLimitedToOne) {
+TEST_F(FamilySeven, LitColorIsTheVertexColorTimesTheSummedLightsLimitedToOne) {
   // Normals play no part: the array holds the largest normals there are.
   for (uint32_t i = 0; i < 16; ++i) PokeBytes(host.rdram, kNormalsAt + i, {0x7F});
   struct Case {

@@ -68,7 +68,7 @@ TEST_F(FamilyEight, GeometryModeRowsOnlySetOrClearBits) {
   }
 }
 
-TEST_F(FamilyEight, WordCommandCountsLightsWithoutMarkingThemAndKeepsEarlierLightColours) {
+TEST_F(FamilyEight, WordCommandCountsLightsWithoutMarkingThemAndKeepsEarlierLightColors) {
   rs.vertices.LightsDirty = 0;
   ExecuteRow(8, 0xDB020000, 72);
   EXPECT_EQ(rs.vertices.LightCount, 3u);
@@ -147,7 +147,7 @@ TEST_F(FamilyEight, TrianglesQueueAcrossOtherCommandsUntilMoreThan200Indices) {
   EXPECT_EQ(rs.batch.index[3], 1);  // left from the 67 triangles drawn before
 }
 
-TEST_F(FamilyEight, VertexLoadsAndColourImagesDrawTheTrianglesQueuedBeforeThem) {
+TEST_F(FamilyEight, VertexLoadsAndColorImagesDrawTheTrianglesQueuedBeforeThem) {
   for (uint32_t k = 0; k < 4; ++k) {
     PokeVertex(host.rdram, kVerticesAt + 16 * k, {1, 2, 3, 0, 0, 0, {255, 255, 255, 255}});
   }

@@ -246,7 +246,7 @@ TEST_F(MoveCommands, LightCountWordPerFamily) {
 }
 
 // Which colour of slot `slot` a light-colour word changed.
-std::string ChangedColours(uint32_t slot) {
+std::string ChangedColors(uint32_t slot) {
   const Light &l = rs.vertices.LightTable[slot];
   std::string changed;
   if (l.color[0] != 0.0f) changed += "colour";
@@ -254,7 +254,7 @@ std::string ChangedColours(uint32_t slot) {
   return changed.empty() ? "none" : changed;
 }
 
-TEST_F(MoveCommands, LightColourWordPerFamily) {
+TEST_F(MoveCommands, LightColorWordPerFamily) {
   struct Case {
     int family;
     uint32_t w0;
@@ -271,8 +271,7 @@ TEST_F(MoveCommands, LightColourWordPerFamily) {
     for (Light &l : rs.vertices.LightTable) l = {};
     rs.vertices.LightsDirty = 0;
     Execute(c.family, c.w0, 0xFF804000);
-    EXPECT_EQ(ChangedColours(c.slot), c.changed)
-        << "family " << c.family << std::hex << " " << c.w0;
+    EXPECT_EQ(ChangedColors(c.slot), c.changed) << "family " << c.family << std::hex << " " << c.w0;
     EXPECT_EQ(rs.vertices.LightsDirty, c.family == 4 ? 1u : 0u);
   }
   Execute(0, 0xBC00640A, 0xFF804000);
@@ -283,15 +282,15 @@ TEST_F(MoveCommands, LightColourWordPerFamily) {
   EXPECT_EQ(l.color[3], 1.0f);
 }
 
-TEST_F(MoveCommands, FamilySevenLightColourOnlyTheAmbientSlotOrACopy) {
+TEST_F(MoveCommands, FamilySevenLightColorOnlyTheAmbientSlotOrACopy) {
   rs.vertices.AmbientLightIndex = 2;
   Execute(7, 0xDB0A0430, 0xFF000000);  // 0x430 / 24 = 44, bit 0x400: not the ambient slot
   Execute(7, 0xDB0A0030, 0xFF000000);  // 48 / 24 = 2, no 0x400: the copy of slot 2
-  EXPECT_EQ(ChangedColours(44), "none");
-  EXPECT_EQ(ChangedColours(2), "copy");
+  EXPECT_EQ(ChangedColors(44), "none");
+  EXPECT_EQ(ChangedColors(2), "copy");
   rs.vertices.AmbientLightIndex = 44;
   Execute(7, 0xDB0A0430, 0xFF000000);
-  EXPECT_EQ(ChangedColours(44), "colour");
+  EXPECT_EQ(ChangedColors(44), "colour");
   Execute(7, 0xDB0AFFF8, 0xFF000000);  // slot 2730: beyond the table, nothing
 }
 

@@ -72,7 +72,7 @@ class Presentation : public OutputTest {
     rdp::FillRectangleCommand();
   }
 
-  static void ExpectColour(const Frame &frame, int x, int y, int r, int g, int b) {
+  static void ExpectColor(const Frame &frame, int x, int y, int r, int g, int b) {
     const uint8_t *p = frame.At(x, y);
     EXPECT_NEAR(p[0], r, 1) << "at " << x << ", " << y;
     EXPECT_NEAR(p[1], g, 1) << "at " << x << ", " << y;
@@ -99,16 +99,16 @@ TEST_F(Presentation, FrameFillsTheLetterboxAndTheBarsAreBlack) {
     ASSERT_EQ(frame.height, c.height);
     const int cx = c.width / 2;
     const int cy = c.height / 2;
-    ExpectColour(frame, cx, cy, 51, 153, 255);
-    ExpectColour(frame, c.x0 + 2, c.y0 + 2, 51, 153, 255);
-    ExpectColour(frame, c.width - c.x0 - 3, c.height - c.y0 - 3, 51, 153, 255);
+    ExpectColor(frame, cx, cy, 51, 153, 255);
+    ExpectColor(frame, c.x0 + 2, c.y0 + 2, 51, 153, 255);
+    ExpectColor(frame, c.width - c.x0 - 3, c.height - c.y0 - 3, 51, 153, 255);
     if (c.x0 > 0) {
-      ExpectColour(frame, c.x0 - 2, cy, 0, 0, 0);
-      ExpectColour(frame, c.width - c.x0 + 1, cy, 0, 0, 0);
+      ExpectColor(frame, c.x0 - 2, cy, 0, 0, 0);
+      ExpectColor(frame, c.width - c.x0 + 1, cy, 0, 0, 0);
     }
     if (c.y0 > 0) {
-      ExpectColour(frame, cx, c.y0 - 2, 0, 0, 0);
-      ExpectColour(frame, cx, c.height - c.y0 + 1, 0, 0, 0);
+      ExpectColor(frame, cx, c.y0 - 2, 0, 0, 0);
+      ExpectColor(frame, cx, c.height - c.y0 + 1, 0, 0, 0);
     }
   }
 }
@@ -131,9 +131,9 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
     framebuffer::PresentSlot(0);  // sizes the window's buffers
     // The host's status bar: green rows the presentation must not touch.
     framebuffer::BindWindow();
-    backend::SetClearColour(0.0f, 1.0f, 0.0f, 1.0f);
+    backend::SetClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     backend::Clear(GL_COLOR_BUFFER_BIT);
-    backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+    backend::SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     framebuffer::PresentSlot(0);
 
     const Frame frame = Read();
@@ -141,13 +141,13 @@ TEST_F(Presentation, WindowedFrameFillsTheClientAreaAboveTheStatusBar) {
     ASSERT_EQ(frame.height, c.frameHeight);
     if (c.fullScreen) {
       // 640 x 500 holds a 4:3 picture between bars of 10 rows.
-      ExpectColour(frame, 320, 5, 0, 0, 0);
-      ExpectColour(frame, 320, 15, 51, 153, 255);
+      ExpectColor(frame, 320, 5, 0, 0, 0);
+      ExpectColor(frame, 320, 15, 51, 153, 255);
     } else {
       // No bars: the picture is exactly 4:3, every edge of it in view.
       for (const auto &[x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{0, 479},
                                  std::pair{639, 479}, std::pair{320, 240}}) {
-        ExpectColour(frame, x, y, 51, 153, 255);
+        ExpectColor(frame, x, y, 51, 153, 255);
       }
     }
     framebuffer::BindWindow();
@@ -185,16 +185,16 @@ TEST_F(Presentation, TopRowOfTheTargetIsTheTopRowOfTheFrame) {
   framebuffer::BindRenderTarget(0);
   backend::SetCapability(kCapScissorTest, true);
   backend::SetScissor(0, 512, 1024, 512);
-  backend::SetClearColour(1, 0, 0, 1);
+  backend::SetClearColor(1, 0, 0, 1);
   backend::Clear(GL_COLOR_BUFFER_BIT);
   backend::SetCapability(kCapScissorTest, false);
-  backend::SetClearColour(0, 0, 0, 0);
+  backend::SetClearColor(0, 0, 0, 0);
   rs.screen.OutputWidth = 400;
   rs.screen.OutputHeight = 300;
   framebuffer::PresentSlot(0);
   const Frame frame = Read();
-  ExpectColour(frame, 200, 10, 255, 0, 0);
-  ExpectColour(frame, 200, 290, 51, 153, 255);
+  ExpectColor(frame, 200, 10, 255, 0, 0);
+  ExpectColor(frame, 200, 290, 51, 153, 255);
 }
 
 TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
@@ -204,26 +204,26 @@ TEST_F(Presentation, TaskStartPresentsTheImageTheVideoOriginPointsAt) {
   Frame frame = Read();
   ASSERT_EQ(frame.width, 320);  // the window mode's size
   ASSERT_EQ(frame.height, 240);
-  ExpectColour(frame, 160, 120, 51, 153, 255);
+  ExpectColor(frame, 160, 120, 51, 153, 255);
 
   // Same origin again: nothing new is presented.
   ClearTarget(0, 1.0f, 1.0f, 0.0f);
   RunTask();
-  ExpectColour(Read(), 160, 120, 51, 153, 255);
+  ExpectColor(Read(), 160, 120, 51, 153, 255);
 
   // Origin moved, but outside the slack or to a video width of another size.
   host.VI_ORIGIN_REG = kFrame + 1600;
   RunTask();
-  ExpectColour(Read(), 160, 120, 51, 153, 255);
+  ExpectColor(Read(), 160, 120, 51, 153, 255);
   host.VI_ORIGIN_REG = kFrame;
   host.VI_WIDTH_REG = 640;
   RunTask();
-  ExpectColour(Read(), 160, 120, 51, 153, 255);
+  ExpectColor(Read(), 160, 120, 51, 153, 255);
 
   host.VI_WIDTH_REG = 320;
   host.VI_ORIGIN_REG = kFrame - 1599;
   RunTask();
-  ExpectColour(Read(), 160, 120, 255, 255, 0);
+  ExpectColor(Read(), 160, 120, 255, 255, 0);
 }
 
 TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwap) {
@@ -235,17 +235,17 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   // on drawing into its images.
   framebuffer::BindWindow();
   backend::SetCapability(kCapScissorTest, false);
-  backend::SetClearColour(1.0f, 0.0f, 1.0f, 1.0f);
+  backend::SetClearColor(1.0f, 0.0f, 1.0f, 1.0f);
   backend::Clear(GL_COLOR_BUFFER_BIT);
-  backend::SetClearColour(0.0f, 0.0f, 0.0f, 0.0f);
+  backend::SetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   framebuffer::BindRenderTarget(0);
   FillScreen(1.0f, 1.0f, 0.0f);
   const Frame frame = Read();
   ASSERT_EQ(frame.width, 800);
   ASSERT_EQ(frame.height, 600);
-  ExpectColour(frame, 400, 300, 51, 153, 255);
-  ExpectColour(frame, 0, 0, 51, 153, 255);
-  ExpectColour(frame, 799, 599, 51, 153, 255);
+  ExpectColor(frame, 400, 300, 51, 153, 255);
+  ExpectColor(frame, 0, 0, 51, 153, 255);
+  ExpectColor(frame, 799, 599, 51, 153, 255);
 
   // The next presentation replaces it, at its own size.
   rs.screen.OutputWidth = 1000;
@@ -253,8 +253,8 @@ TEST_F(Presentation, ReadFrameIsThePresentedOneWhateverTheWindowHoldsAfterTheSwa
   framebuffer::PresentSlot(0);
   const Frame next = Read();
   ASSERT_EQ(next.width, 1000);
-  ExpectColour(next, 500, 300, 255, 255, 0);
-  ExpectColour(next, 50, 300, 0, 0, 0);
+  ExpectColor(next, 500, 300, 255, 255, 0);
+  ExpectColor(next, 50, 300, 0, 0, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -310,9 +310,9 @@ TEST_F(Presentation, TheShownPictureOutlivesDrawingIntoItsTargetAfterAnotherImag
     ASSERT_EQ(TargetPixel(0, 512, 512)[2], 0) << "the game's drawing reached the target";
     const Frame frame = Read();
     ASSERT_EQ(frame.width, 800);
-    ExpectColour(frame, 400, 300, 51, 153, 255);
+    ExpectColor(frame, 400, 300, 51, 153, 255);
     // Read twice, drawn once: the same picture.
-    ExpectColour(Read(), 10, 10, 51, 153, 255);
+    ExpectColor(Read(), 10, 10, 51, 153, 255);
   }
 }
 
@@ -325,11 +325,11 @@ TEST_F(Presentation, AClearOfTheShownTargetLeftForLaterKeepsTheShownPicture) {
   framebuffer::PresentSlot(0);
   FillScreen(1.0f, 0.0f, 0.0f);  // a clear of slot 0, pending
   EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);
-  ExpectColour(Read(), 320, 240, 51, 153, 255);
+  ExpectColor(Read(), 320, 240, 51, 153, 255);
   EXPECT_EQ(TargetPixel(0, 512, 512)[0], 255);
   // Presented now, the clear shows.
   framebuffer::PresentSlot(0);
-  ExpectColour(Read(), 320, 240, 255, 0, 0);
+  ExpectColor(Read(), 320, 240, 255, 0, 0);
 }
 
 TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewIntoLast) {
@@ -358,7 +358,7 @@ TEST_F(Presentation, NextCartridgeShowsAnImageAtTheAddressThePreviousOneDrewInto
   const Frame frame = Read();
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 240);
-  ExpectColour(frame, 160, 120, 255, 0, 0);
+  ExpectColor(frame, 160, 120, 255, 0, 0);
 }
 
 TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {

@@ -19,15 +19,14 @@
 namespace kova::test {
 namespace {
 
-void SetColour(RdpColor &colour, std::array<float, 4> c) {
+void SetColor(RdpColor &color, std::array<float, 4> c) {
   for (int i = 0; i < 4; ++i) {
-    colour.components[i] = c[i];
+    color.components[i] = c[i];
   }
 }
 
-void SetKeys(uint32_t colour1, uint32_t alpha1, uint32_t colour2 = 0, uint32_t alpha2 = 0) {
-  rs.combiner.keys = {
-      colour1, alpha1, colour2, alpha2, colour1 | alpha1 << 16, colour2 | alpha2 << 16};
+void SetKeys(uint32_t color1, uint32_t alpha1, uint32_t color2 = 0, uint32_t alpha2 = 0) {
+  rs.combiner.keys = {color1, alpha1, color2, alpha2, color1 | alpha1 << 16, color2 | alpha2 << 16};
 }
 
 // G_TEXRECT's words as the engine hands them over.
@@ -218,7 +217,7 @@ TEST_F(RectangleMath, FrameSamplingStartsAtTheTextureImagesPlaceInTheFrame) {
 TEST_F(RectangleMath, PassesDropShadeAndFoldASecondPassThatNeedsMore) {
   struct Case {
     const char *name;
-    uint32_t cycleType, colour1, alpha1, colour2, alpha2;
+    uint32_t cycleType, color1, alpha1, color2, alpha2;
     CombinerResult expected;
   };
   const Case cases[] = {
@@ -233,7 +232,7 @@ TEST_F(RectangleMath, PassesDropShadeAndFoldASecondPassThatNeedsMore) {
       {"zero colour", 0, 0xFFFF, 0x7FF, 0, 0, {1, UseZeroAlpha, UsePrimAlpha, 0, 0}},
   };
   for (const Case &c : cases) {
-    SetKeys(c.colour1, c.alpha1, c.colour2, c.alpha2);
+    SetKeys(c.color1, c.alpha1, c.color2, c.alpha2);
     EXPECT_EQ(rdp::RectanglePasses(c.cycleType), c.expected) << c.name;
   }
   // The decode's cached result keeps its own passes for the next triangles.
@@ -243,9 +242,9 @@ TEST_F(RectangleMath, PassesDropShadeAndFoldASecondPassThatNeedsMore) {
   EXPECT_EQ(rs.combiner.result.ColorFlags2, UsePrim);
 }
 
-TEST_F(RectangleMath, ColourFromTheFirstPass) {
-  SetColour(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
-  SetColour(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
+TEST_F(RectangleMath, ColorFromTheFirstPass) {
+  SetColor(rs.rdp.PrimColor, {0.5f, 0.25f, 1.0f, 0.5f});
+  SetColor(rs.rdp.EnvColor, {0.2f, 0.4f, 0.8f, 0.25f});
   struct Case {
     const char *name;
     uint32_t F, G;
@@ -261,8 +260,8 @@ TEST_F(RectangleMath, ColourFromTheFirstPass) {
       {"(1 - env alpha) x prim alpha", 0, UsePrimAlpha | UseEnvAlphaIv, {1, 1, 1, 0.375f}},
   };
   for (const Case &c : cases) {
-    const std::array<float, 4> colour = rdp::RectangleColour(c.F, c.G);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour[i], c.expected[i], 1e-6f) << c.name << i;
+    const std::array<float, 4> color = rdp::RectangleColor(c.F, c.G);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(color[i], c.expected[i], 1e-6f) << c.name << i;
   }
 }
 
@@ -297,9 +296,9 @@ class RectangleDraw : public OutputTest {
 
 const std::vector<int> kBlack = {0, 0, 0};
 
-TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveColour) {
-  SetColour(rs.rdp.FillColor, {1, 0, 0, 1});
-  SetColour(rs.rdp.PrimColor, {0, 0, 1, 1});
+TEST_F(RectangleDraw, FillRectangleTakesTheFillColorInFillModeElseThePrimitiveColor) {
+  SetColor(rs.rdp.FillColor, {1, 0, 0, 1});
+  SetColor(rs.rdp.PrimColor, {0, 0, 1, 1});
   rs.rdp.CycleType = 3;
   FillRect(10 << 2, 20 << 2, 30 << 2, 40 << 2);
   EXPECT_EQ(ConsolePixel(10.25f, 20.25f), (std::vector<int>{255, 0, 0}));
@@ -320,7 +319,7 @@ TEST_F(RectangleDraw, FillRectangleTakesTheFillColourInFillModeElseThePrimitiveC
 
 // A 4-pixel divider in fill mode, (100, 0) to (103, 239), is 4 pixels wide.
 TEST_F(RectangleDraw, FillModeDividerIsAsWideAsItsCornersSay) {
-  SetColour(rs.rdp.FillColor, {1, 1, 1, 1});
+  SetColor(rs.rdp.FillColor, {1, 1, 1, 1});
   rs.rdp.CycleType = 3;
   FillRect(100 << 2, 0, 103 << 2, 239 << 2);
   std::vector<uint8_t> row(size_t{kRenderTargetSize} * 4);
@@ -341,7 +340,7 @@ TEST_F(RectangleDraw, FillModeDividerIsAsWideAsItsCornersSay) {
 // whole image: with the image over the whole target, one clear of the whole
 // target, nothing outside it kept.
 TEST_F(RectangleDraw, WholeScreenFillCoversTheImageExactlyAndClearsItWhole) {
-  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  SetColor(rs.rdp.FillColor, {0, 1, 0, 1});
   rs.rdp.CycleType = 3;
   FillRect(0, 0, 319 << 2, 239 << 2);  // at 2 target pixels a console pixel
   EXPECT_EQ(ConsolePixel(319.75f, 239.75f), (std::vector<int>{0, 255, 0}));
@@ -357,7 +356,7 @@ TEST_F(RectangleDraw, WholeScreenFillCoversTheImageExactlyAndClearsItWhole) {
   FillRect(0, 0, 319 << 2, 239 << 2);
   const PendingClear &pending = rs.framebuffer.PendingClears[0];
   EXPECT_EQ(pending.mask & GL_COLOR_BUFFER_BIT, GL_COLOR_BUFFER_BIT);
-  EXPECT_EQ(pending.colourBox, (Box4{0, 0, kRenderTargetSize, kRenderTargetSize}))
+  EXPECT_EQ(pending.colorBox, (Box4{0, 0, kRenderTargetSize, kRenderTargetSize}))
       << "a part of the target was kept";
   std::vector<uint8_t> pixels(size_t{kRenderTargetSize} * kRenderTargetSize * 4);
   framebuffer::ReadTargetPixels(0, 0, 0, kRenderTargetSize, kRenderTargetSize, pixels.data());
@@ -386,7 +385,7 @@ TEST_F(RectangleDraw, AFillOverTheWholeImageClearsTheWholeTarget) {
       {2.0f, 2.0f, 640, 480, 319, 239, {0, 0, 640, 480}},
       {2.0f, 2.0f, 640, 480, 318, 239, {0, 0, 638, 480}},
   };
-  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  SetColor(rs.rdp.FillColor, {0, 1, 0, 1});
   rs.rdp.CycleType = 3;
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -399,8 +398,8 @@ TEST_F(RectangleDraw, AFillOverTheWholeImageClearsTheWholeTarget) {
     FillRect(0, 0, c.right << 2, c.bottom << 2);
     const PendingClear &pending = rs.framebuffer.PendingClears[0];
     EXPECT_EQ(pending.mask, static_cast<uint32_t>(GL_COLOR_BUFFER_BIT));
-    EXPECT_EQ(pending.colourBox, c.box);
-    EXPECT_EQ(pending.colour.rgba[1], 1.0f);
+    EXPECT_EQ(pending.colorBox, c.box);
+    EXPECT_EQ(pending.color.rgba[1], 1.0f);
   }
   rs.screen.TargetWidth = rs.screen.TargetHeight = kRenderTargetSize;
   rs.framebuffer.PendingClears[0] = {};
@@ -434,8 +433,8 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
                    << ", " << c.lry << " level " << level << (c.scissor ? " scissored" : ""));
       const float v = static_cast<float>(level) / 31.0f;
       const float w = static_cast<float>(31 - level) / 31.0f;
-      SetColour(rs.rdp.FillColor, {v, w, v, 1});
-      SetColour(rs.rdp.PrimColor, {v, w, v, 1});
+      SetColor(rs.rdp.FillColor, {v, w, v, 1});
+      SetColor(rs.rdp.PrimColor, {v, w, v, 1});
       rs.screen.ScaleX = rs.screen.ScaleY = c.scale;
       std::vector<uint8_t> *results[2] = {&drawn, &filled};
       for (uint32_t cycleType : {0u, 3u}) {
@@ -460,7 +459,7 @@ TEST_F(RectangleDraw, FillModeWritesWhatOneCycleModeDrawsPixelForPixel) {
 }
 
 TEST_F(RectangleDraw, FillRectangleWithNegativeCornerStartsLeftOfTheScreen) {
-  SetColour(rs.rdp.FillColor, {0, 1, 0, 1});
+  SetColor(rs.rdp.FillColor, {0, 1, 0, 1});
   rs.rdp.CycleType = 3;
   FillRect(0xFFF - 39, 0, 4 << 2, 4 << 2);  // x from -10 pixels
   EXPECT_EQ(ConsolePixel(0.25f, 1), (std::vector<int>{0, 255, 0}));
@@ -469,7 +468,7 @@ TEST_F(RectangleDraw, FillRectangleWithNegativeCornerStartsLeftOfTheScreen) {
 }
 
 TEST_F(RectangleDraw, FillingTheDepthImageOnlyMarksTheDepthClear) {
-  SetColour(rs.rdp.FillColor, {1, 1, 1, 1});
+  SetColor(rs.rdp.FillColor, {1, 1, 1, 1});
   rs.rdp.CycleType = 3;
   rs.framebuffer.colorImage.address = rs.rdp.DepthImageAddress;
   rs.framebuffer.DepthClearPending = 0;
@@ -478,8 +477,8 @@ TEST_F(RectangleDraw, FillingTheDepthImageOnlyMarksTheDepthClear) {
   EXPECT_EQ(ConsolePixel(100, 100), kBlack);
 }
 
-TEST_F(RectangleDraw, TextureRectangleSkipsItsTwoHalfWordCommandsAndDrawsItsColour) {
-  SetColour(rs.rdp.PrimColor, {1, 1, 0, 1});
+TEST_F(RectangleDraw, TextureRectangleSkipsItsTwoHalfWordCommandsAndDrawsItsColor) {
+  SetColor(rs.rdp.PrimColor, {1, 1, 0, 1});
   SetKeys(0x7FFF, 0x7FF);  // PRIMITIVE
   rs.engine.StackDepth = 1;
   rs.engine.DisplayListStack[1] = 0x1008;
@@ -493,8 +492,8 @@ TEST_F(RectangleDraw, TextureRectangleSkipsItsTwoHalfWordCommandsAndDrawsItsColo
 }
 
 TEST_F(RectangleDraw, ShadeOnlySecondPassAddsWhiteAndOtherSecondPassesFold) {
-  SetColour(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1});
-  SetColour(rs.rdp.EnvColor, {0.5f, 0.0f, 1.0f, 1});
+  SetColor(rs.rdp.PrimColor, {0.5f, 0.5f, 0.5f, 1});
+  SetColor(rs.rdp.EnvColor, {0.5f, 0.0f, 1.0f, 1});
   // (1 - ENVIRONMENT) * PRIMITIVE + SHADE with primitive alpha: the second
   // pass needs the primitive alpha and folds; the first pass alone draws.
   SetKeys(0x8356, 0x7FF);
@@ -512,7 +511,7 @@ TEST_F(RectangleDraw, ShadeOnlySecondPassAddsWhiteAndOtherSecondPassesFold) {
   EXPECT_EQ(ConsolePixel(24, 4), (std::vector<int>{255, 255, 255}));
 }
 
-TEST_F(RectangleDraw, ZeroColourTextureRectangleDrawsNothing) {
+TEST_F(RectangleDraw, ZeroColorTextureRectangleDrawsNothing) {
   SetKeys(0xFFFF, 0x7FF);
   SetTextureRectangleWords(0, 0, 0, 8 << 2, 8 << 2, 0, 0, 1024, 1024);
   rdp::TextureRectangleCommand();

@@ -43,7 +43,7 @@ class RenderResolution : public OutputTest {
 
   // The size of a slot's colour texture as OpenGL has it.
   static std::pair<GLint, GLint> TextureSize(int32_t slot) {
-    backend::BindTexture(backend::Objects().targets[slot].colour);
+    backend::BindTexture(backend::Objects().targets[slot].color);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);

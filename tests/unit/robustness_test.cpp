@@ -354,11 +354,11 @@ TEST_F(HostileCommands, HostileListsEndAtTheWorkBoundAndTheNextTaskDraws) {
     ASSERT_TRUE(TaskEnds(host, family, kNextList)) << name;
     EXPECT_EQ(rs.engine.task.CommandsRun, commands) << name << ": the next task ran whole";
     const int32_t slot = rs.framebuffer.CurrentSlot;
-    for (const auto &[x, y, colour] : {std::tuple{512, 512, kBlue}, std::tuple{40, 40, kOrange},
-                                       std::tuple{1000, 1000, kOrange}}) {
+    for (const auto &[x, y, color] : {std::tuple{512, 512, kBlue}, std::tuple{40, 40, kOrange},
+                                      std::tuple{1000, 1000, kOrange}}) {
       const std::vector<uint8_t> pixel = TargetPixel(slot, x, y);
       for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(pixel[c], colour[c], 2) << name << ": pixel " << x << ", " << y;
+        EXPECT_NEAR(pixel[c], color[c], 2) << name << ": pixel " << x << ", " << y;
       }
     }
   }

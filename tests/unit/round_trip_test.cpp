@@ -41,7 +41,7 @@ class RoundTrips : public OutputTest {
   // lower-right corner (inclusive 319, 239 or exclusive 320, 240): the depth
   // image cleared first, or (as some games do) after the colour image, which
   // is then selected again.
-  void EncodeFrames(int family, uint32_t right, uint32_t bottom, bool depthAfterColour) {
+  void EncodeFrames(int family, uint32_t right, uint32_t bottom, bool depthAfterColor) {
     using E = DisplayListEncoder;
     WriteCartridgeFamily(family);
     for (int image = 0; image < 2; ++image) {
@@ -52,12 +52,12 @@ class RoundTrips : public OutputTest {
             .fillrect(0, 0, right * 4, bottom * 4);
       };
       list.setcycletype(E::G_CYC_FILL).setrendermode(0).setscissor(0, 0, 0, 320 * 4, 240 * 4);
-      if (!depthAfterColour) clearDepth();
+      if (!depthAfterColor) clearDepth();
       list.setcimg(0, 2, 320, kImages[image])
           .setzimg(kDepthImage)
           .setfillcolor(0x00010001)
           .fillrect(0, 0, right * 4, bottom * 4);
-      if (depthAfterColour) {
+      if (depthAfterColor) {
         clearDepth();
         list.setcimg(0, 2, 320, kImages[image]);
       }
@@ -88,7 +88,7 @@ TEST_F(RoundTrips, AFrameBindsItsTargetAndTheWindowAndWaitsForNothingElse) {
   const struct {
     int family;
     uint32_t right, bottom;
-    bool depthAfterColour;
+    bool depthAfterColor;
   } cases[] = {{0, 319, 239, false},
                {1, 320, 240, false},
                {4, 319, 239, false},
@@ -96,8 +96,8 @@ TEST_F(RoundTrips, AFrameBindsItsTargetAndTheWindowAndWaitsForNothingElse) {
                {0, 320, 240, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "family " << c.family << ", fills to " << c.right << ", "
-                                    << c.bottom << (c.depthAfterColour ? ", depth after" : ""));
-    EncodeFrames(c.family, c.right, c.bottom, c.depthAfterColour);
+                                    << c.bottom << (c.depthAfterColor ? ", depth after" : ""));
+    EncodeFrames(c.family, c.right, c.bottom, c.depthAfterColor);
     for (int frame = 0; frame < 4; ++frame) PlayFrame(frame);
     const RoundTripCounts before = rs.backend.counts;
     constexpr int kFrames = 6;

@@ -192,14 +192,14 @@ class ScreenshotTest : public GlTest {
   // in its bottom half.
   static void DrawPicture(int32_t width, int32_t height, int32_t bar) {
     backend::SetCapability(kCapScissorTest, false);
-    backend::SetClearColour(0, 1, 0, 1);
+    backend::SetClearColor(0, 1, 0, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetCapability(kCapScissorTest, true);
     backend::SetScissor(bar, height / 2, width - 2 * bar, height - height / 2);
-    backend::SetClearColour(1, 0, 0, 1);
+    backend::SetClearColor(1, 0, 0, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetScissor(bar, 0, width - 2 * bar, height / 2);
-    backend::SetClearColour(0, 0, 1, 1);
+    backend::SetClearColor(0, 0, 1, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetCapability(kCapScissorTest, false);
     glFinish();
@@ -239,14 +239,14 @@ TEST_F(ScreenshotTest, OnlyThePictureRowsAreRead) {
   };
   for (const Case &c : {Case{{0, 0, 800, 700}, 50}, Case{{0, 30, 800, 600}, 30}}) {
     backend::SetCapability(kCapScissorTest, false);
-    backend::SetClearColour(0, 1, 0, 1);
+    backend::SetClearColor(0, 1, 0, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetCapability(kCapScissorTest, true);
     backend::SetScissor(0, c.pictureBottom + 300, 800, 300);
-    backend::SetClearColour(1, 0, 0, 1);
+    backend::SetClearColor(1, 0, 0, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetScissor(0, c.pictureBottom, 800, 300);
-    backend::SetClearColour(0, 0, 1, 1);
+    backend::SetClearColor(0, 0, 1, 1);
     backend::Clear(GL_COLOR_BUFFER_BIT);
     backend::SetCapability(kCapScissorTest, false);
     capture::RequestScreenshot(Shots().c_str());

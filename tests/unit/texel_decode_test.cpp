@@ -78,7 +78,7 @@ TEST_F(TexelDecode, EveryConverterOnSampleTexels) {
   }
 }
 
-TEST_F(TexelDecode, FormatsWithoutADecoderComeOutInThePlaceholderColour) {
+TEST_F(TexelDecode, FormatsWithoutADecoderComeOutInThePlaceholderColor) {
   PutBytes(0, {0x12, 0x34, 0x56, 0x78});
   for (uint8_t format : {1, 5, 6, 7}) {
     for (uint8_t size = 0; size < 4; ++size) {

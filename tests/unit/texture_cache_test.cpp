@@ -23,19 +23,19 @@ namespace kova::test {
 namespace {
 
 namespace tm = texmode;
-constexpr uint32_t kColourAndAlpha = tm::UseT0 | tm::UseT0Alpha;
+constexpr uint32_t kColorAndAlpha = tm::UseT0 | tm::UseT0Alpha;
 
 using TextureCacheBind = TextureCacheTest;
 
 TEST_F(TextureCacheBind, SecondBindOfTheSameTileHits) {
   Rgba32Tile(0, 4, 4);
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   const GLuint first = BoundTexture();
   EXPECT_NE(first, 0u);
   EXPECT_EQ(EntryCount(), 1u);
 
   backend::BindTexture(0);
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   EXPECT_EQ(BoundTexture(), first);
   EXPECT_EQ(EntryCount(), 1u);
 }
@@ -58,10 +58,10 @@ TEST_F(TextureCacheBind, TheKeyFollowsTheTilesBytesItsModeAndItsTexMode) {
     texture::FreeTextures();
     ResetPlugin();
     Rgba32Tile(0, 4, 4);
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     const GLuint first = BoundTexture();
     c.change();
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     EXPECT_EQ(EntryCount(), c.hit ? 1u : 2u);
     EXPECT_EQ(BoundTexture() == first, c.hit);
   }
@@ -70,7 +70,7 @@ TEST_F(TextureCacheBind, TheKeyFollowsTheTilesBytesItsModeAndItsTexMode) {
   EXPECT_EQ(EntryCount(), 2u);
 }
 
-TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
+TEST_F(TextureCacheBind, ColorIndexedKeysFollowTheirPalette) {
   struct Case {
     const char *name;
     uint8_t size;
@@ -95,10 +95,10 @@ TEST_F(TextureCacheBind, ColourIndexedKeysFollowTheirPalette) {
     tile.line = c.size == 0 ? 4 : 8;
     tile.palette = 2;
     for (uint32_t i = 0; i < 64; ++i) rs.textures.Tmem[i] = static_cast<uint8_t>(i * 37);
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     rs.textures.Tlut.slots[c.slot] ^= 0x1234;
     texture::RecomputePaletteChecksums();  // as a palette load does
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     EXPECT_EQ(EntryCount(), c.hit ? 1u : 2u);
   }
 }
@@ -123,7 +123,7 @@ TEST_F(TextureCacheBind, TilesAreUploadedAtTheirOwnSizeElseAtPowersOfTwoUpTo512)
     const ScopedTextureSizes sizes(c.nonPowerOfTwo, c.maxSize);
     texture::FreeTextures();
     I8Tile(0, c.width, c.height);  // 1024 x 16 fills Tmem exactly
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     const Size size = BoundSize();
     EXPECT_EQ(size.width, c.uploadedWidth);
     EXPECT_EQ(size.height, c.uploadedHeight);
@@ -141,7 +141,7 @@ TEST_F(TextureCacheBind, ATileAtItsOwnSizeKeepsEveryTexel) {
   tile.clamp_s = tile.clamp_t = 1;
   std::vector<Texel> decoded;
   for (uint32_t i = 0; i < 24 * 20; ++i) decoded.push_back(Pattern(0, i));
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   EXPECT_EQ(BoundTexels(), decoded);
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
@@ -153,7 +153,7 @@ TEST_F(TextureCacheBind, RescalingResamplesTheDecodedTexels) {
   const ScopedTextureSizes sizes(false);
   I8Tile(0, 1024, 2);
   for (uint32_t i = 0; i < 2048; ++i) rs.textures.Tmem[i] = (i & 1) ? 0x60 : 0x20;
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   const std::vector<Texel> texels = BoundTexels();
   ASSERT_EQ(texels.size(), 1024u);
   EXPECT_EQ(std::count(texels.begin(), texels.end(), Texel{0x40, 0x40, 0x40, 0x40}), 1024);
@@ -187,7 +187,7 @@ TEST_F(TextureCacheBind, ClampedTileWiderThanItsMaskWrapsUpToItsBoundsAndClampsT
     tile.uls = 0;
     tile.lrs = c.lrs;
     tile.lrt = 3;
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     EXPECT_EQ(tile.clamp_s, 1);
     EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), static_cast<GLint>(gl::kClampToEdge));
     EXPECT_EQ(rt.textures.cache.Entries.back().clampS, 1u);
@@ -204,7 +204,7 @@ TEST_F(TextureCacheBind, ClampedTileWiderThanItsMaskWrapsUpToItsBoundsAndClampsT
       }
     }
     // A hit restores the divisor.
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
   }
 }
@@ -228,7 +228,7 @@ TEST_F(TextureCacheBind, ClampedBoundsInBothDirectionsAndWithoutTexturesOfAnySiz
     tile.mask_s = tile.mask_t = 3;
     tile.clamp_s = tile.clamp_t = 1;
     tile.lrs = tile.lrt = c.lower;
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     ASSERT_EQ(BoundSize().width, c.uploaded);
     ASSERT_EQ(BoundSize().height, c.uploaded);
     EXPECT_EQ(rs.textures.CoordDivisorS, c.divisor);
@@ -251,7 +251,7 @@ TEST_F(TextureCacheBind, BoundsTooLargeToHoldRepeatTheTileInstead) {
   tile.clamp_s = tile.clamp_t = 1;
   tile.lrs = 2047;
   tile.lrt = 1023;
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   EXPECT_EQ(tile.clamp_s, 0);
   EXPECT_EQ(tile.clamp_t, 1);
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
@@ -261,7 +261,7 @@ TEST_F(TextureCacheBind, BoundsTooLargeToHoldRepeatTheTileInstead) {
 
 TEST_F(TextureCacheBind, UploadSettings) {
   Rgba32Tile(0, 4, 4).clamp_t = 1;
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
   EXPECT_EQ(BoundParameter(GL_TEXTURE_WRAP_T), static_cast<GLint>(gl::kClampToEdge));
   EXPECT_EQ(BoundParameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
@@ -272,7 +272,7 @@ TEST_F(TextureCacheBind, UploadSettings) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureCacheBind, SingleTextureColourOperationsReadBack) {
+TEST_F(TextureCacheBind, SingleTextureColorOperationsReadBack) {
   struct Case {
     const char *name;
     uint32_t texMode;
@@ -280,7 +280,7 @@ TEST_F(TextureCacheBind, SingleTextureColourOperationsReadBack) {
     Texel (*expected)(Texel decoded);
   };
   const Case cases[] = {
-      {"colour and alpha: unchanged", kColourAndAlpha, 0, [](Texel t) { return t; }},
+      {"colour and alpha: unchanged", kColorAndAlpha, 0, [](Texel t) { return t; }},
       {"colour alone: alpha 255", tm::UseT0, 0,
        [](Texel t) {
          return Texel{t.r, t.g, t.b, 255};
@@ -319,7 +319,7 @@ TEST_F(TextureCacheBind, MirroredTileIsUploadedWithItsMirrorImage) {
   TileDescriptor &tile = Rgba32Tile(0, 2, 2);
   tile.mirror_s = 1;
   tile.mirror_t = 1;
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   const Texel a = Pattern(0, 0), b = Pattern(0, 1), c = Pattern(0, 2), d = Pattern(0, 3);
   EXPECT_EQ(BoundTexels(), (std::vector<Texel>{a, b, b, a, c, d, d, c,  //
                                                c, d, d, c, a, b, b, a}));
@@ -334,8 +334,8 @@ TEST_F(TextureCacheBind, DivisorsAndTileChoiceAreSetOnAMissAndRestoredOnAHit) {
     uint32_t coordTile;
   };
   const Case cases[] = {
-      {"texture 0, mirrored, scale 0", kColourAndAlpha, 0.0f, 2.0f, 0},
-      {"texture 0, mirrored, scaled", kColourAndAlpha, 1.0f / 32, 1.0f, 0},
+      {"texture 0, mirrored, scale 0", kColorAndAlpha, 0.0f, 2.0f, 0},
+      {"texture 0, mirrored, scaled", kColorAndAlpha, 1.0f / 32, 1.0f, 0},
       {"texture 1, mirrored", tm::UseT1, 1.0f / 32, 2.0f, 1},
   };
   for (const Case &c : cases) {
@@ -371,9 +371,9 @@ TEST_F(TextureCacheBind, TextureZeroAloneTakesTheLoadTilesMirrorWhereItDoesNotCl
     uint8_t mirrorAfter;
   };
   const Case cases[] = {
-      {"alone, wrapping", kColourAndAlpha, 0, 1},
-      {"alone, clamped", kColourAndAlpha, 1, 0},
-      {"with texture 1", kColourAndAlpha | tm::UseT1, 0, 0},
+      {"alone, wrapping", kColorAndAlpha, 0, 1},
+      {"alone, clamped", kColorAndAlpha, 1, 0},
+      {"with texture 1", kColorAndAlpha | tm::UseT1, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,7 +412,7 @@ TEST_F(TextureCacheBind, TooLargeTilesBindNothingAndMakeNoEntry) {
     tile.width = c.width;
     tile.height = c.height;
     tile.line = 8;
-    EXPECT_EQ(Bind(kColourAndAlpha), 0);
+    EXPECT_EQ(Bind(kColorAndAlpha), 0);
     EXPECT_EQ(BoundTexture(), previous);
     EXPECT_EQ(EntryCount(), 0u);
     EXPECT_EQ(tile.crc, -2);
@@ -560,7 +560,7 @@ TEST_F(TextureCacheBind, TheBudgetHoldsAndAFreedTextureComesBackTheSame) {
   const auto bindVariant = [](uint32_t v) {
     rs.textures.Tmem[0] = static_cast<uint8_t>(v);
     rs.textures.Tmem[1] = static_cast<uint8_t>(v >> 8);
-    return Bind(kColourAndAlpha);
+    return Bind(kColorAndAlpha);
   };
   ASSERT_EQ(bindVariant(0), 1);
   const GLuint first = BoundTexture();
@@ -601,7 +601,7 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
   for (uint32_t i = 0; i < 1030; ++i) {
     rs.textures.Tmem[0] = static_cast<uint8_t>(i);
     rs.textures.Tmem[1] = static_cast<uint8_t>(i >> 8);
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     names.push_back(BoundTexture());
   }
   ASSERT_EQ(EntryCount(), 1030u);
@@ -620,7 +620,7 @@ TEST_F(TextureCacheBind, FreeingDeletesEveryTextureAcrossBatches) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // The next bind allocates again and makes a new entry.
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   EXPECT_EQ(EntryCount(), 1u);
 }
 
@@ -633,8 +633,8 @@ TEST_F(TextureCacheBind, EachNewTextureIsDumpedOnceAndKeepsItsNumber) {
   rt.capture.TextureDumpNumber = 7;
   rs.textures.CurrentTileIndex = 2;
   Rgba32Tile(2, 4, 2);
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);  // a hit writes nothing
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);  // a hit writes nothing
   rs.settings.DumpTexture = 0;
 
   EXPECT_EQ(rt.capture.TextureDumpNumber, 8);
@@ -667,7 +667,7 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
     rs.settings.DumpTexture = 1;
     rt.capture.TextureDumpNumber = number;
     Rgba32Tile(0, 24, 20);
-    ASSERT_EQ(Bind(kColourAndAlpha), 1);
+    ASSERT_EQ(Bind(kColorAndAlpha), 1);
     rs.settings.DumpTexture = 0;
     char name[32];
     std::snprintf(name, sizeof name, "Texture%04i", number++);
@@ -692,7 +692,7 @@ TEST_F(TextureCacheBind, TextureDumpsShowTheSizeUploaded) {
 // was made from.
 TEST_F(TextureCacheBind, TheResetReturnsTheRuntimeRecordsToTheLoadState) {
   I8Tile(0, 8, 8);
-  ASSERT_EQ(Bind(kColourAndAlpha), 1);
+  ASSERT_EQ(Bind(kColorAndAlpha), 1);
   GLuint name = BoundTexture();
   ASSERT_EQ(EntryCount(), 1u);
   ASSERT_FALSE(rt.textures.TileTexels[0].empty());
@@ -739,7 +739,7 @@ TEST_F(TextureCacheCartridge, RomClosedReleasesTheCacheAndRomOpenStartsEmpty) {
   tile.width = 8;
   tile.height = 8;
   tile.line = 8;
-  rs.textures.TexMode = kColourAndAlpha;
+  rs.textures.TexMode = kColorAndAlpha;
   ASSERT_EQ(texture::BindTileTexture(), 1);
   rs.textures.TexMode = 0;
   ASSERT_EQ(rt.textures.cache.Entries.size(), 1u);

@@ -82,11 +82,11 @@ TEST(TextureImage, PowerOfTwoSizesStopAt512) {
   for (const auto &size : sizes) EXPECT_EQ(texture::PowerOfTwoSize(size[0]), size[1]) << size[0];
 }
 
-TEST(TextureImage, SingleTextureColourAndAlphaOperations) {
+TEST(TextureImage, SingleTextureColorAndAlphaOperations) {
   // Colour 200 with alpha 100 through every combination of the table.
   struct Case {
     uint32_t bits;
-    uint8_t colour, alpha;
+    uint8_t color, alpha;
   };
   const Case cases[] = {
       {0, 255, 255},
@@ -108,7 +108,7 @@ TEST(TextureImage, SingleTextureColourAndAlphaOperations) {
   for (const Case &c : cases) {
     Texel texel = {200, 200, 200, 100};
     texture::TransformSingleTexture(&texel, 1, c.bits);
-    EXPECT_EQ(texel, (Texel{c.colour, c.colour, c.colour, c.alpha})) << "bits " << c.bits;
+    EXPECT_EQ(texel, (Texel{c.color, c.color, c.color, c.alpha})) << "bits " << c.bits;
   }
 }
 

@@ -24,7 +24,7 @@ TEST(TextureMerge, Mul8TakesTheSecondOperandPlusOne) {
   }
 }
 
-TEST(TextureMerge, ColourAndAlphaTables) {
+TEST(TextureMerge, ColorAndAlphaTables) {
   // Red of texture 0 200, of texture 1 100; alphas 50 and 150.
   const Texel t0 = {200, 0, 255, 50};
   const Texel t1 = {100, 255, 0, 150};

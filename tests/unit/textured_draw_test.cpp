@@ -16,9 +16,9 @@
 namespace kova::test {
 namespace {
 
-using Colour = std::vector<int>;
-const Colour kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255},
-             kWhite = {255, 255, 255}, kBlack = {0, 0, 0};
+using Color = std::vector<int>;
+const Color kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255}, kWhite = {255, 255, 255},
+            kBlack = {0, 0, 0};
 
 // (0 - 0) * 0 + TEXEL0 for colour and alpha.
 void UseTextureAlone() {
@@ -58,7 +58,7 @@ class TexturedDraw : public OutputTest {
     tile.scale_t = 1.0f;
     for (uint32_t y = 0; y < 4; ++y) {
       for (uint32_t x = 0; x < 4; ++x) {
-        const Colour &c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite);
+        const Color &c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite);
         uint8_t *bytes = &rs.textures.Tmem[16 * y + 4 * x];
         for (int i = 0; i < 3; ++i) bytes[i] = static_cast<uint8_t>(c[i]);
         bytes[3] = 255;
@@ -68,7 +68,7 @@ class TexturedDraw : public OutputTest {
   }
 
   // A target pixel, x from the left and y from the top.
-  static Colour TopDownPixel(int x, int y) {
+  static Color TopDownPixel(int x, int y) {
     const std::vector<uint8_t> p = TargetPixel(0, x, 1023 - y);
     return {p[0], p[1], p[2]};
   }
@@ -152,7 +152,7 @@ TEST_F(TexturedDraw, TexturedTriangleBatchSamplesTheCurrentTile) {
   // (TEXEL0 - 0) * SHADE + 0.
   rs.combiner.keys = {0xE4F1, 0x3FF, 0xE4F1, 0x3FF, 0xE4F1 | 0x3FFu << 16, 0xE4F1 | 0x3FFu << 16};
   pixel::FlushTriangles();
-  const Colour shaded = TopDownPixel(3 * quarter, 3 * quarter);
+  const Color shaded = TopDownPixel(3 * quarter, 3 * quarter);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(shaded[c], 64, 2) << c;
 }
 

@@ -138,7 +138,7 @@ TEST_F(VertexPipeline, VerticesLoadedFourAtATimeMatchVerticesLoadedOneByOne) {
                      {static_cast<uint8_t>(next()), static_cast<uint8_t>(next()),
                       static_cast<uint8_t>(next()), static_cast<uint8_t>(next())}};
     if (k == 1) v = {INT16_MIN, INT16_MAX, -1, 0xFFFF, INT16_MIN, INT16_MAX, {0, 0, 0, 0}};
-    if (k == 6) v.colour[0] = v.colour[1] = v.colour[2] = 0x80;
+    if (k == 6) v.color[0] = v.color[1] = v.color[2] = 0x80;
     PokeVertex(host.rdram, kVerticesAt + 16 * k, v);
   }
   PokeLight(host.rdram, kLightsAt, {200, 10, 90}, {30, -100, 45});
@@ -200,9 +200,9 @@ TEST_F(VertexPipeline, FamilyThreeNegatesClipYAndTheLaterLayoutRaisesClipZ) {
   }
 }
 
-TEST_F(VertexPipeline, FamilyFiveTakesColoursFromTheTableAndKeepsTheFlag) {
-  constexpr uint32_t kColours = 0x50000;
-  PokeBytes(host.rdram, kColours + 8, {255, 0, 51, 102});
+TEST_F(VertexPipeline, FamilyFiveTakesColorsFromTheTableAndKeepsTheFlag) {
+  constexpr uint32_t kColors = 0x50000;
+  PokeBytes(host.rdram, kColors + 8, {255, 0, 51, 102});
   // 12-byte vertices; byte 7 is the colour offset.
   for (uint32_t k = 0; k < 2; ++k) {
     const uint32_t a = kVerticesAt + 12 * k;
@@ -213,7 +213,7 @@ TEST_F(VertexPipeline, FamilyFiveTakesColoursFromTheTableAndKeepsTheFlag) {
   }
   rs.vertices.VertexBuffer[1].flag = 0x1234;
   rs.vertices.GeometryMode = kGeometryTextureGen;  // not applied per vertex here
-  List(5, kListAt).op(0x07, 0, kColours).vtx(0, 2, kVerticesAt).enddl();
+  List(5, kListAt).op(0x07, 0, kColors).vtx(0, 2, kVerticesAt).enddl();
   RunList(5, kListAt);
   const SpVertex &v = rs.vertices.VertexBuffer[1];
   EXPECT_EQ(v.x, 8.0f);
@@ -226,7 +226,7 @@ TEST_F(VertexPipeline, FamilyFiveTakesColoursFromTheTableAndKeepsTheFlag) {
   EXPECT_EQ(v.a, 0.4f);
 }
 
-struct Colour {
+struct Color {
   float r, g, b, a;
 };
 
@@ -241,7 +241,7 @@ class Lighting : public VertexPipeline {
     PokeVertex(host.rdram, kVerticesAt, {0, 0, 0, 0, 0, 0, {0, 0, 127, 77}});
   }
 
-  Colour LitColour(int family, std::array<int8_t, 3> direction) {
+  Color LitColor(int family, std::array<int8_t, 3> direction) {
     PokeLight(host.rdram, kLightsAt, {255, 0, 0}, direction);
     List(family, kListAt)
         .numlight(1)
@@ -255,21 +255,21 @@ class Lighting : public VertexPipeline {
     return Read(0);
   }
 
-  static Colour Read(uint32_t entry) {
+  static Color Read(uint32_t entry) {
     const SpVertex &v = rs.vertices.VertexBuffer[entry];
     return {v.r, v.g, v.b, v.a};
   }
 };
 
-TEST_F(Lighting, FacingLightAddsItsColourToTheAmbientAndABackLightNothing) {
+TEST_F(Lighting, FacingLightAddsItsColorToTheAmbientAndABackLightNothing) {
   for (int family : {0, 1, 2, 3, 4, 8}) {
-    const Colour lit = LitColour(family, {0, 0, 127});
+    const Color lit = LitColor(family, {0, 0, 127});
     EXPECT_FLOAT_EQ(lit.r, 1.2f) << "family " << family;
     EXPECT_FLOAT_EQ(lit.g, 0.2f) << "family " << family;
     EXPECT_FLOAT_EQ(lit.b, 0.2f) << "family " << family;
     EXPECT_EQ(lit.a, 1.0f) << "the vertex alpha byte is not used when lit";
 
-    const Colour away = LitColour(family, {0, 0, -127});
+    const Color away = LitColor(family, {0, 0, -127});
     EXPECT_FLOAT_EQ(away.r, 0.2f) << "family " << family;
     EXPECT_FLOAT_EQ(away.g, 0.2f) << "family " << family;
     EXPECT_EQ(away.a, 1.0f);
@@ -278,7 +278,7 @@ TEST_F(Lighting, FacingLightAddsItsColourToTheAmbientAndABackLightNothing) {
 
 TEST_F(Lighting, ZeroNormalGetsTheAmbientOnly) {
   PokeVertex(host.rdram, kVerticesAt, {0, 0, 0, 0, 0, 0, {0, 0, 0, 77}});
-  const Colour c = LitColour(0, {0, 0, 127});
+  const Color c = LitColor(0, {0, 0, 127});
   EXPECT_FLOAT_EQ(c.r, 0.2f);
   EXPECT_EQ(rs.vertices.VertexBuffer[0].nx, 0.0f);
   EXPECT_EQ(rs.vertices.VertexBuffer[0].ny, 0.0f);
@@ -408,7 +408,7 @@ TEST_F(VertexPipeline, FamilyOneForcedMatrixSkipsTheThreeCommandsAfterIt) {
   EXPECT_EQ(rs.vertices.VertexBuffer[0].x, 3.0f);
 }
 
-TEST_F(VertexPipeline, ModifyVertexPatchesColourBytesOrTextureCoordinates) {
+TEST_F(VertexPipeline, ModifyVertexPatchesColorBytesOrTextureCoordinates) {
   struct Case {
     int family;
     uint8_t opcode;

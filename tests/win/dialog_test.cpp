@@ -211,22 +211,22 @@ size_t SaveWindowBitmap(HWND window, const std::string &path) {
   out.write(reinterpret_cast<const char *>(&file), sizeof file);
   out.write(reinterpret_cast<const char *>(&info.bmiHeader), sizeof info.bmiHeader);
   out.write(static_cast<const char *>(bits), static_cast<std::streamsize>(imageSize));
-  std::vector<uint32_t> colours;
+  std::vector<uint32_t> colors;
   const auto *pixels = static_cast<const uint8_t *>(bits);
-  for (size_t y = 0; y < static_cast<size_t>(height) && colours.size() < 8; ++y) {
-    for (size_t x = 0; x < static_cast<size_t>(width) && colours.size() < 8; ++x) {
+  for (size_t y = 0; y < static_cast<size_t>(height) && colors.size() < 8; ++y) {
+    for (size_t x = 0; x < static_cast<size_t>(width) && colors.size() < 8; ++x) {
       const uint8_t *p = pixels + y * stride + x * 3;
-      const uint32_t colour = p[0] | p[1] << 8 | p[2] << 16;
+      const uint32_t color = p[0] | p[1] << 8 | p[2] << 16;
       bool seen = false;
-      for (uint32_t c : colours) seen = seen || c == colour;
-      if (!seen) colours.push_back(colour);
+      for (uint32_t c : colors) seen = seen || c == color;
+      if (!seen) colors.push_back(color);
     }
   }
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(window, screen);
-  return colours.size();
+  return colors.size();
 }
 
 // Plays the user who answers the save question, on a thread of its own:

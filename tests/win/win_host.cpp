@@ -213,7 +213,7 @@ test::Frame ReadFrame(const Plugin &plugin) {
   return frame;
 }
 
-size_t PixelsOfColour(const test::Frame &frame, uint8_t r, uint8_t g, uint8_t b) {
+size_t PixelsOfColor(const test::Frame &frame, uint8_t r, uint8_t g, uint8_t b) {
   size_t count = 0;
   for (size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
     count += frame.rgb[i] == r && frame.rgb[i + 1] == g && frame.rgb[i + 2] == b;
@@ -224,10 +224,10 @@ size_t PixelsOfColour(const test::Frame &frame, uint8_t r, uint8_t g, uint8_t b)
 // The frame shows the task's orange picture with its blue rectangle, and not
 // one pixel of the host's magenta background.
 void CheckFramePicture(const test::Frame &frame, const std::string &what) {
-  const test::FrameColours counts = test::CountFrameColours(frame, 8);
+  const test::FrameColors counts = test::CountFrameColors(frame, 8);
   Check(test::ShowsFramePicture(counts), what + ": the orange picture with its blue rectangle",
         test::Describe(counts));
-  Check(!frame.rgb.empty() && PixelsOfColour(frame, 255, 0, 255) == 0,
+  Check(!frame.rgb.empty() && PixelsOfColor(frame, 255, 0, 255) == 0,
         what + ": none of the host's magenta");
 }
 

@@ -24,9 +24,9 @@ void WriteTexture(SceneBuilder &b, uint32_t frame) {
   for (uint32_t y = 0; y < 16; ++y) {
     for (uint32_t x = 0; x < 16; ++x) {
       const bool stripe = ((x + y + frame) / 4) % 2 == 0;
-      const uint32_t colour =
+      const uint32_t color =
           stripe ? E::FillColor16(31, 8 * frame, 4, 1) : E::FillColor16(2, 10, 31 - 6 * frame, 1);
-      PokeHalf(b.rdram, kTexture + 2 * (16 * y + x), static_cast<uint16_t>(colour));
+      PokeHalf(b.rdram, kTexture + 2 * (16 * y + x), static_cast<uint16_t>(color));
     }
   }
 }

@@ -22,9 +22,9 @@ void WriteQuadrantTexture(SceneBuilder &b) {
   for (uint32_t y = 0; y < 8; ++y) {
     for (uint32_t x = 0; x < 8; ++x) {
       const uint32_t quadrant = (y / 4) * 2 + x / 4;
-      const uint32_t colour[4] = {E::FillColor16(31, 0, 0, 1), E::FillColor16(0, 31, 0, 1),
-                                  E::FillColor16(0, 0, 31, 1), E::FillColor16(31, 31, 31, 1)};
-      PokeHalf(b.rdram, kTexture + 2 * (8 * y + x), static_cast<uint16_t>(colour[quadrant]));
+      const uint32_t color[4] = {E::FillColor16(31, 0, 0, 1), E::FillColor16(0, 31, 0, 1),
+                                 E::FillColor16(0, 0, 31, 1), E::FillColor16(31, 31, 31, 1)};
+      PokeHalf(b.rdram, kTexture + 2 * (8 * y + x), static_cast<uint16_t>(color[quadrant]));
     }
   }
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kViewportAt = 0x020000;
 constexpr uint32_t kProjectionAt = 0x020100;
 constexpr uint32_t kIdentityAt = 0x020140;
 constexpr uint32_t kPyramidMatrixAt = 0x020180;
-constexpr uint32_t kColourTableAt = 0x021000;
+constexpr uint32_t kColorTableAt = 0x021000;
 constexpr uint32_t kPinwheelAt = 0x022000;
 constexpr uint32_t kPyramidAt = 0x022100;
 constexpr uint32_t kCheckerAt = 0x023000;
@@ -28,14 +28,14 @@ using D = DisplayListEncoder;
 Elements Translation(float x, float y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1}; }
 
 // The colour table: white, red, green, blue, yellow, 4 bytes apart.
-void WriteColourTable(Memory &rdram) {
-  const std::array<std::array<uint8_t, 4>, 5> colours = {{{255, 255, 255, 255},
-                                                          {230, 40, 40, 255},
-                                                          {40, 200, 60, 255},
-                                                          {50, 80, 230, 255},
-                                                          {240, 220, 40, 255}}};
-  for (uint32_t i = 0; i < colours.size(); ++i) {
-    PokeBytes(rdram, kColourTableAt + 4 * i, colours[i].data(), 4);
+void WriteColorTable(Memory &rdram) {
+  const std::array<std::array<uint8_t, 4>, 5> colors = {{{255, 255, 255, 255},
+                                                         {230, 40, 40, 255},
+                                                         {40, 200, 60, 255},
+                                                         {50, 80, 230, 255},
+                                                         {240, 220, 40, 255}}};
+  for (uint32_t i = 0; i < colors.size(); ++i) {
+    PokeBytes(rdram, kColorTableAt + 4 * i, colors[i].data(), 4);
   }
 }
 
@@ -90,7 +90,7 @@ Scene DemoFamily5() {
   PokeFixedMatrix(b.rdram, kProjectionAt, kTopLeftPixelProjection);
   PokeFixedMatrix(b.rdram, kIdentityAt, kIdentity);
   PokeFixedMatrix(b.rdram, kPyramidMatrixAt, Translation(230, 120));
-  WriteColourTable(b.rdram);
+  WriteColorTable(b.rdram);
   WritePinwheel(b.rdram);
   WritePyramid(b.rdram);
   WriteChecker(b.rdram);
@@ -110,7 +110,7 @@ Scene DemoFamily5() {
       .mtx(kIdentityAt, 0x10 | D::G_MTX_LOAD)
       // Pinwheel: shade only, colours from the table.
       .setcombine1(15, 15, 31, D::G_CCMUX_SHADE, 7, 7, 7, D::G_ACMUX_SHADE)
-      .vtxcolorbase(kColourTableAt)
+      .vtxcolorbase(kColorTableAt)
       .vtx(0, 5, kPinwheelAt)
       .tri4({{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}})
       // Pyramid: a checker texture, coordinates from each face's plane.

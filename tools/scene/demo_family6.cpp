@@ -44,8 +44,8 @@ Elements Translation(float x, float y) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 
 using Rgba = std::array<uint8_t, 4>;
 
-void Vertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, Rgba colour) {
-  PokeShortVertex(rdram, address, x, y, 0, colour);
+void Vertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, Rgba color) {
+  PokeShortVertex(rdram, address, x, y, 0, color);
 }
 
 void WriteViewport(Memory &rdram) {

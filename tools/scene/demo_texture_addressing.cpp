@@ -62,9 +62,9 @@ void ClearOverStale(DisplayListEncoder &dl, uint32_t image, const uint8_t (&clea
       .fillrect(0, 0, Pixels(319), Pixels(239));
 }
 
-void FillBox(DisplayListEncoder &dl, const a::Box &box, const uint8_t (&colour)[3]) {
+void FillBox(DisplayListEncoder &dl, const a::Box &box, const uint8_t (&color)[3]) {
   // Fill mode covers the lower-right corner's pixel: the last pixel inside.
-  dl.setfillcolor(Fill(colour))
+  dl.setfillcolor(Fill(color))
       .fillrect(Pixels(box.left), Pixels(box.top), Pixels(box.right - 1), Pixels(box.bottom - 1));
 }
 

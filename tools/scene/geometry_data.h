@@ -67,7 +67,7 @@ struct InputVertex {
   int16_t x, y, z;
   uint16_t flag;
   int16_t s, t;
-  uint8_t colour[4];  // red, green, blue, alpha or normal x, y, z, alpha
+  uint8_t color[4];  // red, green, blue, alpha or normal x, y, z, alpha
 };
 
 // The 16-byte vertex of families 0 to 4 and 8.
@@ -78,7 +78,7 @@ inline void PokeVertex(Memory &rdram, uint32_t address, const InputVertex &v) {
   PokeHalf(rdram, address + 6, v.flag);
   PokeHalf(rdram, address + 8, static_cast<uint16_t>(v.s));
   PokeHalf(rdram, address + 10, static_cast<uint16_t>(v.t));
-  PokeBytes(rdram, address + 12, v.colour, 4);
+  PokeBytes(rdram, address + 12, v.color, 4);
 }
 
 // Consecutive vertices from address on.
@@ -90,33 +90,33 @@ inline void PokeVertices(Memory &rdram, uint32_t address, std::span<const InputV
 }
 
 // A 16-byte light record: colour, copy, signed direction bytes.
-inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> colour,
+inline void PokeLight(Memory &rdram, uint32_t address, std::array<uint8_t, 3> color,
                       std::array<int8_t, 3> direction, std::array<uint8_t, 3> copy = {}) {
-  PokeBytes(rdram, address, {colour[0], colour[1], colour[2], 0, copy[0], copy[1], copy[2], 0});
+  PokeBytes(rdram, address, {color[0], color[1], color[2], 0, copy[0], copy[1], copy[2], 0});
   for (uint32_t i = 0; i < 3; ++i) {
     PokeByte(rdram, address + 8 + i, static_cast<uint8_t>(direction[i]));
   }
 }
 
 // Family 5's 12-byte vertex: the colour is the four bytes at the vertex
-// colour base plus colourOffset.
+// colour base plus colorOffset.
 inline void PokeIndexedVertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, int16_t z,
-                              uint8_t colourOffset, int16_t s = 0, int16_t t = 0) {
+                              uint8_t colorOffset, int16_t s = 0, int16_t t = 0) {
   PokeHalf(rdram, address + 0, static_cast<uint16_t>(x));
   PokeHalf(rdram, address + 2, static_cast<uint16_t>(y));
   PokeHalf(rdram, address + 4, static_cast<uint16_t>(z));
-  PokeByte(rdram, address + 7, colourOffset);
+  PokeByte(rdram, address + 7, colorOffset);
   PokeHalf(rdram, address + 8, static_cast<uint16_t>(s));
   PokeHalf(rdram, address + 10, static_cast<uint16_t>(t));
 }
 
 // Family 6's 10-byte vertex: position and four colour (or normal) bytes.
 inline void PokeShortVertex(Memory &rdram, uint32_t address, int16_t x, int16_t y, int16_t z,
-                            std::array<uint8_t, 4> colour) {
+                            std::array<uint8_t, 4> color) {
   PokeHalf(rdram, address + 0, static_cast<uint16_t>(x));
   PokeHalf(rdram, address + 2, static_cast<uint16_t>(y));
   PokeHalf(rdram, address + 4, static_cast<uint16_t>(z));
-  PokeBytes(rdram, address + 6, colour.data(), 4);
+  PokeBytes(rdram, address + 6, color.data(), 4);
 }
 
 // Family 6's 16-byte triangle record: flags (0x40 both faces), three vertex

@@ -62,7 +62,7 @@ constexpr Box kUnflipped = {24, 120, 56, 152};
 constexpr Box kFlipped = {72, 120, 104, 152};
 constexpr Box kCopied = {120, 120, 136, 136};
 constexpr uint8_t kBlockBlue5 = 8;
-constexpr Rgb BlockColour(uint32_t bx, uint32_t by) {
+constexpr Rgb BlockColor(uint32_t bx, uint32_t by) {
   return Expand(static_cast<uint8_t>(4 * bx + 2), static_cast<uint8_t>(4 * by + 2), kBlockBlue5);
 }
 

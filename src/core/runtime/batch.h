@@ -13,7 +13,7 @@ namespace kova {
 // that a draw hands the driver one array to read.
 struct DrawVertex {
   float position[4];  // clip-space x, y, z, w
-  float colour[4];
+  float color[4];
   float texCoord[2];
 };
 

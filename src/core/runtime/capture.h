@@ -79,7 +79,7 @@ inline constexpr uint32_t kFlatDrawingKinds = 3;
 // One vertex of a recorded pass, as the pass drew it.
 struct WorldVertex {
   float position[3];  // eye space: after the modelview, before the projection
-  float colour[3];    // the shaded colour handed to drawing, 0 to 1
+  float color[3];     // the shaded colour handed to drawing, 0 to 1
   float texCoord[2];  // normalised to the uploaded texture, t from its first row
 };
 

@@ -51,9 +51,9 @@ struct PolygonOffsetValues {
   bool operator==(const PolygonOffsetValues &) const = default;
 };
 
-struct ClearColour {
+struct ClearColor {
   float rgba[4] = {};
-  bool operator==(const ClearColour &) const = default;
+  bool operator==(const ClearColor &) const = default;
 };
 
 // The switches the plugin turns, one bit each in GlShadow's enable words.
@@ -73,7 +73,7 @@ enum GlCapability : uint32_t {
 // The client arrays the plugin enables, one bit each.
 enum GlClientArray : uint32_t {
   kArrayVertex,
-  kArrayColour,
+  kArrayColor,
   kArrayTexCoord,
   kArrayNormal,
   kArrayFogCoord,
@@ -95,7 +95,7 @@ struct GlShadow {
   Shadowed<DepthRangeValues> depthRange;
   Shadowed<Box4> viewport;
   Shadowed<Box4> scissor;
-  Shadowed<ClearColour> clearColour;
+  Shadowed<ClearColor> clearColor;
   Shadowed<double> clearDepth;
   Shadowed<uint32_t> texture;  // bound to GL_TEXTURE_2D
   Shadowed<uint32_t> matrixMode;

@@ -47,8 +47,8 @@ struct BackgroundTexture {
 // into or read. Boxes in OpenGL's window coordinates.
 struct PendingClear {
   uint32_t mask = 0;  // GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT
-  Box4 colourBox;
-  ClearColour colour;
+  Box4 colorBox;
+  ClearColor color;
   Box4 depthBox;
   double depth = 1.0;
 };
@@ -60,7 +60,7 @@ struct OwedResolve {
   int32_t source = -1;  // the slot copied; -1 when nothing is owed
   int32_t width = 0;
   int32_t height = 0;
-  ClearColour clearColour;  // what the rest of the scratch target is cleared to
+  ClearColor clearColor;  // what the rest of the scratch target is cleared to
 };
 
 struct FramebufferState {
