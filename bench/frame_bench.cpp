@@ -234,7 +234,7 @@ int frameNumber = 0;
 // OpenGL state. The benchmark's own glFinish, which ends each frame's
 // timing, is not the plugin's and is not counted.
 void ReportRoundTrips(benchmark::State &state, const RoundTripCounts &before) {
-  const RoundTripCounts &after = rs.backend.counts;
+  const RoundTripCounts &after = rt.backend.counts;
   const double frames =
       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const auto perFrame = [frames](uint64_t later, uint64_t earlier) {
@@ -314,7 +314,7 @@ void BM_WholeFrame(benchmark::State &state, FrameShape shape, int family, Output
   // frames come after that one, as in a game that has been running a while.
   AgeSettingsFile();
   PlayFrame(host);
-  const RoundTripCounts before = rs.backend.counts;
+  const RoundTripCounts before = rt.backend.counts;
   for (auto _ : state) PlayMeasuredFrame(host);
   ReportRoundTrips(state, before);
   state.SetItemsProcessed(state.iterations());

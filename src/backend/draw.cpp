@@ -4,6 +4,7 @@
 // batch of triangles.
 #include "backend/backend.h"
 #include "backend/gl_extensions.h"
+#include "core/runtime.h"
 
 namespace kova::backend {
 
@@ -23,7 +24,7 @@ void DrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) 
 
 void SetPassState(const PassState &state) {
   // Every batch of triangles comes here; most find everything as it was.
-  const GlShadow &gl = rs.backend.gl;
+  const GlShadow &gl = rt.backend.gl;
   const bool culled = state.cullFront || state.cullBack;
   const uint32_t face = state.cullFront && state.cullBack ? GL_FRONT_AND_BACK
                         : state.cullFront                 ? GL_FRONT

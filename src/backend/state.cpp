@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "backend/backend.h"
+#include "core/runtime.h"
 
 namespace kova::backend {
 
@@ -20,7 +21,7 @@ constexpr GLenum kClientArrays[kClientArrayCount] = {
     GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY, kFogCoordinateArray,
 };
 
-GlShadow &Shadow() { return rs.backend.gl; }
+GlShadow &Shadow() { return rt.backend.gl; }
 
 uint32_t Bit(uint32_t index) { return 1u << index; }
 

@@ -2,13 +2,14 @@
 // threaded driver finish its queued work, each counted.
 #include "backend/backend.h"
 #include "backend/gl_extensions.h"
+#include "core/runtime.h"
 
 namespace kova::backend {
 
 namespace {
 
-GlShadow &Shadow() { return rs.backend.gl; }
-RoundTripCounts &Counts() { return rs.backend.counts; }
+GlShadow &Shadow() { return rt.backend.gl; }
+RoundTripCounts &Counts() { return rt.backend.counts; }
 
 bool Covers(const Box4 &box, int32_t width, int32_t height) {
   return box.x <= 0 && box.y <= 0 && int64_t{box.x} + box.width >= width &&

@@ -37,7 +37,6 @@ struct RenderState {
   RdpState rdp;                  // rdp/
   TextureState textures;         // texture/
   FramebufferState framebuffer;  // framebuffer/
-  BackendState backend;          // backend/: the OpenGL state it set, its round trips
 };
 
 extern RenderState rs;

@@ -12,6 +12,7 @@
 #include "core/runtime/presentation.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/textures.h"
+#include "core/state/backend.h"
 
 namespace kova {
 
@@ -23,6 +24,7 @@ struct Runtime {
   CaptureState capture;              // capture/: screenshots, dumps, scene captures, world exports
   TextureRuntime textures;           // texture/: cache and index, memos, texel buffers
   PresentationRuntime presentation;  // framebuffer/: the video origin, the kept picture
+  BackendState backend;              // backend/: the OpenGL state it set, its round trips
 };
 
 extern Runtime rt;

@@ -8,6 +8,7 @@
 
 #include "backend/backend.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "framebuffer/render_targets.h"
 #include "output_fixture.h"
 
@@ -138,15 +139,15 @@ TEST_F(TargetClears, ABoxBeyondTheTargetIsCutAndColorAloneKeepsTheDepth) {
 // the clears are made in order, a later one that covers an earlier one
 // standing for both.
 TEST_F(TargetClears, ClearsWaitForTheTargetAndComeInTheirOrder) {
-  const RoundTripCounts before = rs.backend.counts;
+  const RoundTripCounts before = rt.backend.counts;
   const ClearColor red = {{1.0f, 0.0f, 0.0f, 1.0f}};
   framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {100, 100, 50, 50}, red, 1.0);
   // Not covered by the next: made first.
   framebuffer::ClearLater(0, GL_COLOR_BUFFER_BIT, {120, 120, 10, 10}, kGreen, 1.0);
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds + 1);
   framebuffer::ClearLater(0, GL_DEPTH_BUFFER_BIT, {0, 0, 10, 10}, {}, 1.0);
   framebuffer::ClearLater(0, GL_DEPTH_BUFFER_BIT, {0, 0, 20, 20}, {}, 1.0);
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds + 1);
   EXPECT_EQ(rs.framebuffer.PendingClears[0].mask, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const std::vector<uint8_t> c = ReadColor();
   const std::vector<float> d = ReadDepth();

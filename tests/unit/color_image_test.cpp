@@ -4,6 +4,7 @@
 
 #include "backend/backend.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dl_encoder.h"
 #include "dlist/dispatch.h"
 #include "framebuffer/scratch.h"
@@ -37,7 +38,7 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   rs.engine.SegmentTable[1] = 0x100000;
   rs.engine.w0 = 0xFF000000u | 3u << 21 | k16Bit << 19 | 319;
   rs.engine.w1 = 0x01000400;  // segment 1, offset 0x400
-  const RoundTripCounts before = rs.backend.counts;
+  const RoundTripCounts before = rt.backend.counts;
   framebuffer::SetColorImage();
   const ColorImage &image = rs.framebuffer.colorImage;
   EXPECT_EQ(image.format, 3);
@@ -58,8 +59,8 @@ TEST_F(ColorImages, DecodesTheCommandAndSetsTheScreenSize) {
   // Drawing goes to the slot's target; the driver switches to it only when
   // something is drawn there, and nothing waits for it now.
   EXPECT_EQ(backend::SelectedFramebuffer(), backend::Objects().targets[0].framebuffer);
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
-  EXPECT_EQ(rs.backend.counts.flushes, before.flushes);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds);
+  EXPECT_EQ(rt.backend.counts.flushes, before.flushes);
 }
 
 TEST_F(ColorImages, FiveImagesTakeSlotsZeroToFourAndASixthEmptiesTheTable) {
@@ -272,9 +273,9 @@ TEST_F(WriteBack, TheScratchCopyWaitsForAReaderAndShowsTheImageAsLeft) {
     ClearTarget(kScratchSlot, 0.0f, 0.0f, 1.0f);
     backend::SetCapability(kCapDepthTest, true);
     backend::SetDepthMask(true);
-    const RoundTripCounts before = rs.backend.counts;
+    const RoundTripCounts before = rt.backend.counts;
     framebuffer::ResolveColorImage();  // as the family-5 texture check does
-    EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+    EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds);
     EXPECT_EQ(rs.framebuffer.Owed.source, 0);
     EXPECT_FALSE(backend::CapabilityOn(kCapDepthTest));
     EXPECT_FALSE(backend::DepthMaskOn());

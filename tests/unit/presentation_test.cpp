@@ -369,13 +369,13 @@ TEST_F(Presentation, PresentingLeavesTheDrawingStateAsItWas) {
   rs.screen.OutputHeight = 480;
   framebuffer::PresentSlot(0);  // the window's buffers sized
   backend::ApplyFramebuffer();
-  const RoundTripCounts before = rs.backend.counts;
+  const RoundTripCounts before = rt.backend.counts;
   framebuffer::PresentSlot(0);
   glGetFloatv(GL_PROJECTION_MATRIX, afterProjection);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(projection[i], afterProjection[i]);
   // The window is bound to draw the picture; the target is drawn into
   // again from the next draw on, and is bound then.
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 1);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds + 1);
   EXPECT_EQ(backend::SelectedFramebuffer(), backend::Objects().targets[0].framebuffer);
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "dl_encoder.h"
 #include "geometry_data.h"
 #include "kova/plugin.h"
@@ -99,10 +100,10 @@ TEST_F(RoundTrips, AFrameBindsItsTargetAndTheWindowAndWaitsForNothingElse) {
                                     << c.bottom << (c.depthAfterColor ? ", depth after" : ""));
     EncodeFrames(c.family, c.right, c.bottom, c.depthAfterColor);
     for (int frame = 0; frame < 4; ++frame) PlayFrame(frame);
-    const RoundTripCounts before = rs.backend.counts;
+    const RoundTripCounts before = rt.backend.counts;
     constexpr int kFrames = 6;
     for (int frame = 0; frame < kFrames; ++frame) PlayFrame(frame);
-    const RoundTripCounts &after = rs.backend.counts;
+    const RoundTripCounts &after = rt.backend.counts;
     EXPECT_EQ(after.framebufferBinds - before.framebufferBinds, 2u * kFrames);
     EXPECT_EQ(after.targetCopies - before.targetCopies, 0u);
     EXPECT_EQ(after.readBacks - before.readBacks, 0u);
@@ -141,9 +142,9 @@ TEST_F(RoundTrips, AnImageThatIsOnlyFilledIsNeverBound) {
       .enddl();
   host.SetDisplayList(kLists[0]);
   host.VI_ORIGIN_REG = 0;
-  const RoundTripCounts before = rs.backend.counts;
+  const RoundTripCounts before = rt.backend.counts;
   ProcessDList();
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds);
   EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);  // the depth image's slot
   EXPECT_NE(rs.framebuffer.PendingClears[1].mask, 0u);
   // Shown, the colour image's target is made real; the other never is.
@@ -151,7 +152,7 @@ TEST_F(RoundTrips, AnImageThatIsOnlyFilledIsNeverBound) {
   E(host.rdram, 4, kLists[1]).enddl();
   host.SetDisplayList(kLists[1]);
   ProcessDList();
-  EXPECT_EQ(rs.backend.counts.framebufferBinds, before.framebufferBinds + 2);
+  EXPECT_EQ(rt.backend.counts.framebufferBinds, before.framebufferBinds + 2);
   EXPECT_NE(rs.framebuffer.PendingClears[0].mask, 0u);
   EXPECT_EQ(rs.framebuffer.PendingClears[1].mask, 0u);
 }
