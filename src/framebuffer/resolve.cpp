@@ -7,10 +7,10 @@
 #include "core/gl.h"
 #include "core/memory.h"
 #include "core/render_state.h"
+#include "core/runtime.h"
 #include "framebuffer/clears.h"
 #include "framebuffer/color_image.h"
 #include "framebuffer/render_targets.h"
-#include "framebuffer/runtime.h"
 #include "framebuffer/scratch.h"
 #include "screen/screen_geometry.h"
 
@@ -201,7 +201,7 @@ void ResolveColorImage() {
   CopyIntoScratch(fb.CurrentSlot, iw, ih, backend::CurrentClearColor());
 
   // Wide enough for the rounded-up spans of both pixel sizes.
-  ReadBack &image = runtime.resolveReadBack;
+  ReadBack &image = rt.presentation.resolveReadBack;
   image.rowPixels = (iw + 3) & ~3;
   image.pixels.assign(static_cast<size_t>(image.rowPixels) * ih * 4, 0);
   ReadTargetPixels(kScratchSlot, 0, 0, image.rowPixels, ih, image.pixels.data());

@@ -1,8 +1,10 @@
-// What the presentation keeps for itself: the video origin it last looked
-// at, and the picture last presented, as the window showed it.
+// What the framebuffer room keeps for itself: the video origin it last
+// looked at, the picture last presented as the window showed it, and the
+// rows read back to copy a finished image into RDRAM.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace kova {
 
@@ -18,10 +20,19 @@ struct KeptPicture {
   uint32_t Pending = 0;  // the texture does not hold it yet
 };
 
+// Read-back rows of a resolved image, bottom up: row r holds image line
+// ih - r. Kept from one resolve to the next so that its storage is made
+// once.
+struct ReadBack {
+  std::vector<uint8_t> pixels;  // RGBA
+  int32_t rowPixels = 0;
+};
+
 struct PresentationRuntime {
   // VI_ORIGIN_REG at the last task start: a frame is presented when it moves.
   uint32_t PreviousVideoOrigin = 0;
   KeptPicture kept;
+  ReadBack resolveReadBack;  // the copy of a finished image into RDRAM
 };
 
 }  // namespace kova

@@ -1,7 +1,0 @@
-#include "framebuffer/runtime.h"
-
-namespace kova::framebuffer {
-
-FramebufferRuntime runtime;
-
-}  // namespace kova::framebuffer
