@@ -20,7 +20,7 @@ using enum OptionType;
 // help text.
 const HostOption kHostOptions[7] = {
     // clang-format off
-    {"RenderResolution", Choice, 1, 0, 5, &HostOptionValues::RenderResolution, "Size of the render targets: 0 = 1024 x 1024 (the classic size), 1 = the window's picture area, 2 to 5 = 1x to 4x the console's resolution"},
+    {"RenderResolution", Choice, kRenderWindow, kRenderSquare, kRenderConsoleFourfold, &HostOptionValues::RenderResolution, "Size of the render targets: 0 = 1024 x 1024 (the classic size), 1 = the window's picture area, 2 to 5 = 1x to 4x the console's resolution"},
     {"TextureCacheMB", Quantity, kDefaultTextureCacheMB, 16, 65536, &HostOptionValues::TextureCacheMB, "Mebibytes of textures kept before those used least recently are freed (16 to 65536)"},
     {"DumpTexture", Boolean, 0, 0, 1, &HostOptionValues::DumpTexture, "Write every texture and tile decoded as a bitmap with a description, into the user data folder"},
     {"VRMLOutput", Boolean, 0, 0, 1, &HostOptionValues::VRMLOutput, "Turned on, the next frame is exported as a VRML97 world with its textures into the user data folder's VRML folder"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state/dialog.h"
+#include "core/state/settings.h"
 #include "settings/ini.h"
 
 namespace kova::settings {
@@ -21,7 +22,7 @@ inline constexpr char kCaptureFramesKey[] = "CaptureFrames";
 // Texts of the window sizes, one per "WindowModeNo".
 extern const char *const kWindowModeNames[9];
 // Texts of the render resolutions, one per "RenderResolution".
-inline constexpr int32_t kRenderResolutionCount = 6;
+inline constexpr int32_t kRenderResolutionCount = kRenderConsoleFourfold + 1;
 extern const char *const kRenderResolutionNames[kRenderResolutionCount];
 
 // Full path of the settings file: the library's folder and kova_ogl.ini.
